@@ -1,0 +1,19 @@
+// The registered routines, as the registration table names them.
+#ifndef CODEWREN_LIBRARY_FUNCTIONS_H
+#define CODEWREN_LIBRARY_FUNCTIONS_H
+
+#include "host/kit.h"
+
+#define CODEWREN_ROUTINE(name) void KIT_CALLCONV name(ParamBlk *params)
+
+// Lifecycle and status.
+CODEWREN_ROUTINE(CodewrenInit);
+CODEWREN_ROUTINE(CodewrenShutdown);
+CODEWREN_ROUTINE(CodewrenVersion);
+CODEWREN_ROUTINE(CodewrenIsActive);
+CODEWREN_ROUTINE(CodewrenTest);
+CODEWREN_ROUTINE(CodewrenStatus);
+CODEWREN_ROUTINE(CodewrenDebugWindow);
+CODEWREN_ROUTINE(HookRoutine);
+
+#endif

@@ -1,0 +1,23 @@
+// The registration table the host reads through DispatchAPI: the names
+// host-language code calls, in the order the host expects them.
+#include "host/kit.h"
+#include "library/functions.h"
+
+namespace
+{
+
+FoxInfo records[] = {
+    {"CODEWREN_INIT", CodewrenInit, 0, ""},
+    {"CODEWREN_SHUTDOWN", CodewrenShutdown, 0, ""},
+    {"CODEWREN_VERSION", CodewrenVersion, 0, ""},
+    {"CODEWREN_ISACTIVE", CodewrenIsActive, 0, ""},
+    {"STARTUP", HookRoutine, -2, ""},
+    {"SHUTDOWN", HookRoutine, -3, ""},
+    {"CODEWREN_TEST", CodewrenTest, 0, ""},
+    {"CODEWREN_STATUS", CodewrenStatus, 0, ""},
+    {"CODEWREN_DEBUGWINDOW", CodewrenDebugWindow, 0, ""},
+};
+
+} // namespace
+
+FoxTable _FoxTable = {nullptr, static_cast<int16_t>(sizeof records / sizeof records[0]), records};

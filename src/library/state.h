@@ -1,0 +1,35 @@
+// LibraryState, the one record the library keeps between calls, and the trace
+// function through which every trace line leaves.
+#ifndef CODEWREN_LIBRARY_STATE_H
+#define CODEWREN_LIBRARY_STATE_H
+
+#include <stdint.h>
+
+enum { STATE_SHUT_DOWN = 0, STATE_READY = 1, STATE_SUGGESTION_SHOWN = 2 };
+
+enum { SUGGESTION_TEXT_SIZE = 2048 };
+
+struct CodewrenState {
+    int32_t state;
+    int32_t windowHandle;
+    int32_t suggestionStart;
+    int32_t suggestionEnd;
+    char suggestionText[SUGGESTION_TEXT_SIZE];
+    int32_t initialized;
+};
+
+extern CodewrenState LibraryState;
+
+#if defined(__MINGW32__)
+#define CODEWREN_PRINTF(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
+#else
+#define CODEWREN_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#endif
+
+// One trace line "Codewren: <message>\n".
+void LogMessage(const char *message);
+
+// Formats a message (at most 500 characters are kept) and traces it.
+void LogFormat(const char *format, ...) CODEWREN_PRINTF(1, 2);
+
+#endif

@@ -1,0 +1,84 @@
+// A test fixture that loads the built Codewren.fll into a fresh simulated
+// host for every test, as the real host would load it.
+#ifndef CODEWREN_TESTS_FIXTURE_H
+#define CODEWREN_TESTS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace codewren_test
+{
+
+using hostsim::Arg;
+using hostsim::CallResult;
+using hostsim::HostValue;
+
+// The library under test: $CODEWREN_LIBRARY, or the file this build made.
+inline std::string LibraryPath()
+{
+    const char *env = std::getenv("CODEWREN_LIBRARY");
+    return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+}
+
+inline HostValue T()
+{
+    return HostValue::Logical(true);
+}
+inline HostValue F()
+{
+    return HostValue::Logical(false);
+}
+inline HostValue I(std::int32_t v)
+{
+    return HostValue::Integer(v);
+}
+inline HostValue C(std::string s)
+{
+    return HostValue::Character(std::move(s));
+}
+
+// "Codewren: <message>\n", as every trace line reads.
+inline std::string Line(const std::string &message)
+{
+    return "Codewren: " + message + "\n";
+}
+
+inline std::vector<std::string> Lines(const std::vector<std::string> &messages)
+{
+    std::vector<std::string> out;
+    for (const std::string &m : messages)
+        out.push_back(Line(m));
+    return out;
+}
+
+class LibraryTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        host.Load(LibraryPath());
+    }
+
+    CallResult Call(const std::string &name, const std::vector<Arg> &args = {})
+    {
+        return host.Call(name, args);
+    }
+
+    // CODEWREN_INIT, checked, with the host's controls and trace cleared.
+    void Init()
+    {
+        ASSERT_EQ(Call("CODEWREN_INIT").Value(), T());
+        host.ClearTrace();
+    }
+
+    hostsim::Host host;
+};
+
+} // namespace codewren_test
+
+#endif
