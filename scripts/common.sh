@@ -1,0 +1,28 @@
+# Shared set-up for the project's scripts: finds missing Debian packages and
+# installs them when run as root, or prints the exact command otherwise.
+
+# ensure_packages PACKAGE...
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages. Install them with:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null
+    apt-get install -y -q "${missing[@]}" >/dev/null
+}
+
+# The packages every build needs.
+BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev)
+
+project_root() {
+    cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd
+}
