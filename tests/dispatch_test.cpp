@@ -19,9 +19,19 @@ struct ExpectedEntry {
 
 // The table in the order host-language code sees it.
 const ExpectedEntry kTable[] = {
-    {"CODEWREN_INIT", 0, ""},     {"CODEWREN_SHUTDOWN", 0, ""}, {"CODEWREN_VERSION", 0, ""},
-    {"CODEWREN_ISACTIVE", 0, ""}, {"STARTUP", -2, ""},          {"SHUTDOWN", -3, ""},
-    {"CODEWREN_TEST", 0, ""},     {"CODEWREN_STATUS", 0, ""},   {"CODEWREN_DEBUGWINDOW", 0, ""},
+    {"CODEWREN_INIT", 0, ""},
+    {"CODEWREN_SHUTDOWN", 0, ""},
+    {"CODEWREN_VERSION", 0, ""},
+    {"CODEWREN_ISACTIVE", 0, ""},
+    {"STARTUP", -2, ""},
+    {"SHUTDOWN", -3, ""},
+    {"CODEWREN_REPLACESEL", 1, "C"},
+    {"CODEWREN_GETSELECTED", 0, ""},
+    {"CODEWREN_HASSELECTION", 0, ""},
+    {"CODEWREN_INSERT", 1, "C"},
+    {"CODEWREN_TEST", 0, ""},
+    {"CODEWREN_STATUS", 0, ""},
+    {"CODEWREN_DEBUGWINDOW", 0, ""},
 };
 
 using DispatchTest = LibraryTest;

@@ -16,4 +16,10 @@ CODEWREN_ROUTINE(CodewrenStatus);
 CODEWREN_ROUTINE(CodewrenDebugWindow);
 CODEWREN_ROUTINE(HookRoutine);
 
+// Selection editing.
+CODEWREN_ROUTINE(CodewrenReplaceSel);
+CODEWREN_ROUTINE(CodewrenGetSelected);
+CODEWREN_ROUTINE(CodewrenHasSelection);
+CODEWREN_ROUTINE(CodewrenInsert);
+
 #endif

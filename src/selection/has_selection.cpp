@@ -1,0 +1,64 @@
+// CODEWREN_HASSELECTION: whether the editor in front has a selection.
+#include "editor/resolver.h"
+#include "library/functions.h"
+#include "library/state.h"
+#include "selection/probe.h"
+
+namespace
+{
+
+const char *YesNo(bool flag)
+{
+    return flag ? "YES" : "NO";
+}
+
+bool SavedFileHasSelection(const EDENV &env)
+{
+    const bool result = env.selStart < env.selEnd;
+    LogFormat("HasSelection: SAVED FILE - selStart=%d, selEnd=%d, result=%s", env.selStart, env.selEnd,
+              YesNo(result));
+    return result;
+}
+
+bool NewFileHasSelection(WHANDLE handle)
+{
+    LogMessage("HasSelection: NEW FILE - Using alternative detection");
+    const CursorProbe probe = ProbeCursor(handle);
+    const bool result = probe.afterCopy != probe.originalPos;
+    if (probe.afterCopy > probe.originalPos) {
+        // The copy left the cursor at the selection's end; selecting the range
+        // again puts the cursor back at its start and keeps the selection, so
+        // asking does not destroy what a following read would return.
+        _EdSelect(handle, probe.originalPos, probe.afterCopy);
+    } else if (result) {
+        _EdSetPos(handle, probe.originalPos);
+    }
+    LogFormat("HasSelection: NEW FILE - originalPos=%d, afterCopy=%d, result=%s", probe.originalPos,
+              probe.afterCopy, YesNo(result));
+    return result;
+}
+
+} // namespace
+
+CODEWREN_ROUTINE(CodewrenHasSelection)
+{
+    (void)params;
+    if (LibraryState.initialized == 0) {
+        _RetLogical(0);
+        return;
+    }
+    const WHANDLE handle = FindActiveEditor();
+    if (handle == 0) {
+        _RetLogical(0);
+        return;
+    }
+    try {
+        EDENV env;
+        const bool result = IsSavedFile(QueryEnvironment(handle, &env)) ? SavedFileHasSelection(env)
+                                                                        : NewFileHasSelection(handle);
+        _RetLogical(result ? 1 : 0);
+    } catch (const HostFailure &) {
+        LogMessage("HasSelection: Exception occurred");
+        _RetLogical(0);
+    }
+}
