@@ -25,13 +25,21 @@ const ExpectedEntry kTable[] = {
     {"CODEWREN_ISACTIVE", 0, ""},
     {"STARTUP", -2, ""},
     {"SHUTDOWN", -3, ""},
+    {"CODEWREN_GETPOS", 0, ""},
+    {"CODEWREN_GETLINE", 0, ""},
+    {"CODEWREN_ISEDITORACTIVE", 0, ""},
+    {"CODEWREN_GETROW", 0, ""},
+    {"CODEWREN_GETCOL", 0, ""},
+    {"CODEWREN_CURSORINFO", 0, ""},
     {"CODEWREN_REPLACESEL", 1, "C"},
     {"CODEWREN_GETSELECTED", 0, ""},
     {"CODEWREN_HASSELECTION", 0, ""},
+    {"CODEWREN_CONTEXT", 1, "I"},
     {"CODEWREN_INSERT", 1, "C"},
     {"CODEWREN_TEST", 0, ""},
     {"CODEWREN_STATUS", 0, ""},
     {"CODEWREN_DEBUGWINDOW", 0, ""},
+    {"CODEWREN_DIAGNOSE", 0, ""},
 };
 
 using DispatchTest = LibraryTest;

@@ -16,6 +16,16 @@ CODEWREN_ROUTINE(CodewrenStatus);
 CODEWREN_ROUTINE(CodewrenDebugWindow);
 CODEWREN_ROUTINE(HookRoutine);
 
+// The editor in front: probes, cursor queries and context.
+CODEWREN_ROUTINE(CodewrenIsEditorActive);
+CODEWREN_ROUTINE(CodewrenDiagnose);
+CODEWREN_ROUTINE(CodewrenGetPos);
+CODEWREN_ROUTINE(CodewrenGetLine);
+CODEWREN_ROUTINE(CodewrenGetRow);
+CODEWREN_ROUTINE(CodewrenGetCol);
+CODEWREN_ROUTINE(CodewrenCursorInfo);
+CODEWREN_ROUTINE(CodewrenContext);
+
 // Selection editing.
 CODEWREN_ROUTINE(CodewrenReplaceSel);
 CODEWREN_ROUTINE(CodewrenGetSelected);

@@ -13,13 +13,21 @@ FoxInfo records[] = {
     {"CODEWREN_ISACTIVE", CodewrenIsActive, 0, ""},
     {"STARTUP", HookRoutine, -2, ""},
     {"SHUTDOWN", HookRoutine, -3, ""},
+    {"CODEWREN_GETPOS", CodewrenGetPos, 0, ""},
+    {"CODEWREN_GETLINE", CodewrenGetLine, 0, ""},
+    {"CODEWREN_ISEDITORACTIVE", CodewrenIsEditorActive, 0, ""},
+    {"CODEWREN_GETROW", CodewrenGetRow, 0, ""},
+    {"CODEWREN_GETCOL", CodewrenGetCol, 0, ""},
+    {"CODEWREN_CURSORINFO", CodewrenCursorInfo, 0, ""},
     {"CODEWREN_REPLACESEL", CodewrenReplaceSel, 1, "C"},
     {"CODEWREN_GETSELECTED", CodewrenGetSelected, 0, ""},
     {"CODEWREN_HASSELECTION", CodewrenHasSelection, 0, ""},
+    {"CODEWREN_CONTEXT", CodewrenContext, 1, "I"},
     {"CODEWREN_INSERT", CodewrenInsert, 1, "C"},
     {"CODEWREN_TEST", CodewrenTest, 0, ""},
     {"CODEWREN_STATUS", CodewrenStatus, 0, ""},
     {"CODEWREN_DEBUGWINDOW", CodewrenDebugWindow, 0, ""},
+    {"CODEWREN_DIAGNOSE", CodewrenDiagnose, 0, ""},
 };
 
 } // namespace

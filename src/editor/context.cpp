@@ -1,0 +1,88 @@
+// CODEWREN_CONTEXT: the text before the cursor, from the start of a line some
+// lines above it, with runs of line breaks trimmed, as context for whatever
+// produces suggestions.
+#include <stdint.h>
+
+#include "editor/arith.h"
+#include "editor/resolver.h"
+#include "host/routines.h"
+#include "library/functions.h"
+#include "library/params.h"
+#include "library/state.h"
+
+namespace
+{
+
+enum { CONTEXT_CAP = 4095 };
+
+// Copies text (length bytes) to clean, keeping only the first two bytes of
+// every unbroken run of CR and LF; answers the bytes kept. One pass.
+int32_t TrimLineBreaks(const char *text, int32_t length, char *clean)
+{
+    int32_t kept = 0;
+    int run = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (++run > 2)
+                continue;
+        } else {
+            run = 0;
+        }
+        clean[kept++] = c;
+    }
+    clean[kept] = '\0';
+    return kept;
+}
+
+// Reads and trims the context into the two buffers (CONTEXT_CAP + 1 bytes
+// each) and answers it, or "" when there is nothing before the cursor.
+const char *ReadContext(WHANDLE handle, int32_t lines, char *read, char *clean)
+{
+    const EDPOS position = _EdGetPos(handle);
+    const EDLINE currentLine = _EdGetLineNum(handle, position);
+    const int64_t startLine64 = currentLine > lines ? static_cast<int64_t>(currentLine) - lines + 1 : 1;
+    const EDLINE startLine = static_cast<EDLINE>(startLine64); // within [1, currentLine]
+    const EDPOS start = _EdGetLinePos(handle, startLine);
+    // A span the host's 32-bit positions cannot express is treated as no text.
+    const int64_t span = static_cast<int64_t>(position) - start;
+    if (!FitsInt32(span) || span <= 0)
+        return "";
+    const int32_t origLen = span > CONTEXT_CAP ? CONTEXT_CAP : static_cast<int32_t>(span);
+    _EdGetStr(handle, start, start + origLen - 1, read);
+    read[origLen] = '\0';
+    const int32_t cleanLen = TrimLineBreaks(read, origLen, clean);
+    LogFormat("Context: Lines=%d, CurrentLine=%d, StartLine=%d, OrigLen=%d, CleanLen=%d", lines, currentLine,
+              startLine, origLen, cleanLen);
+    return clean;
+}
+
+} // namespace
+
+CODEWREN_ROUTINE(CodewrenContext)
+{
+    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
+        _RetChar("");
+        return;
+    }
+    const WHANDLE handle = FindActiveEditor();
+    if (handle == 0) {
+        _RetChar("");
+        return;
+    }
+    const int32_t lines = IntParam(params, 0);
+    if (lines <= 0) {
+        _RetChar("");
+        return;
+    }
+    char read[CONTEXT_CAP + 1];
+    char clean[CONTEXT_CAP + 1];
+    const char *text = "";
+    try {
+        text = ReadContext(handle, lines, read, clean);
+    } catch (const HostFailure &) {
+        LogMessage("Error getting context");
+        text = "";
+    }
+    _RetChar(text);
+}
