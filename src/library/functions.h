@@ -32,4 +32,16 @@ CODEWREN_ROUTINE(CodewrenGetSelected);
 CODEWREN_ROUTINE(CodewrenHasSelection);
 CODEWREN_ROUTINE(CodewrenInsert);
 
+// Window binding.
+CODEWREN_ROUTINE(CodewrenSetWindow);
+CODEWREN_ROUTINE(CodewrenCloseWin);
+
+// Suggestions and key polling.
+CODEWREN_ROUTINE(CodewrenSuggest);
+CODEWREN_ROUTINE(CodewrenHide);
+CODEWREN_ROUTINE(CodewrenAccept);
+CODEWREN_ROUTINE(CodewrenIsSelected);
+CODEWREN_ROUTINE(CodewrenClearState);
+CODEWREN_ROUTINE(CodewrenCheckKeys);
+
 #endif

@@ -1,7 +1,6 @@
 // Starting and stopping the library, and the functions that report on it.
 // None of them calls an editor routine or tests `initialized`.
 #include <stdio.h>
-#include <string.h>
 
 #include "host/routines.h"
 #include "library/functions.h"
@@ -13,9 +12,7 @@ CODEWREN_ROUTINE(CodewrenInit)
     LogMessage("Initializing Codewren system...");
     LibraryState.state = STATE_READY;
     LibraryState.initialized = 1;
-    memset(LibraryState.suggestionText, 0, sizeof LibraryState.suggestionText);
-    LibraryState.suggestionStart = 0;
-    LibraryState.suggestionEnd = 0;
+    ClearSuggestionRecord();
     LogMessage("Codewren initialized successfully");
     _RetLogical(1);
 }
@@ -27,7 +24,7 @@ CODEWREN_ROUTINE(CodewrenShutdown)
     LibraryState.state = STATE_SHUT_DOWN;
     LibraryState.initialized = 0;
     LibraryState.windowHandle = 0;
-    memset(LibraryState.suggestionText, 0, sizeof LibraryState.suggestionText);
+    ClearSuggestionRecord();
     LogMessage("Codewren shutdown complete");
     _RetLogical(1);
 }

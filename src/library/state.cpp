@@ -3,10 +3,19 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "host/routines.h"
 
 CodewrenState LibraryState;
+
+void ClearSuggestionRecord()
+{
+    memset(LibraryState.suggestionText, 0, sizeof LibraryState.suggestionText);
+    LibraryState.suggestionStart = 0;
+    LibraryState.suggestionEnd = 0;
+    LibraryState.suggestionWindow = 0;
+}
 
 void LogMessage(const char *message)
 {

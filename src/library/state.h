@@ -16,9 +16,16 @@ struct CodewrenState {
     int32_t suggestionEnd;
     char suggestionText[SUGGESTION_TEXT_SIZE];
     int32_t initialized;
+    // The editor window the recorded suggestion was shown in; 0 with no
+    // suggestion. Its positions mean nothing in any other document.
+    int32_t suggestionWindow;
 };
 
 extern CodewrenState LibraryState;
+
+// Zeroes the suggestion record (text, positions, window); `state` is the
+// caller's to set.
+void ClearSuggestionRecord();
 
 #if defined(__MINGW32__)
 #define CODEWREN_PRINTF(fmt, args) __attribute__((format(gnu_printf, fmt, args)))

@@ -1,0 +1,60 @@
+// CODEWREN_SUGGEST: shows a suggestion at the cursor of the editor in front
+// as inserted, selected text, and records where it lies and in which window.
+#include <string.h>
+
+#include "editor/resolver.h"
+#include "host/routines.h"
+#include "library/functions.h"
+#include "library/params.h"
+#include "library/state.h"
+#include "suggest/record.h"
+
+CODEWREN_ROUTINE(CodewrenSuggest)
+{
+    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
+        _RetLogical(0);
+        return;
+    }
+    const WHANDLE handle = FindActiveEditor();
+    if (handle == 0 || handle == -1) {
+        LogMessage("ShowSuggestion: Invalid window handle");
+        _RetLogical(0);
+        return;
+    }
+    CharParam text;
+    if (!text.Prepare(params))
+        return;
+    if (text.Text()[0] == '\0') {
+        text.Unlock();
+        LogMessage("ShowSuggestion: Invalid suggestion text");
+        _RetLogical(0);
+        return;
+    }
+
+    bool shown = false;
+    try {
+        LibraryState.suggestionStart = _EdGetPos(handle);
+        // The editor gets the stored copy, so that document and record hold
+        // the same characters; a longer text is cut to the record's size.
+        strncpy(LibraryState.suggestionText, text.Text(), SUGGESTION_TEXT_SIZE - 1);
+        LibraryState.suggestionText[SUGGESTION_TEXT_SIZE - 1] = '\0';
+        text.Unlock();
+        _EdSetPos(handle, LibraryState.suggestionStart);
+        _EdInsert(handle, LibraryState.suggestionText,
+                  static_cast<int32_t>(strlen(LibraryState.suggestionText)));
+        LibraryState.suggestionEnd = _EdGetPos(handle);
+        _EdSelect(handle, LibraryState.suggestionStart, LibraryState.suggestionEnd);
+        _EdSwitch(handle, 1);
+        LibraryState.suggestionWindow = handle;
+        LibraryState.state = STATE_SUGGESTION_SHOWN;
+        LogMessage("Suggestion displayed successfully");
+        shown = true;
+    } catch (const HostFailure &) {
+        text.Unlock();
+        LogMessage("Error displaying suggestion");
+        // The record may now mix this text and start with an earlier
+        // suggestion's end; a later withdraw must not act on such a range.
+        DropSuggestion();
+    }
+    _RetLogical(shown ? 1 : 0);
+}
