@@ -1,0 +1,151 @@
+// Host failures raised inside the suggestion functions' guarded steps: the
+// fixed error line, the failure value, the parameter handle unlocked, and the
+// state each function leaves behind.
+#include "suggest_fixture.h"
+
+namespace codewren_test
+{
+namespace
+{
+
+using SuggestFailureTest = SuggestTest;
+
+struct Step {
+    const char *name;
+    std::int32_t routine;
+    std::int32_t op;
+    int nth;
+};
+
+TEST_F(SuggestFailureTest, ShowFailingAtEachGuardedStepDropsTheRecord)
+{
+    // The first position read and the first trace line are the resolver's.
+    const Step steps[] = {
+        {"position before", abi::kEdPos, abi::kOpGetPos, 2},
+        {"unlock", abi::kHUnLock, -1, 1},
+        {"set position", abi::kEdPos, abi::kOpSetPos, 1},
+        {"insert", abi::kEdInsert, -1, 1},
+        {"position after", abi::kEdPos, abi::kOpGetPos, 3},
+        {"select", abi::kEdSelect, -1, 1},
+        {"editor switch", abi::kEdSwitch, -1, 1},
+        {"success line", abi::kDebugOutput, -1, 2},
+    };
+    for (const Step &s : steps) {
+        // Also while an earlier suggestion is shown: a failure must not leave
+        // a record mixing the two.
+        for (bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(s.name) + (earlier ? ", earlier suggestion shown" : ""));
+            Call("CODEWREN_SHUTDOWN");
+            const std::int32_t h = OpenAt("0123456789", 8);
+            Init();
+            if (earlier) {
+                Show("AB");
+                host.EditorOf(h).SetPos(2);
+            }
+            host.RaiseOnCall(s.routine, s.nth, s.op);
+            CallResult r = Call("CODEWREN_SUGGEST", {"CD"});
+            host.ClearControls();
+
+            EXPECT_EQ(r.dispatchAnswer, 0);
+            ASSERT_EQ(r.results.size(), 1u);
+            EXPECT_EQ(r.Value(), F());
+            EXPECT_EQ(r.trace.back(), Line("Error displaying suggestion"));
+            EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), Line("Error displaying suggestion")), 1);
+            // Unlocked exactly once, here or before the failure.
+            EXPECT_EQ(r.CountCalls(abi::kHUnLock), 1);
+            ASSERT_EQ(r.params.size(), 1u);
+            if (s.routine != abi::kHUnLock) {
+                EXPECT_EQ(r.params[0].lockCount, 0);
+            }
+            EXPECT_EQ(State(), 1);
+
+            // Nothing recorded is left to withdraw, accept or test: the
+            // document keeps whatever the failed show had written.
+            const std::string after = host.EditorOf(h).text;
+            for (const char *f : {"CODEWREN_HIDE", "CODEWREN_ACCEPT", "CODEWREN_ISSELECTED"})
+                EXPECT_EQ(Call(f).Value(), F()) << f;
+            EXPECT_EQ(host.EditorOf(h).text, after);
+            host.CloseWindow(h);
+        }
+    }
+}
+
+TEST_F(SuggestFailureTest, EndingsFailingAtEachGuardedStepKeepTheSuggestion)
+{
+    struct Case {
+        const char *function;
+        Step step;
+        const char *line;
+        int state; // afterwards
+    };
+    const Case cases[] = {
+        {"CODEWREN_HIDE", {"read range", abi::kEdGetStr, -1, 1}, "Error hiding suggestion", 2},
+        {"CODEWREN_HIDE", {"select", abi::kEdSelect, -1, 1}, "Error hiding suggestion", 2},
+        {"CODEWREN_HIDE", {"remove", abi::kEdRemoveSelection, -1, 1}, "Error hiding suggestion", 2},
+        {"CODEWREN_HIDE", {"set position", abi::kEdPos, abi::kOpSetPos, 1}, "Error hiding suggestion", 2},
+        // The record is dropped before the success line.
+        {"CODEWREN_HIDE", {"success line", abi::kDebugOutput, -1, 2}, "Error hiding suggestion", 1},
+        {"CODEWREN_ACCEPT", {"set position", abi::kEdPos, abi::kOpSetPos, 1}, "Error accepting suggestion", 2},
+        {"CODEWREN_ACCEPT", {"editor switch", abi::kEdSwitch, -1, 1}, "Error accepting suggestion", 2},
+        {"CODEWREN_ACCEPT", {"success line", abi::kDebugOutput, -1, 2}, "Error accepting suggestion", 1},
+        {"CODEWREN_ISSELECTED",
+         {"position", abi::kEdPos, abi::kOpGetPos, 2},
+         "Error checking suggestion selection",
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " at " + c.step.name);
+        Call("CODEWREN_SHUTDOWN");
+        const std::int32_t h = OpenAt("abc", 3);
+        Init();
+        Show("XY");
+        host.RaiseOnCall(c.step.routine, c.step.nth, c.step.op);
+        CallResult r = Call(c.function);
+        host.ClearControls();
+
+        EXPECT_EQ(r.dispatchAnswer, 0);
+        ASSERT_EQ(r.results.size(), 1u);
+        EXPECT_EQ(r.Value(), F());
+        EXPECT_EQ(r.trace.back(), Line(c.line));
+        EXPECT_EQ(State(), c.state);
+        host.CloseWindow(h);
+    }
+}
+
+TEST_F(SuggestFailureTest, FailedWithdrawCanBeRepeated)
+{
+    const std::int32_t h = OpenAt("abc", 3);
+    Init();
+    Show("XY");
+    for (std::int32_t routine : {abi::kEdGetStr, abi::kEdSelect, abi::kEdRemoveSelection}) {
+        host.RaiseOnCall(routine, 1);
+        EXPECT_EQ(Call("CODEWREN_HIDE").Value(), F()) << routine;
+        host.ClearControls();
+        EXPECT_EQ(host.EditorOf(h).text, "abcXY") << routine;
+    }
+    EXPECT_EQ(Call("CODEWREN_HIDE").Value(), T());
+    EXPECT_EQ(host.EditorOf(h).text, "abc");
+}
+
+TEST_F(SuggestFailureTest, FailedResolverRefusesWithoutTouchingTheRecord)
+{
+    // The resolver guards its own probing: its failure is an editor not
+    // found, and every function keeps the record.
+    const std::int32_t h = OpenAt("abc", 3);
+    Init();
+    Show("XY");
+    for (const char *f : {"CODEWREN_HIDE", "CODEWREN_ACCEPT", "CODEWREN_ISSELECTED", "CODEWREN_SUGGEST"}) {
+        SCOPED_TRACE(f);
+        host.RaiseOnCall(abi::kEdPos, 1, abi::kOpGetPos);
+        CallResult r = f == std::string("CODEWREN_SUGGEST") ? Call(f, {"Q"}) : Call(f);
+        host.ClearControls();
+        EXPECT_EQ(r.Value(), F());
+        EXPECT_EQ(r.results.size(), 1u);
+        EXPECT_EQ(r.trace.front(), Line("Active window is not an editor (exception)"));
+        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(host.EditorOf(h).text, "abcXY");
+    }
+}
+
+} // namespace
+} // namespace codewren_test
