@@ -1,6 +1,8 @@
 // Host failures raised inside the suggestion functions' guarded steps: the
 // fixed error line, the failure value, the parameter handle unlocked, and the
 // state each function leaves behind.
+#include <algorithm>
+
 #include "suggest_fixture.h"
 
 namespace codewren_test
@@ -51,8 +53,17 @@ TEST_F(SuggestFailureTest, ShowFailingAtEachGuardedStepDropsTheRecord)
             EXPECT_EQ(r.Value(), F());
             EXPECT_EQ(r.trace.back(), Line("Error displaying suggestion"));
             EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), Line("Error displaying suggestion")), 1);
-            // Unlocked exactly once, here or before the failure.
+            // Unlocked exactly once, here or before the failure, and before
+            // the error line.
             EXPECT_EQ(r.CountCalls(abi::kHUnLock), 1);
+            const auto unlock = std::find_if(r.calls.begin(), r.calls.end(), [](const hostsim::HostCall &c) {
+                return c.routine == abi::kHUnLock;
+            });
+            const auto errorLine =
+                std::find_if(r.calls.rbegin(), r.calls.rend(), [](const hostsim::HostCall &c) {
+                    return c.routine == abi::kDebugOutput && !c.raised;
+                });
+            EXPECT_LT(unlock - r.calls.begin(), r.calls.rend() - errorLine - 1);
             ASSERT_EQ(r.params.size(), 1u);
             if (s.routine != abi::kHUnLock) {
                 EXPECT_EQ(r.params[0].lockCount, 0);
@@ -85,7 +96,10 @@ TEST_F(SuggestFailureTest, EndingsFailingAtEachGuardedStepKeepTheSuggestion)
         {"CODEWREN_HIDE", {"set position", abi::kEdPos, abi::kOpSetPos, 1}, "Error hiding suggestion", 2},
         // The record is dropped before the success line.
         {"CODEWREN_HIDE", {"success line", abi::kDebugOutput, -1, 2}, "Error hiding suggestion", 1},
-        {"CODEWREN_ACCEPT", {"set position", abi::kEdPos, abi::kOpSetPos, 1}, "Error accepting suggestion", 2},
+        {"CODEWREN_ACCEPT",
+         {"set position", abi::kEdPos, abi::kOpSetPos, 1},
+         "Error accepting suggestion",
+         2},
         {"CODEWREN_ACCEPT", {"editor switch", abi::kEdSwitch, -1, 1}, "Error accepting suggestion", 2},
         {"CODEWREN_ACCEPT", {"success line", abi::kDebugOutput, -1, 2}, "Error accepting suggestion", 1},
         {"CODEWREN_ISSELECTED",

@@ -24,7 +24,8 @@ inline std::vector<std::string> Routines(const CallResult &r)
 {
     std::vector<std::string> out;
     for (const hostsim::HostCall &c : r.calls)
-        out.push_back(c.routine == abi::kEdPos ? "96/" + std::to_string(c.Int(2)) : std::to_string(c.routine));
+        out.push_back(c.routine == abi::kEdPos ? "96/" + std::to_string(c.Int(2))
+                                               : std::to_string(c.routine));
     return out;
 }
 

@@ -17,7 +17,8 @@ TEST_F(SuggestMendsTest, EndingsRefuseWhileAnotherEditorIsInFront)
     struct Case {
         const char *function;
         const char *action;
-    } cases[] = {{"CODEWREN_HIDE", "hidden"}, {"CODEWREN_ACCEPT", "accepted"}, {"CODEWREN_ISSELECTED", "checked"}};
+    } cases[] = {
+        {"CODEWREN_HIDE", "hidden"}, {"CODEWREN_ACCEPT", "accepted"}, {"CODEWREN_ISSELECTED", "checked"}};
     Init();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.function);
@@ -29,9 +30,9 @@ TEST_F(SuggestMendsTest, EndingsRefuseWhileAnotherEditorIsInFront)
         CallResult r = Call(c.function);
         EXPECT_EQ(r.Value(), F());
         EXPECT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.trace, Lines({ValidEditor(b), std::string("Suggestion not ") + c.action + ": it belongs to window " +
-                                                      std::to_string(a) + ", window " + std::to_string(b) +
-                                                      " is in front"}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(b), std::string("Suggestion not ") + c.action +
+                                                      ": it belongs to window " + std::to_string(a) +
+                                                      ", window " + std::to_string(b) + " is in front"}));
         // Nothing but the resolver's probing reached the host's editors.
         EXPECT_EQ(r.CountCalls(abi::kEdPos), 2);
         EXPECT_FALSE(CallsRoutine(r, abi::kEdSelect) || CallsRoutine(r, abi::kEdRemoveSelection) ||
@@ -116,7 +117,8 @@ TEST_F(SuggestMendsTest, WithdrawLeavesTextTheUserChanged)
         EXPECT_EQ(r.Value(), F());
         EXPECT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.trace,
-                  Lines({ValidEditor(h), "Suggestion not hidden: its text was changed in the editor, state cleared"}));
+                  Lines({ValidEditor(h),
+                         "Suggestion not hidden: its text was changed in the editor, state cleared"}));
         EXPECT_FALSE(CallsRoutine(r, abi::kEdSelect) || CallsRoutine(r, abi::kEdRemoveSelection));
         EXPECT_EQ(e.text, c.text);
         EXPECT_EQ(e.cursor, cursor);

@@ -83,8 +83,8 @@ TEST_F(SuggestTest, ShowRunsTheHostRoutinesInOrder)
     const std::int32_t h = OpenAt("ab", 1);
     Init();
     CallResult r = Call("CODEWREN_SUGGEST", {"xyz"});
-    EXPECT_EQ(Routines(r), (std::vector<std::string>{"45", "96/3", "96/2", "200", "10", "11", "13", "96/3", "12",
-                                                     "96/0", "99", "96/3", "103", "106", "200", "20"}));
+    EXPECT_EQ(Routines(r), (std::vector<std::string>{"45", "96/3", "96/2", "200", "10", "11", "13", "96/3",
+                                                     "12", "96/0", "99", "96/3", "103", "106", "200", "20"}));
     // The cursor is set to the position just read, the stored copy goes in
     // with its own length, and the range read back is selected.
     EXPECT_EQ(r.calls[9].Int(1), 1);
@@ -122,7 +122,8 @@ TEST_F(SuggestTest, RoundTripsLeaveTheDocumentAsBeforeOrKeepTheText)
             const std::int32_t n = static_cast<std::int32_t>(c.suggestion.size());
             Show(c.suggestion);
             hostsim::Editor &e = host.EditorOf(h);
-            const std::string withSuggestion = c.text.substr(0, c.cursor) + c.suggestion + c.text.substr(c.cursor);
+            const std::string withSuggestion =
+                c.text.substr(0, c.cursor) + c.suggestion + c.text.substr(c.cursor);
             EXPECT_EQ(e.text, withSuggestion);
             EXPECT_EQ(e.selStart, c.cursor);
             EXPECT_EQ(e.selEnd, c.cursor + n);
@@ -240,7 +241,12 @@ TEST_F(SuggestTest, ShowRefusals)
         {"no parameter", {}, std::nullopt, 1, {}, false},
         {"count 0 with a parameter", {"x"}, 0, 1, {}, false},
         {"negative count", {"x"}, -1, 1, {}, false},
-        {"no window", {"x"}, std::nullopt, 0, {"No active window found", "ShowSuggestion: Invalid window handle"}, false},
+        {"no window",
+         {"x"},
+         std::nullopt,
+         0,
+         {"No active window found", "ShowSuggestion: Invalid window handle"},
+         false},
         {"plain window",
          {"x"},
          std::nullopt,
@@ -248,7 +254,12 @@ TEST_F(SuggestTest, ShowRefusals)
          {"Active window is not an editor (invalid position)", "ShowSuggestion: Invalid window handle"},
          false},
         {"empty text", {""}, std::nullopt, 1, {"@", "ShowSuggestion: Invalid suggestion text"}, true},
-        {"leading NUL", {std::string("\0abc", 4)}, std::nullopt, 1, {"@", "ShowSuggestion: Invalid suggestion text"}, true},
+        {"leading NUL",
+         {std::string("\0abc", 4)},
+         std::nullopt,
+         1,
+         {"@", "ShowSuggestion: Invalid suggestion text"},
+         true},
     };
     Init();
     for (const Case &c : cases) {

@@ -1,0 +1,127 @@
+// The character-parameter idiom, seen through the functions that take one
+// (CODEWREN_SUGGEST, CODEWREN_SETWINDOW): the handle grown by one byte and
+// NUL-terminated, the text measured to its first NUL, the handle unlocked on
+// every path, and host error 182 when the handle cannot grow.
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "suggest_fixture.h"
+
+namespace codewren_test
+{
+namespace
+{
+
+using CharParamTest = SuggestTest;
+
+TEST_F(CharParamTest, HandleGrowsByOneAndHoldsTheNul)
+{
+    struct Case {
+        std::string text;
+        std::string inserted;
+        bool shown;
+    } cases[] = {
+        {"abc", "abc", true}, {std::string("ab\0cd", 5), "ab", true}, {std::string("x\0", 2), "x", true},
+        {"", "", false},      {std::string("\0abc", 4), "", false},
+    };
+    Init();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        const std::int32_t h = OpenAt("[]", 1);
+        CallResult r = Call("CODEWREN_SUGGEST", {c.text});
+        EXPECT_EQ(r.Value(), c.shown ? T() : F());
+        ASSERT_EQ(r.params.size(), 1u);
+        EXPECT_EQ(r.params[0].size, c.text.size() + 1);
+        EXPECT_EQ(r.params[0].bytes, c.text + std::string(1, '\0'));
+        EXPECT_EQ(r.params[0].lockCount, 0);
+        EXPECT_EQ(r.CountCalls(abi::kHLock), 1);
+        EXPECT_EQ(r.CountCalls(abi::kHUnLock), 1);
+        for (const hostsim::HostCall &call : r.calls) {
+            if (call.routine == abi::kSetHandSize) {
+                EXPECT_EQ(call.Int(1), static_cast<std::int32_t>(c.text.size() + 1));
+            }
+            if (call.routine == abi::kEdInsert) {
+                EXPECT_EQ(call.Int(2), static_cast<std::int32_t>(c.inserted.size()));
+            }
+        }
+        EXPECT_EQ(host.EditorOf(h).text, "[" + c.inserted + "]");
+        Call("CODEWREN_CLEARSTATE");
+        host.CloseWindow(h);
+    }
+}
+
+TEST_F(CharParamTest, HandleThatCannotGrowRaisesError182)
+{
+    const std::int32_t h = OpenAt("abc", 3);
+    Init();
+    Show("XY");
+    const std::string before = Call("CODEWREN_STATUS").Value().text;
+    host.FailSetHandSize(true);
+    for (const char *f : {"CODEWREN_SUGGEST", "CODEWREN_SETWINDOW"}) {
+        SCOPED_TRACE(f);
+        CallResult r = Call(f, {"text"});
+        EXPECT_EQ(r.dispatchAnswer, 0);
+        EXPECT_EQ(r.error, 182);
+        EXPECT_TRUE(r.results.empty());
+        EXPECT_TRUE(r.Failed());
+        // Only the resolver, which runs before the parameter is read, traces.
+        if (f == std::string("CODEWREN_SUGGEST")) {
+            EXPECT_EQ(r.trace, Lines({ValidEditor(h)}));
+        } else {
+            EXPECT_TRUE(r.trace.empty());
+        }
+        EXPECT_FALSE(CallsRoutine(r, abi::kHLock) || CallsRoutine(r, abi::kHandToPtr) ||
+                     CallsRoutine(r, abi::kEdInsert) || CallsRoutine(r, abi::kEdOpenFile));
+        ASSERT_EQ(r.params.size(), 1u);
+        EXPECT_EQ(r.params[0].bytes, "text");
+        EXPECT_EQ(r.params[0].lockCount, 0);
+    }
+    host.FailSetHandSize(false);
+    EXPECT_EQ(Call("CODEWREN_STATUS").Value().text, before);
+    EXPECT_EQ(host.EditorOf(h).text, "abcXY");
+    EXPECT_EQ(Call("CODEWREN_HIDE").Value(), T());
+    EXPECT_EQ(host.EditorOf(h).text, "abc");
+}
+
+TEST_F(CharParamTest, HandleUnlockedOnEveryPath)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("codewren_char_param_" + std::to_string(::getpid()) + ".prg");
+    std::ofstream(file) << "x = 1\n";
+    struct Case {
+        const char *name;
+        const char *function;
+        std::string text;
+        std::int32_t raise; // routine that raises, 0 for none
+    };
+    const Case cases[] = {
+        {"shown", "CODEWREN_SUGGEST", "abc", 0},
+        {"empty", "CODEWREN_SUGGEST", "", 0},
+        {"caught failure before the copy", "CODEWREN_SUGGEST", "abc", abi::kEdInsert},
+        {"window bound", "CODEWREN_SETWINDOW", file.string(), 0},
+        {"file missing", "CODEWREN_SETWINDOW", file.string() + ".missing", 0},
+        // The open is not guarded: the failure leaves the routine, and the
+        // handle is unlocked on the way out.
+        {"open raises", "CODEWREN_SETWINDOW", file.string(), abi::kEdOpenFile},
+    };
+    Init();
+    OpenAt("doc", 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.raise != 0)
+            host.RaiseOnCall(c.raise, 1);
+        CallResult r = Call(c.function, {c.text});
+        host.ClearControls();
+        ASSERT_EQ(r.params.size(), 1u);
+        EXPECT_EQ(r.params[0].lockCount, 0);
+        EXPECT_EQ(r.CountCalls(abi::kHUnLock), 1);
+        EXPECT_EQ(r.params[0].bytes, c.text + std::string(1, '\0'));
+        Call("CODEWREN_CLEARSTATE");
+    }
+    std::filesystem::remove(file);
+}
+
+} // namespace
+} // namespace codewren_test
