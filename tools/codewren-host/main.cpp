@@ -1,0 +1,78 @@
+// codewren-host: runs Codewren.fll inside the simulated host from the
+// command line: scenario scripts (`run`), the bundled demo (`demo`) and the
+// script language's reference (`help-script`).
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "script.h"
+#include "session.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The library when --library is not given: $CODEWREN_LIBRARY, else the
+// Codewren.fll next to this program, else the one this build made.
+std::string DefaultLibrary(const char *argv0)
+{
+    if (const char *env = std::getenv("CODEWREN_LIBRARY"); env != nullptr && *env != '\0')
+        return env;
+    std::error_code ec;
+    const fs::path beside = fs::absolute(fs::path(argv0), ec).parent_path() / "Codewren.fll";
+    if (!ec && fs::is_regular_file(beside, ec))
+        return beside.string();
+    return CODEWREN_BUILT_LIBRARY;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace codewren_host;
+
+    CLI::App app{"codewren-host: runs Codewren.fll in the simulated host."};
+    app.require_subcommand(1);
+    std::string library;
+    app.add_option("-l,--library", library,
+                   "the library to load (default: $CODEWREN_LIBRARY, else Codewren.fll next to this "
+                   "program, else the one this build made)");
+
+    SessionOptions run;
+    CLI::App *runCommand = app.add_subcommand("run", "run a scenario script; exit 1 when a check fails");
+    runCommand->fallthrough();
+    runCommand->add_option("script", run.script, "the scenario script")->required();
+    runCommand->add_flag("-t,--transcript", run.transcript, "show every step and call as it runs");
+
+    SessionOptions demo;
+    demo.script = CODEWREN_EXAMPLES_DIR "/demo.cws";
+    demo.transcript = true;
+    demo.demo = true;
+    CLI::App *demoCommand =
+        app.add_subcommand("demo", "run the bundled demo scenario and show its transcript");
+    demoCommand->fallthrough();
+    demoCommand->add_option("--scenario", demo.script, "another scenario to show as a demo");
+
+    CLI::App *helpCommand = app.add_subcommand("help-script", "describe the scenario script language");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        if (e.get_exit_code() == 0)
+            return app.exit(e); // --help
+        std::cerr << "codewren-host: " << e.what() << " (see codewren-host --help)\n";
+        return kBadInput;
+    }
+
+    if (helpCommand->parsed()) {
+        std::cout << ScriptReference();
+        return 0;
+    }
+    SessionOptions options = demoCommand->parsed() ? demo : run;
+    options.library = library.empty() ? DefaultLibrary(argv[0]) : library;
+    return RunSession(options, std::cout, std::cerr);
+}
