@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "suggest_fixture.h"
 
 namespace codewren_test
@@ -87,8 +85,7 @@ TEST_F(CharParamTest, HandleThatCannotGrowRaisesError182)
 
 TEST_F(CharParamTest, HandleUnlockedOnEveryPath)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("codewren_char_param_" + std::to_string(::getpid()) + ".prg");
+    const std::filesystem::path file = TempPath("codewren_char_param");
     std::ofstream(file) << "x = 1\n";
     struct Case {
         const char *name;

@@ -4,6 +4,8 @@
 #ifndef CODEWREN_TESTS_SUGGEST_FIXTURE_H
 #define CODEWREN_TESTS_SUGGEST_FIXTURE_H
 
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,15 @@ inline std::vector<std::string> Routines(const CallResult &r)
         out.push_back(c.routine == abi::kEdPos ? "96/" + std::to_string(c.Int(2))
                                                : std::to_string(c.routine));
     return out;
+}
+
+// A file name of its own in the temporary folder, so that suites running at
+// the same time never share a file.
+inline std::filesystem::path TempPath(const std::string &stem)
+{
+    std::random_device random;
+    return std::filesystem::temp_directory_path() /
+           (stem + "_" + std::to_string(random()) + "_" + std::to_string(random()) + ".prg");
 }
 
 inline bool CallsRoutine(const CallResult &r, std::int32_t routine)

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "suggest_fixture.h"
 
 namespace codewren_test
@@ -18,8 +16,7 @@ class WindowTest : public SuggestTest
     void SetUp() override
     {
         SuggestTest::SetUp();
-        file = std::filesystem::temp_directory_path() /
-               ("codewren_window_" + std::to_string(::getpid()) + ".prg");
+        file = TempPath("codewren_window");
         std::ofstream(file) << "? 'hello'\n";
     }
     void TearDown() override
