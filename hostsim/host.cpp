@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,20 +19,54 @@ namespace
 {
 
 thread_local Host *activeHost = nullptr;
+thread_local bool libraryRunning = false;
+
+// Marks a stretch of code as the library's own (true) or the host's (false),
+// restoring the previous mark on the way out.
+class RunningAs
+{
+  public:
+    explicit RunningAs(bool library) : saved_(libraryRunning)
+    {
+        libraryRunning = library;
+    }
+    ~RunningAs()
+    {
+        libraryRunning = saved_;
+    }
+    RunningAs(const RunningAs &) = delete;
+    RunningAs &operator=(const RunningAs &) = delete;
+
+  private:
+    bool saved_;
+};
+
+std::int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 Word HostTrampoline(std::int32_t routine, const Word *args, std::int32_t count, std::int32_t *raised)
 {
+    RunningAs host(false);
     if (activeHost == nullptr) {
         *raised = 1;
         return 0;
     }
+    const std::int64_t start = activeHost->Measuring() ? Now() : 0;
+    Word answer = 0;
     try {
-        return activeHost->Answer(routine, args, count, raised);
+        answer = activeHost->Answer(routine, args, count, raised);
     } catch (...) {
         // Nothing may cross back into the library as an exception.
         *raised = 1;
-        return 0;
+        answer = 0;
     }
+    if (activeHost->Measuring())
+        activeHost->AddHostTime(Now() - start);
+    return answer;
 }
 
 const char *RoutineName(std::int32_t routine, std::int32_t op)
@@ -283,7 +318,13 @@ CallResult Host::CallRoutine(abi::Routine routine, abi::ParamBlk *params)
     current_ = &result;
     abi::Request request{abi::kCall, nullptr, routine, params};
     try {
-        result.dispatchAnswer = Dispatch(&request);
+        const std::int64_t start = measure_ ? Now() : 0;
+        {
+            RunningAs library(true);
+            result.dispatchAnswer = Dispatch(&request);
+        }
+        if (measure_)
+            timing_.dispatchNs += Now() - start;
     } catch (...) {
         current_ = nullptr;
         throw;
@@ -716,6 +757,11 @@ Word Host::Reference(const HostCall &call)
     case abi::kKeyState: ExpectCount(call, 1); return KeyDown(call.Int(0)) ? 0x8000 : 0;
     default: return EditorRoutine(call);
     }
+}
+
+bool LibraryCodeRunning()
+{
+    return libraryRunning;
 }
 
 int VirtualKey(const std::string &name)

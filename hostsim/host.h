@@ -218,6 +218,32 @@ class Host
     }
     void ClearControls();
 
+    // Time accounting for benchmarks: nanoseconds spent inside KIT_CALL
+    // dispatches, and the part of them spent answering host routines.
+    struct Timing {
+        std::int64_t dispatchNs = 0;
+        std::int64_t hostNs = 0;
+        std::int64_t hostCalls = 0;
+    };
+    void MeasureTime(bool on)
+    {
+        measure_ = on;
+        timing_ = Timing{};
+    }
+    const Timing &Timed() const
+    {
+        return timing_;
+    }
+    void AddHostTime(std::int64_t ns)
+    {
+        timing_.hostNs += ns;
+        ++timing_.hostCalls;
+    }
+    bool Measuring() const
+    {
+        return measure_;
+    }
+
     // Answers one host routine; public for the entry trampoline.
     Word Answer(std::int32_t routine, const Word *args, std::int32_t count, std::int32_t *raised);
 
@@ -274,9 +300,17 @@ class Host
     bool failSetHandSize_ = false;
     Interceptor interceptor_;
 
+    bool measure_ = false;
+    Timing timing_;
+
     CallResult *current_ = nullptr;
     std::map<std::pair<std::int32_t, std::int32_t>, int> counts_;
 };
+
+// True while the library's own code runs on this thread: from the moment a
+// KIT_CALL enters DispatchAPI until it returns, except while a host routine
+// answers. Allocation counters in proof programs read it.
+bool LibraryCodeRunning();
 
 // Host-language rendering of a virtual key name ("TAB", "ENTER", "ESC") or
 // number; -1 for a name it does not know.

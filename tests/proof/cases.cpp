@@ -1,0 +1,596 @@
+// The rows of the proof table, written from each function's documented host
+// routine order and guarded region.
+#include "cases.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace proof
+{
+
+namespace abi = hostsim::abi;
+
+std::string TraceLine(const std::string &message)
+{
+    return "Codewren: " + message + "\n";
+}
+
+namespace
+{
+
+HostValue T()
+{
+    return HostValue::Logical(true);
+}
+HostValue F()
+{
+    return HostValue::Logical(false);
+}
+HostValue I(std::int32_t v)
+{
+    return HostValue::Integer(v);
+}
+HostValue C(std::string s)
+{
+    return HostValue::Character(std::move(s));
+}
+
+// A small program in the host's own language, with CR LF line ends.
+const std::string kProgram = "PROCEDURE Main\r\n    LOCAL lnCount\r\n    lnCount = 0\r\nENDPROC\r\n";
+// The cursor stands on the 0 of line 3; line 3 starts at 35.
+const std::int32_t kCursor = static_cast<std::int32_t>(kProgram.find("0\r\n"));
+const std::int32_t kLine3 = static_cast<std::int32_t>(kProgram.find("    lnCount = 0"));
+// "lnCount" on line 2.
+const std::int32_t kSelStart = static_cast<std::int32_t>(kProgram.find("lnCount"));
+const std::int32_t kSelEnd = kSelStart + 7;
+
+const char *kResolverException = "Active window is not an editor (exception)";
+
+// The plan of FindActiveEditor: _WOnTop lies outside its guard.
+const std::string kResolve = "U:WOnTop R:GetPos R:LineNum R:Trace ";
+
+// Runs a function the set-up needs and insists that it did what it should.
+void Must(Host &host, const std::string &name, const std::vector<Arg> &args, const HostValue &want)
+{
+    const CallResult r = host.Call(name, args);
+    if (!(r.Value() == want))
+        throw std::runtime_error("set-up call " + name + " gave " + r.Value().ToString());
+}
+
+// A fresh library state: shut down, and initialized unless `init` is false.
+void Fresh(Host &host, bool init = true)
+{
+    Must(host, "CODEWREN_SHUTDOWN", {}, T());
+    if (init)
+        Must(host, "CODEWREN_INIT", {}, T());
+}
+
+std::int32_t Program(Host &host, bool saved = false, std::int32_t cursor = kCursor)
+{
+    const std::int32_t h = host.OpenEditor(kProgram, saved, saved ? "main.prg" : "");
+    host.EditorOf(h).cursor = cursor;
+    return h;
+}
+
+// The program with "lnCount" of line 2 selected, the cursor at its start.
+std::int32_t Selected(Host &host, bool saved)
+{
+    const std::int32_t h = Program(host, saved, kSelStart);
+    hostsim::Editor &e = host.EditorOf(h);
+    e.selStart = kSelStart;
+    e.selEnd = kSelEnd;
+    return h;
+}
+
+void Suggested(Host &host)
+{
+    Fresh(host);
+    Program(host);
+    Must(host, "CODEWREN_SUGGEST", {"lnCount + 1"}, T());
+}
+
+std::string FileToOpen()
+{
+    const std::filesystem::path p = std::filesystem::temp_directory_path() / "codewren_proof_open.prg";
+    std::ofstream(p, std::ios::binary) << kProgram;
+    return p.string();
+}
+
+Outcome Guarded(const HostValue &value, std::vector<std::string> lines)
+{
+    return Outcome{0, {value}, std::move(lines)};
+}
+
+std::string Diagnosis()
+{
+    return "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
+}
+
+std::vector<Case> Build()
+{
+    const std::string u = "U:Trace U:Trace U:RetLogical";
+    const std::string openFile = FileToOpen();
+    const std::string pos = std::to_string(kCursor);
+    const std::string col = std::to_string(kCursor - kLine3 + 1);
+    const std::string ls = std::to_string(kLine3);
+    const std::string len = std::to_string(kProgram.size());
+    const std::string context = "    LOCAL lnCount\r\n    lnCount = ";
+    const std::string diagPos = "\nPos: " + pos + " OK";
+    const std::string diagLine = "\nLine: 3 OK";
+    const std::string diagStart = "\nLineStart: " + ls + " OK";
+    const std::string diagChar = "\nChar at pos: 48 (ASCII: 0) OK";
+    const std::string diagEnv = "\nEditor Env: Length=" + len + ", Modified=NO OK";
+    const std::string diagEnd = "\n\n CONCLUSION: THIS IS AN EDITOR! OK";
+    const std::string exc = "\nEXCEPTION during diagnosis ERROR";
+    auto diag = [](const std::string &text) { return Outcome{0, {C(text)}, {text}}; };
+
+    std::vector<Case> rows;
+    auto add = [&rows](Case c) { rows.push_back(std::move(c)); };
+
+    // Lifecycle and status: no guarded region, every failure leaves the call.
+    add({"CODEWREN_INIT", "after shut-down", [](Host &h) { Fresh(h, false); }, {}, T(), u});
+    add({"CODEWREN_SHUTDOWN", "with a suggestion shown", Suggested, {}, T(), u});
+    add({"CODEWREN_VERSION", "initialized", [](Host &h) { Fresh(h); }, {}, C("1.0.0"), "U:RetChar"});
+    add({"CODEWREN_ISACTIVE", "initialized", [](Host &h) { Fresh(h); }, {}, T(), "U:RetLogical"});
+    add({"CODEWREN_TEST",
+         "initialized",
+         [](Host &h) { Fresh(h); },
+         {},
+         C("Codewren is working correctly!"),
+         "U:Trace U:RetChar"});
+    add({"CODEWREN_STATUS",
+         "window bound",
+         [openFile](Host &h) {
+             Fresh(h);
+             Must(h, "CODEWREN_SETWINDOW", {openFile}, T());
+         },
+         {},
+         C("State: 1, Window: 1, Initialized: Yes"),
+         "U:RetChar"});
+    add({"CODEWREN_DEBUGWINDOW",
+         "suggestion shown",
+         Suggested,
+         {},
+         C("Current window: 0, Is valid: No, State: 2"),
+         "U:RetChar"});
+    add({"STARTUP", "load hook", [](Host &h) { Fresh(h); }, {}, F(), ""});
+    add({"SHUTDOWN", "unload hook", [](Host &h) { Fresh(h); }, {}, F(), ""});
+
+    // Probing the editor in front.
+    add({"CODEWREN_ISEDITORACTIVE",
+         "editor in front",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         T(),
+         "U:WOnTop U:Trace G:GetPos G:LineNum G:LinePos G:GetChar G:Trace G:RetLogical",
+         F(),
+         "IsEditorActive: Exception caught - Definitely not an editor"});
+    add({"CODEWREN_DIAGNOSE",
+         "new file in front",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         C(Diagnosis() + diagPos + diagLine + diagStart + diagChar + diagEnv + diagEnd),
+         "U:WOnTop a:GetPos b:LineNum c:LinePos d:GetChar e:GetEnv U:Trace U:RetChar",
+         {},
+         "",
+         {},
+         "",
+         {{'a', diag(Diagnosis() + exc)},
+          {'b', diag(Diagnosis() + diagPos + exc)},
+          {'c', diag(Diagnosis() + diagPos + diagLine + exc)},
+          {'d', diag(Diagnosis() + diagPos + diagLine + diagStart + exc)},
+          {'e', diag(Diagnosis() + diagPos + diagLine + diagStart + diagChar + exc)}}});
+
+    // Cursor queries.
+    add({"CODEWREN_GETPOS",
+         "editor in front",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         I(kCursor),
+         kResolve + "U:GetPos U:RetInt",
+         {},
+         "",
+         I(-1),
+         ""});
+    add({"CODEWREN_GETLINE",
+         "CR LF line",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         C("    lnCount = 0\r"),
+         kResolve + "G:GetPos G:LineNum G:LinePos G:LinePos G:GetStr G:RetChar",
+         C(""),
+         "Error getting current line",
+         C(""),
+         ""});
+    add({"CODEWREN_GETROW",
+         "editor in front",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         I(3),
+         kResolve + "G:GetPos G:LineNum G:Trace G:RetInt",
+         I(-1),
+         "GetCursorRow: Exception occurred",
+         I(-1),
+         "GetCursorRow: No active editor window"});
+    add({"CODEWREN_GETCOL",
+         "editor in front",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         I(kCursor - kLine3 + 1),
+         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetInt",
+         I(-1),
+         "GetCursorCol: Exception occurred",
+         I(-1),
+         "GetCursorCol: No active editor window"});
+    add({"CODEWREN_CURSORINFO",
+         "editor in front",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         C("Row: 3, Col: " + col + ", Pos: " + pos + ", LineStart: " + ls + ", Handle: 1"),
+         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetChar",
+         C("ERROR: Exception"),
+         "GetCursorInfo: Exception occurred",
+         C("ERROR: No editor window"),
+         "GetCursorInfo: No active editor window"});
+    add({"CODEWREN_CONTEXT",
+         "two lines back",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {2},
+         C(context),
+         kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace G:RetChar",
+         C(""),
+         "Error getting context",
+         C(""),
+         ""});
+
+    // Window binding.
+    add({"CODEWREN_SETWINDOW",
+         "file on disk",
+         [](Host &h) { Fresh(h); },
+         {openFile},
+         T(),
+         "U:SetHandSize U:HLock U:HandToPtr U:OpenFile U:HUnLock U:Trace U:RetLogical"});
+    add({"CODEWREN_CLOSEWIN",
+         "no suggestion",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         T(),
+         kResolve + "U:Trace U:RetLogical",
+         {},
+         "",
+         F(),
+         ""});
+    // With a suggestion shown, CODEWREN_HIDE runs inside the call: its own
+    // resolver (h) and guard (H) end in its false, then the binding is
+    // cleared and true follows.
+    {
+        const std::string cleared = "Window reference cleared (not physically closed)";
+        add({"CODEWREN_CLOSEWIN",
+             "suggestion shown",
+             Suggested,
+             {},
+             T(),
+             kResolve +
+                 "U:WOnTop h:GetPos/2 h:LineNum/2 h:Trace/2 H:Select/2 H:Remove/2 H:SetPos/2 H:Trace/1 "
+                 "H:RetLogical/1 U:Trace/1 U:RetLogical/1",
+             {},
+             "",
+             F(),
+             "",
+             {{'h', Outcome{0, {F(), T()}, {kResolverException, cleared}}},
+              {'H', Outcome{0, {F(), T()}, {"Error hiding suggestion", cleared}}}}});
+    }
+
+    // The suggestion lifecycle.
+    add({"CODEWREN_SUGGEST",
+         "cursor in a line",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {"lnCount + 1"},
+         T(),
+         kResolve + "U:SetHandSize/1 U:HLock/1 U:HandToPtr/1 G:GetPos/1 G:HUnLock/1 G:SetPos/1 G:Insert/1 "
+                    "G:GetPos/1 "
+                    "G:Select/1 G:Switch/1 G:Trace/2 G:RetLogical/2",
+         F(),
+         "Error displaying suggestion",
+         F(),
+         "ShowSuggestion: Invalid window handle"});
+    add({"CODEWREN_HIDE",
+         "suggestion shown",
+         Suggested,
+         {},
+         T(),
+         kResolve + "G:Select/2 G:Remove/2 G:SetPos/2 G:Trace/1 G:RetLogical/1",
+         F(),
+         "Error hiding suggestion",
+         F(),
+         ""});
+    add({"CODEWREN_ACCEPT",
+         "suggestion shown",
+         Suggested,
+         {},
+         T(),
+         kResolve + "G:SetPos/2 G:Switch/2 G:Trace/1 G:RetLogical/1",
+         F(),
+         "Error accepting suggestion",
+         F(),
+         ""});
+    add({"CODEWREN_ISSELECTED",
+         "cursor inside",
+         Suggested,
+         {},
+         T(),
+         kResolve + "G:GetPos/2 G:RetLogical/2",
+         F(),
+         "Error checking suggestion selection",
+         F(),
+         ""});
+    add({"CODEWREN_ISSELECTED",
+         "cursor left it",
+         [](Host &h) {
+             Suggested(h);
+             h.FrontEditor()->SetPos(2);
+         },
+         {},
+         F(),
+         kResolve + "G:GetPos/2 G:RetLogical/1",
+         F(),
+         "Error checking suggestion selection",
+         F(),
+         ""});
+    add({"CODEWREN_CLEARSTATE", "suggestion shown", Suggested, {}, T(), "U:Trace/1 U:RetLogical/1"});
+    add({"CODEWREN_CHECKKEYS",
+         "Enter held",
+         [](Host &h) {
+             Fresh(h);
+             h.PressKey(13);
+         },
+         {},
+         C("ENTER"),
+         "U:Key U:Key U:RetChar"});
+
+    // Selections.
+    add({"CODEWREN_HASSELECTION",
+         "saved file",
+         [](Host &h) {
+             Fresh(h);
+             Selected(h, true);
+         },
+         {},
+         T(),
+         kResolve + "G:GetEnv G:Trace G:RetLogical",
+         F(),
+         "HasSelection: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_HASSELECTION",
+         "new file",
+         [](Host &h) {
+             Fresh(h);
+             Selected(h, false);
+         },
+         {},
+         T(),
+         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:SetPos G:Trace G:RetLogical",
+         F(),
+         "HasSelection: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_GETSELECTED",
+         "saved file",
+         [](Host &h) {
+             Fresh(h);
+             Selected(h, true);
+         },
+         {},
+         C("lnCount"),
+         kResolve + "G:GetEnv G:GetStr G:Trace G:RetChar",
+         C(""),
+         "GetSelectedText: Exception occurred",
+         C(""),
+         ""});
+    add({"CODEWREN_GETSELECTED",
+         "new file",
+         [](Host &h) {
+             Fresh(h);
+             Selected(h, false);
+         },
+         {},
+         C("lnCount"),
+         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:GetStr G:Select G:Trace G:RetChar",
+         C(""),
+         "GetSelectedText: Exception occurred",
+         C(""),
+         ""});
+    add({"CODEWREN_REPLACESEL",
+         "saved file, selection",
+         [](Host &h) {
+             Fresh(h);
+             Selected(h, true);
+         },
+         {"lnTotal"},
+         T(),
+         kResolve +
+             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:Select G:Remove G:Insert G:Trace "
+             "G:HUnLock G:Trace G:RetLogical",
+         F(),
+         "ReplaceSelectedText: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_REPLACESEL",
+         "saved file, no selection",
+         [](Host &h) {
+             Fresh(h);
+             Program(h, true);
+         },
+         {"lnTotal"},
+         T(),
+         kResolve +
+             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:Insert G:Trace G:HUnLock G:Trace "
+             "G:RetLogical",
+         F(),
+         "ReplaceSelectedText: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_REPLACESEL",
+         "new file, selection",
+         [](Host &h) {
+             Fresh(h);
+             Selected(h, false);
+         },
+         {"lnTotal"},
+         T(),
+         kResolve +
+             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:GetPos G:Copy G:GetPos G:Trace "
+             "G:Remove G:Insert G:HUnLock G:Trace G:RetLogical",
+         F(),
+         "ReplaceSelectedText: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_INSERT",
+         "cursor in a line",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {"+ 1"},
+         T(),
+         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:Insert G:HUnLock G:Trace G:RetLogical",
+         F(),
+         "Error inserting text",
+         F(),
+         ""});
+    return rows;
+}
+
+} // namespace
+
+const std::vector<Case> &Cases()
+{
+    static const std::vector<Case> rows = Build();
+    return rows;
+}
+
+std::vector<Step> ParsePlan(const std::string &plan)
+{
+    std::vector<Step> steps;
+    std::istringstream in(plan);
+    std::string token;
+    while (in >> token) {
+        if (token.size() < 3 || token[1] != ':')
+            throw std::invalid_argument("bad plan token " + token);
+        Step s{token[0], token.substr(2), std::nullopt};
+        const auto slash = s.routine.find('/');
+        if (slash != std::string::npos) {
+            s.state = std::stoi(s.routine.substr(slash + 1));
+            s.routine.resize(slash);
+        }
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+std::string RoutineToken(const HostCall &call)
+{
+    switch (call.routine) {
+    case abi::kSetHandSize: return "SetHandSize";
+    case abi::kHLock: return "HLock";
+    case abi::kHUnLock: return "HUnLock";
+    case abi::kHandToPtr: return "HandToPtr";
+    case abi::kRetLogical: return "RetLogical";
+    case abi::kRetInt: return "RetInt";
+    case abi::kRetChar: return "RetChar";
+    case abi::kWOnTop: return "WOnTop";
+    case abi::kError: return "Error";
+    case abi::kEdOpenFile: return "OpenFile";
+    case abi::kEdPos:
+        switch (call.args.size() == 3 ? call.Int(2) : -1) {
+        case abi::kOpGetPos: return "GetPos";
+        case abi::kOpSetPos: return "SetPos";
+        case abi::kOpLineNum: return "LineNum";
+        case abi::kOpLinePos: return "LinePos";
+        default: return "Pos?";
+        }
+    case abi::kEdInsert: return "Insert";
+    case abi::kEdRemoveSelection: return "Remove";
+    case abi::kEdGetChar: return "GetChar";
+    case abi::kEdGetStr: return "GetStr";
+    case abi::kEdSelect: return "Select";
+    case abi::kEdCopy: return "Copy";
+    case abi::kEdSwitch: return "Switch";
+    case abi::kEdGetEnv: return "GetEnv";
+    case abi::kDebugOutput: return "Trace";
+    case abi::kKeyState: return "Key";
+    default: return "routine " + std::to_string(call.routine);
+    }
+}
+
+Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &resultsBefore)
+{
+    const auto own = c.outcomes.find(step.tag);
+    if (own != c.outcomes.end())
+        return own->second;
+    switch (step.tag) {
+    case 'U': return Outcome{1, resultsBefore, {}};
+    case 'R': {
+        Outcome o{0, {c.noEditor}, {kResolverException}};
+        if (!c.noEditorLine.empty())
+            o.lines.push_back(c.noEditorLine);
+        return o;
+    }
+    case 'G':
+        return Guarded(c.failure, c.errorLine.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.errorLine});
+    default: throw std::invalid_argument(std::string("no outcome for tag ") + step.tag);
+    }
+}
+
+Status ReadStatus(Host &host)
+{
+    Status s;
+    const CallResult r = host.Call("CODEWREN_STATUS");
+    const HostValue v = r.Value();
+    if (v.type != HostValue::Type::Character)
+        return s;
+    char yes[8] = {};
+    if (std::sscanf(v.text.c_str(), "State: %d, Window: %d, Initialized: %7s", &s.state, &s.window, yes) ==
+        3) {
+        s.initialized = std::string(yes) == "Yes";
+        s.parsed = std::string(yes) == "Yes" || std::string(yes) == "No";
+    }
+    return s;
+}
+
+} // namespace proof

@@ -1,0 +1,84 @@
+// The proof table: one or more rows per registered function, each with a
+// realistic set-up, the arguments of the call, the host routines the call
+// makes on its main path, and what the call must do when any one of those
+// host routines raises a failure. The fault-injection, heap and benchmark
+// programs all run from this table.
+#ifndef CODEWREN_PROOF_CASES_H
+#define CODEWREN_PROOF_CASES_H
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace proof
+{
+
+using hostsim::Arg;
+using hostsim::CallResult;
+using hostsim::Host;
+using hostsim::HostCall;
+using hostsim::HostValue;
+
+// What a call must show when one host routine raised a failure in it.
+struct Outcome {
+    hostsim::Word dispatch = 0;     // the DispatchAPI answer
+    std::vector<HostValue> results; // every result given, in order
+    std::vector<std::string> lines; // messages that must be traced, in order
+};
+
+// One row. `plan` lists the host routines of the main path in order, one
+// token each, "TAG:Routine" or "TAG:Routine/S" where S is the library state
+// the call must leave when that routine raises. Tags:
+//   U  not guarded: the failure leaves the routine (DispatchAPI answers 1) and
+//      no result follows it;
+//   R  inside the resolver's guard: the resolver gives up with its exception
+//      line and the function takes its no-editor path (`noEditor`,
+//      `noEditorLine`);
+//   G  inside the function's guard: its failure value and error line;
+//   any other letter: an outcome of the row's own, from `outcomes`.
+struct Case {
+    std::string function;
+    std::string variant;
+    std::function<void(Host &)> setup;
+    std::vector<Arg> args;
+    HostValue success;
+    std::string plan;
+    HostValue failure;
+    std::string errorLine;
+    HostValue noEditor;
+    std::string noEditorLine;
+    std::map<char, Outcome> outcomes;
+};
+
+struct Step {
+    char tag;
+    std::string routine;
+    std::optional<int> state;
+};
+
+const std::vector<Case> &Cases();
+std::vector<Step> ParsePlan(const std::string &plan);
+// The short routine name a plan uses for a host call ("GetPos", "Trace", ...).
+std::string RoutineToken(const HostCall &call);
+// The outcome a row demands for a failure raised at `step` of its plan,
+// given the results the main path had given before that step.
+Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &resultsBefore);
+// "Codewren: <message>\n".
+std::string TraceLine(const std::string &message);
+
+// LibraryState as CODEWREN_STATUS shows it.
+struct Status {
+    int state = -1;
+    int window = 0;
+    bool initialized = false;
+    bool parsed = false;
+};
+Status ReadStatus(Host &host);
+
+} // namespace proof
+
+#endif

@@ -1,0 +1,146 @@
+// Fault injection: for every row of the proof table, the call is run once
+// cleanly, and then once per host routine it makes with that routine raising
+// a failure. Each run must leave the host standing with the answer, result
+// and trace line its guarded regions promise, every parameter handle
+// unlocked, no heap taken and LibraryState consistent.
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <set>
+
+#include "proof_fixture.h"
+
+namespace proof
+{
+namespace
+{
+
+std::string TestName(const Case &c)
+{
+    std::string n = c.function.substr(c.function.rfind('_') + 1) + "_" + c.variant;
+    for (char &ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
+
+class FaultInjection : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(FaultInjection, EveryHostCallFailing)
+{
+    const Case &c = GetParam();
+    const std::vector<Step> plan = ParsePlan(c.plan);
+    std::string why;
+
+    // The clean run: the main path calls exactly the planned routines.
+    CallResult baseline;
+    {
+        auto host = Prepared(c, &why);
+        if (!host)
+            GTEST_SKIP() << why;
+        std::vector<std::string> violations;
+        WatchBuffers(*host, &violations);
+        ResetHeapCount();
+        baseline = host->Call(c.function, c.args);
+        const HeapCount heap = CurrentHeapCount();
+        host->ClearControls();
+        SCOPED_TRACE(Describe(baseline));
+        ASSERT_EQ(baseline.dispatchAnswer, 0);
+        EXPECT_FALSE(baseline.error.has_value());
+        EXPECT_EQ(baseline.Value(), c.success);
+        std::string planned;
+        for (const Step &s : plan)
+            planned += (planned.empty() ? "" : " ") + s.routine;
+        ASSERT_EQ(Tokens(baseline), planned) << "host routines of the main path";
+        for (const auto &p : baseline.params)
+            EXPECT_EQ(p.lockCount, 0) << "handle " << p.handle;
+        EXPECT_TRUE(violations.empty()) << violations.front();
+        ExpectNoHeap(heap, 0);
+        ExpectStateInvariant(*host);
+    }
+
+    // One run per host call, that call raising.
+    std::vector<HostValue> resultsBefore;
+    for (std::size_t k = 1; k <= plan.size(); ++k) {
+        const Step &step = plan[k - 1];
+        const Outcome want = Expected(c, step, resultsBefore);
+        auto host = Prepared(c, &why);
+        ASSERT_TRUE(host) << why;
+        std::vector<std::string> violations;
+        WatchBuffers(*host, &violations);
+        host->RaiseAtCallIndex(static_cast<int>(k));
+        ResetHeapCount();
+        const CallResult r = host->Call(c.function, c.args);
+        const HeapCount heap = CurrentHeapCount();
+        host->ClearControls();
+
+        SCOPED_TRACE("failure at call " + std::to_string(k) + " (" + step.tag + ":" + step.routine + ")\n" +
+                     Describe(r));
+        ASSERT_GE(r.calls.size(), k);
+        EXPECT_TRUE(r.calls[k - 1].raised);
+        EXPECT_EQ(RoutineToken(r.calls[k - 1]), step.routine);
+        EXPECT_EQ(r.dispatchAnswer, want.dispatch);
+        EXPECT_EQ(r.results, want.results);
+        EXPECT_FALSE(r.error.has_value());
+        EXPECT_TRUE(TracedInOrder(r.trace, want.lines)) << "expected trace lines missing";
+        for (const auto &p : r.params) {
+            // An unlock the host itself refused leaves its lock standing.
+            const int allowed = step.routine == "HUnLock" ? 1 : 0;
+            EXPECT_LE(p.lockCount, allowed) << "handle " << p.handle << " left locked";
+        }
+        EXPECT_TRUE(violations.empty()) << violations.front();
+        ExpectNoHeap(heap, RaisedCalls(r));
+        const Status s = ExpectStateInvariant(*host);
+        if (step.state) {
+            EXPECT_EQ(s.state, *step.state) << "state after the failure";
+        }
+        // The library keeps serving calls.
+        EXPECT_EQ(host->Call("CODEWREN_VERSION").Value(), HostValue::Character("1.0.0"));
+
+        if (baseline.calls[k - 1].routine >= hostsim::abi::kRetLogical &&
+            baseline.calls[k - 1].routine <= hostsim::abi::kRetChar) {
+            const std::size_t given = static_cast<std::size_t>(
+                std::count_if(baseline.calls.begin(), baseline.calls.begin() + k, [](const HostCall &h) {
+                    return h.routine >= hostsim::abi::kRetLogical && h.routine <= hostsim::abi::kRetChar;
+                }));
+            resultsBefore.assign(baseline.results.begin(),
+                                 baseline.results.begin() + static_cast<std::ptrdiff_t>(given));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultInjection, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case> &row) { return TestName(row.param); });
+
+// Counts the (function, failure point) pairs the rows cover for the
+// functions the library registers, and names any registered function
+// without a row.
+TEST(FaultInjectionCoverage, EveryRegisteredFunctionHasRows)
+{
+    Host host;
+    host.Load(codewren_test::LibraryPath());
+    std::set<std::string> covered;
+    std::size_t pairs = 0, rows = 0;
+    for (const Case &c : Cases()) {
+        if (host.Find(c.function) == nullptr)
+            continue;
+        covered.insert(c.function);
+        pairs += ParsePlan(c.plan).size();
+        ++rows;
+    }
+    std::vector<std::string> missing;
+    for (const auto &e : host.Entries())
+        if (!covered.count(e.name))
+            missing.push_back(e.name);
+    std::cout << "fault injection: " << pairs << " (function, failure point) pairs in " << rows
+              << " rows over " << covered.size() << " of " << host.Entries().size()
+              << " registered entries\n";
+    for (const std::string &m : missing)
+        std::cout << "  no row for " << m << "\n";
+    EXPECT_TRUE(missing.empty());
+}
+
+} // namespace
+} // namespace proof
