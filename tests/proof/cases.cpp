@@ -168,7 +168,7 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         "U:WOnTop U:Trace G:GetPos G:LineNum G:LinePos G:GetChar G:Trace G:RetLogical",
+         "U:WOnTop U:Trace G:GetPos G:LineNum G:LinePos G:GetChar G:Trace U:RetLogical",
          F(),
          "IsEditorActive: Exception caught - Definitely not an editor"});
     add({"CODEWREN_DIAGNOSE",
@@ -212,7 +212,7 @@ std::vector<Case> Build()
          },
          {},
          C("    lnCount = 0\r"),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:LinePos G:GetStr G:RetChar",
+         kResolve + "G:GetPos G:LineNum G:LinePos G:LinePos G:GetStr U:RetChar",
          C(""),
          "Error getting current line",
          C(""),
@@ -225,7 +225,7 @@ std::vector<Case> Build()
          },
          {},
          I(3),
-         kResolve + "G:GetPos G:LineNum G:Trace G:RetInt",
+         kResolve + "G:GetPos G:LineNum G:Trace U:RetInt",
          I(-1),
          "GetCursorRow: Exception occurred",
          I(-1),
@@ -238,7 +238,7 @@ std::vector<Case> Build()
          },
          {},
          I(kCursor - kLine3 + 1),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetInt",
+         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace U:RetInt",
          I(-1),
          "GetCursorCol: Exception occurred",
          I(-1),
@@ -251,7 +251,7 @@ std::vector<Case> Build()
          },
          {},
          C("Row: 3, Col: " + col + ", Pos: " + pos + ", LineStart: " + ls + ", Handle: 1"),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetChar",
+         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace U:RetChar",
          C("ERROR: Exception"),
          "GetCursorInfo: Exception occurred",
          C("ERROR: No editor window"),
@@ -264,7 +264,7 @@ std::vector<Case> Build()
          },
          {2},
          C(context),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace G:RetChar",
+         kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace U:RetChar",
          C(""),
          "Error getting context",
          C(""),
@@ -290,9 +290,9 @@ std::vector<Case> Build()
          "",
          F(),
          ""});
-    // With a suggestion shown, CODEWREN_HIDE runs inside the call: its own
-    // resolver (h) and guard (H) end in its false, then the binding is
-    // cleared and true follows.
+    // With a suggestion shown, the withdraw of CODEWREN_HIDE runs inside the
+    // call: a failure in its own resolver (h) or guard (H) ends the withdraw,
+    // then the binding is cleared and the call's one result, true, follows.
     {
         const std::string cleared = "Window reference cleared (not physically closed)";
         add({"CODEWREN_CLOSEWIN",
@@ -300,15 +300,15 @@ std::vector<Case> Build()
              Suggested,
              {},
              T(),
-             kResolve +
-                 "U:WOnTop h:GetPos/2 h:LineNum/2 h:Trace/2 H:Select/2 H:Remove/2 H:SetPos/2 H:Trace/1 "
-                 "H:RetLogical/1 U:Trace/1 U:RetLogical/1",
+             kResolve + "U:WOnTop h:GetPos/2 h:LineNum/2 h:Trace/2 H:GetStr/2 H:Select/2 H:Remove/2 "
+                        "H:SetPos/2 H:Trace/1 "
+                        "U:Trace/1 U:RetLogical/1",
              {},
              "",
              F(),
              "",
-             {{'h', Outcome{0, {F(), T()}, {kResolverException, cleared}}},
-              {'H', Outcome{0, {F(), T()}, {"Error hiding suggestion", cleared}}}}});
+             {{'h', Outcome{0, {T()}, {kResolverException, cleared}}},
+              {'H', Outcome{0, {T()}, {"Error hiding suggestion", cleared}}}}});
     }
 
     // The suggestion lifecycle.
@@ -322,7 +322,7 @@ std::vector<Case> Build()
          T(),
          kResolve + "U:SetHandSize/1 U:HLock/1 U:HandToPtr/1 G:GetPos/1 G:HUnLock/1 G:SetPos/1 G:Insert/1 "
                     "G:GetPos/1 "
-                    "G:Select/1 G:Switch/1 G:Trace/2 G:RetLogical/2",
+                    "G:Select/1 G:Switch/1 G:Trace/1 U:RetLogical/2",
          F(),
          "Error displaying suggestion",
          F(),
@@ -332,7 +332,7 @@ std::vector<Case> Build()
          Suggested,
          {},
          T(),
-         kResolve + "G:Select/2 G:Remove/2 G:SetPos/2 G:Trace/1 G:RetLogical/1",
+         kResolve + "G:GetStr/2 G:Select/2 G:Remove/2 G:SetPos/2 G:Trace/1 U:RetLogical/1",
          F(),
          "Error hiding suggestion",
          F(),
@@ -342,7 +342,7 @@ std::vector<Case> Build()
          Suggested,
          {},
          T(),
-         kResolve + "G:SetPos/2 G:Switch/2 G:Trace/1 G:RetLogical/1",
+         kResolve + "G:SetPos/2 G:Switch/2 G:Trace/1 U:RetLogical/1",
          F(),
          "Error accepting suggestion",
          F(),
@@ -352,7 +352,7 @@ std::vector<Case> Build()
          Suggested,
          {},
          T(),
-         kResolve + "G:GetPos/2 G:RetLogical/2",
+         kResolve + "G:GetPos/2 U:RetLogical/2",
          F(),
          "Error checking suggestion selection",
          F(),
@@ -365,7 +365,7 @@ std::vector<Case> Build()
          },
          {},
          F(),
-         kResolve + "G:GetPos/2 G:RetLogical/1",
+         kResolve + "G:GetPos/2 U:RetLogical/1",
          F(),
          "Error checking suggestion selection",
          F(),
@@ -403,7 +403,7 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:SetPos G:Trace G:RetLogical",
+         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Select G:Trace G:RetLogical",
          F(),
          "HasSelection: Exception occurred",
          F(),

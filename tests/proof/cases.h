@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct Step {
 };
 
 const std::vector<Case> &Cases();
+// How a row names itself in a test's output.
+inline void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.function << " (" << c.variant << ")";
+}
 std::vector<Step> ParsePlan(const std::string &plan);
 // The short routine name a plan uses for a host call ("GetPos", "Trace", ...).
 std::string RoutineToken(const HostCall &call);
