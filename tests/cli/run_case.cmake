@@ -9,6 +9,7 @@
 # expectations in comment lines:
 #   # expect-exit: N             the exit code (default 0)
 #   # expect-output: TEXT        TEXT appears in the output (stdout and stderr)
+#   # expect-output+: MORE       ... followed by a line end and MORE
 #   # expect-no-output: TEXT     TEXT does not appear
 cmake_minimum_required(VERSION 3.25)
 
@@ -29,6 +30,9 @@ if(DEFINED CASE)
       set(EXIT ${CMAKE_MATCH_1})
     elseif(line MATCHES "^# expect-output: (.*)$")
       list(APPEND must "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^# expect-output\\+: (.*)$" AND must)
+      list(POP_BACK must previous)
+      list(APPEND must "${previous}\n${CMAKE_MATCH_1}")
     elseif(line MATCHES "^# expect-no-output: (.*)$")
       list(APPEND mustNot "${CMAKE_MATCH_1}")
     else()

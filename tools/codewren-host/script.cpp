@@ -454,17 +454,17 @@ const std::map<std::string, Form> &Forms()
           [](Reader &r, Command &c) {
               c.op = Op::Call;
               c.name = r.Name("a function name");
-              for (std::transform(c.name.begin(), c.name.end(), c.name.begin(),
-                                  [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-                   !r.AtEnd() && !r.PeekWord("pcount");) {
+              std::transform(c.name.begin(), c.name.end(), c.name.begin(),
+                             [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+              while (!r.AtEnd() && !r.PeekWord("pcount")) {
+                  if (c.args.size() == 8)
+                      r.Fail("at most 8 arguments");
                   if (r.Peek().quoted)
                       c.args.emplace_back(r.Text());
                   else
                       c.args.emplace_back(
                           static_cast<std::int32_t>(r.Integer("an argument (quoted text or an integer)")));
               }
-              if (c.args.size() > 8)
-                  r.Fail("at most 8 arguments");
               if (r.TakeWord("pcount"))
                   c.pCount = static_cast<std::int16_t>(r.Integer("a parameter count", -32768, 32767));
           }}},
@@ -682,8 +682,10 @@ Script ParseScript(const std::string &text, const std::string &file)
 Script LoadScript(const std::string &path)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::exists(path, ec))
         throw std::runtime_error("cannot read script " + path + ": no such file");
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw std::runtime_error("cannot read script " + path + ": not a file");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
