@@ -316,6 +316,30 @@ void Runner::Expect(const Command &c)
             Fail(c, "expected the text " + Quote(c.text) + "\n  found the text " + Quote(ed.text));
         return;
     }
+    case Op::ExpectLine: {
+        const hostsim::Editor &ed = EditorFor(c, c.window);
+        const std::int64_t k = c.numbers[0];
+        if (k > ed.LineCount()) {
+            Fail(c, "expected line " + std::to_string(k) + " to read " + Quote(c.text) +
+                        ", but the text has " + std::to_string(ed.LineCount()) +
+                        (ed.LineCount() == 1 ? " line" : " lines"));
+            return;
+        }
+        const std::int32_t line = static_cast<std::int32_t>(k);
+        const std::size_t start = static_cast<std::size_t>(ed.LineStart(line));
+        std::size_t end =
+            line < ed.LineCount() ? static_cast<std::size_t>(ed.LineStart(line + 1)) : ed.text.size();
+        // The line's text without its line end (LF, CR or CR LF).
+        if (end > start && ed.text[end - 1] == '\n')
+            --end;
+        if (end > start && ed.text[end - 1] == '\r')
+            --end;
+        const std::string found = ed.text.substr(start, end - start);
+        if (found != c.text)
+            Fail(c, "expected line " + std::to_string(k) + " to read " + Quote(c.text) + ", found " +
+                        Quote(found));
+        return;
+    }
     case Op::ExpectCursor: {
         const hostsim::Editor &ed = EditorFor(c, c.window);
         const std::int32_t want = Offset(c, ed, c.positions[0]);

@@ -559,6 +559,10 @@ const std::map<std::string, Form> &Forms()
               } else if (r.TakeWord("text")) {
                   c.op = Op::ExpectText;
                   c.text = r.Text();
+              } else if (r.TakeWord("line")) {
+                  c.op = Op::ExpectLine;
+                  c.numbers = {r.Integer("a line number", 1, INT32_MAX)};
+                  c.text = r.Text();
               } else if (r.TakeWord("cursor")) {
                   c.op = Op::ExpectCursor;
                   c.positions = {r.Pos()};
@@ -586,12 +590,12 @@ const std::map<std::string, Form> &Forms()
                   else if (!r.TakeWord("no"))
                       r.Fail("yes or no");
               } else {
-                  r.Fail("what to expect: result, error, dispatch, trace, unlocked, text, cursor, "
+                  r.Fail("what to expect: result, error, dispatch, trace, unlocked, text, line, cursor, "
                          "selection, selected, front, clipboard or dirty");
               }
-              const bool aboutEditor = c.op == Op::ExpectText || c.op == Op::ExpectCursor ||
-                                       c.op == Op::ExpectSelection || c.op == Op::ExpectSelected ||
-                                       c.op == Op::ExpectDirty;
+              const bool aboutEditor = c.op == Op::ExpectText || c.op == Op::ExpectLine ||
+                                       c.op == Op::ExpectCursor || c.op == Op::ExpectSelection ||
+                                       c.op == Op::ExpectSelected || c.op == Op::ExpectDirty;
               if (aboutEditor && r.TakeWord("in"))
                   c.window = r.Window();
           }}},

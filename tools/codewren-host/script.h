@@ -78,6 +78,7 @@ enum class Op {
     ExpectTraceHas,
     ExpectUnlocked,
     ExpectText,
+    ExpectLine,
     ExpectCursor,
     ExpectSelection,
     ExpectSelected,

@@ -63,6 +63,7 @@ Checks (a failed check is reported as FILE:LINE and the run goes on, then fails)
   expect trace has "MESSAGE"             one of the last call's trace lines
   expect unlocked                        the last call's parameter handles are unlocked
   expect text "TEXT" [in WINDOW]         the editor's whole text (default: the front window)
+  expect line LINE "TEXT" [in WINDOW]    one line's text, without its line end
   expect cursor POSITION [in WINDOW]
   expect selection POSITION POSITION [in WINDOW] | expect selection none [in WINDOW]
   expect selected "TEXT" [in WINDOW]

@@ -1,0 +1,3 @@
+LOCAL lnX
+lnX = 1
+RETURN lnX
