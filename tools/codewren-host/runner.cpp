@@ -218,15 +218,17 @@ void Runner::Step(const Command &c)
     case Op::Print:
         if (c.name == "windows") {
             PrintWindows(out_, host_);
-        } else if (c.name == "calls") {
-            out_ << "host routines called by " << (Last(c), lastName_) << ":\n";
-            PrintHostCalls(out_, *last_);
+            return;
+        }
+        if (const hostsim::CallResult &last = Last(c); c.name == "calls") {
+            out_ << "host routines called by " << lastName_ << ":\n";
+            PrintHostCalls(out_, last);
         } else if (c.name == "trace") {
-            for (const std::string &line : Last(c).trace)
+            for (const std::string &line : last.trace)
                 out_ << FormatTraceLine(line) << "\n";
         } else {
-            out_ << (Last(c), lastName_) << " gave:\n";
-            PrintCall(out_, *last_);
+            out_ << lastName_ << " gave:\n";
+            PrintCall(out_, last);
         }
         return;
     case Op::Show: PrintWindow(out_, WindowFor(c, c.window)); return;
