@@ -1,0 +1,336 @@
+// The editor's event loop: keys from the terminal go to the host's editor or,
+// while a suggestion is shown, Tab and Esc to the cycle; Tab, Enter and Esc
+// are also held down on the host for a short while so that the library's key
+// polling sees them. Then the cycle runs on and the screen is drawn.
+#include "edit_app.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <curses.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor_keys.h"
+#include "screen.h"
+#include "trace_pane.h"
+
+namespace codewren_edit
+{
+
+namespace
+{
+
+constexpr int kVkTab = 9;
+constexpr int kVkReturn = 13;
+constexpr int kVkEscape = 27;
+
+// How long a key the terminal reported stays down for the library's polling:
+// terminals report presses, not releases.
+constexpr std::chrono::milliseconds kKeyHold{150};
+
+constexpr int kCtrlQ = 17;
+constexpr int kCtrlS = 19;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int)
+{
+    stopRequested = 1;
+}
+
+std::string BaseName(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes next to the file and renames over it, so that a failed save never
+// leaves the file half written.
+bool SaveFile(const std::string &path, const std::string &text, std::string *error)
+{
+    const std::string temp = path + ".codewren-tmp";
+    std::FILE *f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !flushed || !closed) {
+        *error = std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    struct stat info {
+    };
+    if (stat(path.c_str(), &info) == 0)
+        chmod(temp.c_str(), info.st_mode & 07777);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        *error = std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// "State: 2, Window: 0, Initialized: Yes" in words.
+std::string LibraryStateWords(const std::string &status)
+{
+    if (status.starts_with("State: 2"))
+        return "suggestion shown";
+    if (status.starts_with("State: 1"))
+        return "ready";
+    if (status.starts_with("State: 0"))
+        return "not initialized";
+    return "state unknown";
+}
+
+class App
+{
+  public:
+    App(const EditOptions &options, hostsim::Host &host, hostsim::Editor &editor, std::string saved)
+        : options_(options), host_(host), editor_(editor), saved_(std::move(saved)),
+          cycle_(host, options.cycle)
+    {
+        status_.file = BaseName(options.file);
+    }
+
+    int Run();
+
+  private:
+    void HandleKey(int key, Clock::time_point now);
+    void Answer(int key);
+    void Hold(int virtualKey, Clock::time_point now);
+    void ReleaseKeys(Clock::time_point now);
+    void Save();
+    void Quit();
+    void RefreshStatus();
+
+    const EditOptions &options_;
+    hostsim::Host &host_;
+    hostsim::Editor &editor_;
+    std::string saved_;
+    Cycle cycle_;
+    TraceLog trace_;
+    Status status_;
+    std::map<int, Clock::time_point> held_;
+    int goalColumn_ = -1;
+    int pageRows_ = 10;
+    bool asking_ = false;
+    bool done_ = false;
+    std::int32_t lastCursor_ = -1;
+    std::string lastText_;
+    bool positionKnown_ = false;
+};
+
+void App::Hold(int virtualKey, Clock::time_point now)
+{
+    host_.PressKey(virtualKey);
+    held_[virtualKey] = now + kKeyHold;
+}
+
+void App::ReleaseKeys(Clock::time_point now)
+{
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (now >= it->second) {
+            host_.ReleaseKey(it->first);
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void App::Save()
+{
+    // An offered suggestion is not the user's text until accepted.
+    cycle_.Withdraw();
+    std::string error;
+    if (!SaveFile(options_.file, editor_.text, &error)) {
+        cycle_.Say("Cannot save " + status_.file + ": " + error);
+        return;
+    }
+    saved_ = editor_.text;
+    editor_.dirty = false;
+    editor_.savedFile = true;
+    cycle_.Say("Saved " + status_.file + " (" + std::to_string(saved_.size()) + " bytes)");
+}
+
+void App::Quit()
+{
+    cycle_.Withdraw();
+    if (editor_.text == saved_) {
+        done_ = true;
+        return;
+    }
+    asking_ = true;
+    status_.prompt = "Save changes to " + status_.file + "? (y)es, (n)o, Esc cancels";
+}
+
+// The answer to the question asked on quitting with unsaved changes.
+void App::Answer(int key)
+{
+    asking_ = false;
+    status_.prompt.clear();
+    if (key == 'y' || key == 'Y') {
+        Save();
+        done_ = editor_.text == saved_;
+    } else if (key == 'n' || key == 'N') {
+        done_ = true;
+    } else {
+        cycle_.Say("Quit cancelled");
+    }
+}
+
+void App::HandleKey(int key, Clock::time_point now)
+{
+    if (asking_) {
+        Answer(key);
+        return;
+    }
+    switch (key) {
+    case kCtrlQ: Quit(); return;
+    case kCtrlS: Save(); return;
+    case KEY_RESIZE: return;
+    case '\t':
+        Hold(kVkTab, now);
+        // While a suggestion is shown, Tab is the cycle's: it accepts.
+        if (cycle_.Shown())
+            return;
+        editor_.TypeText("\t");
+        cycle_.Edited(now);
+        return;
+    case 27: Hold(kVkEscape, now); return;
+    case '\r':
+    case '\n':
+    case KEY_ENTER:
+        Hold(kVkReturn, now);
+        TypeNewline(editor_);
+        cycle_.Edited(now);
+        return;
+    case KEY_BACKSPACE:
+    case 127:
+    case 8:
+        editor_.Backspace();
+        cycle_.Edited(now);
+        return;
+    case KEY_DC:
+        editor_.DeleteForward();
+        cycle_.Edited(now);
+        return;
+    default: break;
+    }
+
+    Move move;
+    switch (key) {
+    case KEY_LEFT: move = Move::Left; break;
+    case KEY_RIGHT: move = Move::Right; break;
+    case KEY_UP: move = Move::Up; break;
+    case KEY_DOWN: move = Move::Down; break;
+    case KEY_HOME: move = Move::Home; break;
+    case KEY_END: move = Move::End; break;
+    case KEY_PPAGE: move = Move::PageUp; break;
+    case KEY_NPAGE: move = Move::PageDown; break;
+    default:
+        if ((key >= 32 && key < 127) || (key >= 128 && key < 256)) {
+            editor_.TypeText(std::string(1, static_cast<char>(key)));
+            cycle_.Edited(now);
+        }
+        return;
+    }
+    MoveCursor(editor_, move, pageRows_, &goalColumn_);
+    cycle_.Moved();
+}
+
+void App::RefreshStatus()
+{
+    // The row and column come from the library; each call traces, so they
+    // are asked only when the cursor or the text has changed.
+    if (!positionKnown_ || editor_.cursor != lastCursor_ || editor_.text != lastText_) {
+        status_.row = cycle_.Calls().Integer("CODEWREN_GETROW");
+        status_.column = cycle_.Calls().Integer("CODEWREN_GETCOL");
+        lastCursor_ = editor_.cursor;
+        lastText_ = editor_.text;
+        positionKnown_ = true;
+    }
+    status_.library = "Library: " + LibraryStateWords(cycle_.Calls().Text("CODEWREN_STATUS"));
+    status_.modified = editor_.text != saved_;
+    status_.message = cycle_.Message();
+}
+
+int App::Run()
+{
+    host_.OnTrace([this](const std::string &line) { trace_.Add(line); });
+    if (!cycle_.Start()) {
+        std::fprintf(stderr, "codewren-host edit: %s\n", cycle_.Message().c_str());
+        return 1;
+    }
+    {
+        Screen screen;
+        while (!done_ && stopRequested == 0) {
+            int key = screen.ReadKey(10);
+            const Clock::time_point now = Clock::now();
+            pageRows_ = screen.TextRows() - 1;
+            while (key >= 0 && !done_) {
+                if (key == KEY_F(2))
+                    screen.ToggleTrace();
+                else
+                    HandleKey(key, now);
+                key = screen.ReadKey(0);
+            }
+            ReleaseKeys(now);
+            cycle_.Tick(now);
+            // The listener has the lines; the host need not keep them too.
+            host_.ClearTrace();
+            RefreshStatus();
+            screen.Draw(editor_, status_, trace_);
+        }
+    }
+    cycle_.Stop();
+    return 0;
+}
+
+} // namespace
+
+int RunEdit(const EditOptions &options)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a provider that stops reading must not end the editor
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGHUP, RequestStop);
+
+    hostsim::Host host;
+    try {
+        host.Load(options.library);
+    } catch (const hostsim::LoadError &e) {
+        std::fprintf(stderr, "codewren-host edit: cannot load %s: %s\n", options.library.c_str(), e.what());
+        return 1;
+    }
+
+    std::string saved;
+    std::int32_t window = 0;
+    struct stat info {
+    };
+    if (stat(options.file.c_str(), &info) != 0 && errno == ENOENT) {
+        window = host.OpenEditor("", false, options.file); // a new file, written on the first save
+    } else {
+        std::ifstream in(options.file, std::ios::binary);
+        std::ostringstream bytes;
+        // Streaming an empty file sets the fail bit, so only a non-empty one is read.
+        if (!S_ISREG(info.st_mode) || !in || (info.st_size > 0 && !(bytes << in.rdbuf()))) {
+            std::fprintf(stderr, "codewren-host edit: cannot read %s\n", options.file.c_str());
+            return 1;
+        }
+        saved = bytes.str();
+        window = host.OpenEditor(saved, true, options.file);
+    }
+    App app(options, host, host.EditorOf(window), saved);
+    return app.Run();
+}
+
+} // namespace codewren_edit

@@ -1,0 +1,24 @@
+// `codewren-host edit FILE`: a full-screen terminal editor on the simulated
+// host, with the library's suggestion cycle running live.
+#ifndef CODEWREN_EDIT_EDIT_APP_H
+#define CODEWREN_EDIT_EDIT_APP_H
+
+#include <string>
+
+#include "cycle.h"
+
+namespace codewren_edit
+{
+
+struct EditOptions {
+    std::string file;
+    std::string library; // path of Codewren.fll
+    CycleOptions cycle;
+};
+
+// Runs the editor until the user quits; the process exit code.
+int RunEdit(const EditOptions &options);
+
+} // namespace codewren_edit
+
+#endif

@@ -1,0 +1,84 @@
+// Cursor movement and Enter for the host editor.
+#include "editor_keys.h"
+
+#include "layout.h"
+
+namespace codewren_edit
+{
+
+void MoveCursor(hostsim::Editor &editor, Move move, int pageRows, int *goalColumn)
+{
+    const std::string &text = editor.text;
+    const std::vector<LineSpan> lines = SplitLines(text);
+    std::int32_t pos = editor.cursor;
+    const std::size_t index = LineIndexOf(lines, pos);
+    const LineSpan &line = lines[index];
+    const bool vertical =
+        move == Move::Up || move == Move::Down || move == Move::PageUp || move == Move::PageDown;
+    if (!vertical)
+        *goalColumn = -1;
+
+    switch (move) {
+    case Move::Left:
+        if (editor.HasSelection())
+            pos = editor.selStart;
+        else if (pos == line.start && index > 0)
+            pos = lines[index - 1].end;
+        else if (pos > 0)
+            --pos;
+        break;
+    case Move::Right:
+        if (editor.HasSelection())
+            pos = editor.selEnd;
+        else if (pos == line.end && index + 1 < lines.size())
+            pos = lines[index + 1].start;
+        else if (pos < line.end)
+            ++pos;
+        break;
+    case Move::Home: {
+        // First to the first character that is not a blank, then to column 1.
+        std::int32_t first = line.start;
+        while (first < line.end && (text[static_cast<std::size_t>(first)] == ' ' ||
+                                    text[static_cast<std::size_t>(first)] == '\t'))
+            ++first;
+        pos = pos == first ? line.start : first;
+        break;
+    }
+    case Move::End: pos = line.end; break;
+    case Move::Up:
+    case Move::Down:
+    case Move::PageUp:
+    case Move::PageDown: {
+        if (*goalColumn < 0)
+            *goalColumn = DisplayColumn(text, line, pos);
+        const long step = move == Move::Up || move == Move::Down ? 1 : std::max(1, pageRows);
+        const long target = move == Move::Up || move == Move::PageUp ? static_cast<long>(index) - step
+                                                                     : static_cast<long>(index) + step;
+        if (target < 0)
+            pos = 0;
+        else if (target >= static_cast<long>(lines.size()))
+            pos = lines.back().end;
+        else
+            pos = PositionAtColumn(text, lines[static_cast<std::size_t>(target)], *goalColumn);
+        break;
+    }
+    }
+    editor.SetPos(pos);
+}
+
+void TypeNewline(hostsim::Editor &editor)
+{
+    const std::vector<LineSpan> lines = SplitLines(editor.text);
+    const std::int32_t from = editor.HasSelection() ? editor.selStart : editor.cursor;
+    const LineSpan &line = lines[LineIndexOf(lines, from)];
+    std::string indent;
+    for (std::int32_t i = line.start; i < from; ++i) {
+        const char c = editor.text[static_cast<std::size_t>(i)];
+        if (c != ' ' && c != '\t')
+            break;
+        indent += c;
+    }
+    editor.TypeText(LineEndingOf(editor.text) + indent);
+}
+
+} // namespace codewren_edit

@@ -1,0 +1,40 @@
+// Lines of the host editor's text as the terminal shows them: where each line
+// starts and ends by the host's line rules, and display columns with tabs
+// expanded.
+#ifndef CODEWREN_EDIT_LAYOUT_H
+#define CODEWREN_EDIT_LAYOUT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace codewren_edit
+{
+
+constexpr int kTabWidth = 4;
+
+struct LineSpan {
+    std::int32_t start = 0; // first character
+    std::int32_t end = 0;   // just before the line end (or the text's end)
+    std::int32_t next = 0;  // start of the next line; the text's length + 1 after the last line
+};
+
+// One span per line; a text with n line ends has n + 1 lines.
+std::vector<LineSpan> SplitLines(const std::string &text);
+
+// Index of the line holding `pos` (a position just after a line end is on the
+// next line).
+std::size_t LineIndexOf(const std::vector<LineSpan> &lines, std::int32_t pos);
+
+// Display column (from 0) of `pos` on its line.
+int DisplayColumn(const std::string &text, const LineSpan &line, std::int32_t pos);
+
+// The position on `line` nearest to display column `column`.
+std::int32_t PositionAtColumn(const std::string &text, const LineSpan &line, int column);
+
+// The line end the text uses first ("\r\n", "\r" or "\n"; "\n" when none).
+std::string LineEndingOf(const std::string &text);
+
+} // namespace codewren_edit
+
+#endif

@@ -1,0 +1,255 @@
+// The provider run: fork and exec under /bin/sh in a process group of its
+// own, non-blocking pipes for all three standard streams, and an outcome
+// decided from the exit status and what was printed.
+#include "provider.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace codewren_edit
+{
+
+namespace
+{
+
+// Enough for any suggestion the library takes (2047 characters) and a
+// provider that chatters; more is read and dropped.
+constexpr std::size_t kMaxOutput = 64 * 1024;
+constexpr std::size_t kMaxErrors = 4 * 1024;
+
+void SetNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void CloseFd(int *fd)
+{
+    if (*fd >= 0)
+        close(*fd);
+    *fd = -1;
+}
+
+// Reads what is there; closes the descriptor at end of file.
+void Drain(int *fd, std::string *into, std::size_t cap)
+{
+    char buffer[4096];
+    while (*fd >= 0) {
+        const ssize_t n = read(*fd, buffer, sizeof buffer);
+        if (n > 0) {
+            const std::size_t room = cap > into->size() ? cap - into->size() : 0;
+            into->append(buffer, std::min(room, static_cast<std::size_t>(n)));
+        } else if (n == 0) {
+            CloseFd(fd);
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            return; // EAGAIN: nothing more for now
+        }
+    }
+}
+
+// The last line of the provider's own error output that says anything.
+std::string LastErrorLine(const std::string &errors)
+{
+    std::string best;
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        std::size_t end = errors.find('\n', start);
+        if (end == std::string::npos)
+            end = errors.size();
+        std::string line = errors.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty())
+            best = line;
+        start = end + 1;
+    }
+    if (best.size() > 80)
+        best = best.substr(0, 77) + "...";
+    return best;
+}
+
+std::string Seconds(std::chrono::milliseconds ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms.count()) / 1000.0);
+    return text;
+}
+
+} // namespace
+
+ProviderRun::ProviderRun(const std::string &command, const std::string &input,
+                         std::chrono::milliseconds timeout)
+    : input_(input), deadline_(std::chrono::steady_clock::now() + timeout), timeout_(timeout)
+{
+    int in[2];
+    int out[2];
+    int err[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        outcome_ = Outcome::Failed;
+        message_ = std::string("Provider could not start: ") + std::strerror(errno);
+        return;
+    }
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        outcome_ = Outcome::Failed;
+        message_ = std::string("Provider could not start: ") + std::strerror(errno);
+        return;
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        outcome_ = Outcome::Failed;
+        message_ = std::string("Provider could not start: ") + std::strerror(errno);
+        return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Child: only async-signal-safe calls from here to exec.
+        setpgid(0, 0);
+        signal(SIGPIPE, SIG_DFL);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (pid < 0) {
+        close(in[1]);
+        close(out[0]);
+        close(err[0]);
+        outcome_ = Outcome::Failed;
+        message_ = std::string("Provider could not start: ") + std::strerror(errno);
+        return;
+    }
+    // Set here as well, so that the group exists whichever side runs first.
+    setpgid(pid, pid);
+    pid_ = pid;
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    SetNonBlocking(in_);
+    SetNonBlocking(out_);
+    SetNonBlocking(err_);
+    if (input_.empty())
+        CloseFd(&in_);
+}
+
+ProviderRun::~ProviderRun()
+{
+    if (pid_ > 0)
+        Kill();
+    CloseAll();
+}
+
+void ProviderRun::CloseAll()
+{
+    CloseFd(&in_);
+    CloseFd(&out_);
+    CloseFd(&err_);
+}
+
+void ProviderRun::Kill()
+{
+    // The provider and anything it started share its process group.
+    kill(-pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+void ProviderRun::Pump()
+{
+    while (in_ >= 0 && written_ < input_.size()) {
+        const ssize_t n = write(in_, input_.data() + written_, input_.size() - written_);
+        if (n > 0) {
+            written_ += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Full pipe: try again on the next poll. Closed pipe: the
+            // provider does not want the rest.
+            if (n < 0 && errno != EAGAIN)
+                CloseFd(&in_);
+            break;
+        }
+    }
+    if (in_ >= 0 && written_ == input_.size())
+        CloseFd(&in_);
+    Drain(&out_, &stdout_, kMaxOutput);
+    Drain(&err_, &stderr_, kMaxErrors);
+}
+
+ProviderRun::Outcome ProviderRun::Poll()
+{
+    if (outcome_ != Outcome::Running)
+        return outcome_;
+    Pump();
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+        pid_ = -1;
+        // Whatever it wrote before it ended is in the pipes now.
+        Pump();
+        Finish(status);
+        return outcome_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline_) {
+        Kill();
+        CloseAll();
+        outcome_ = Outcome::TimedOut;
+        message_ = "Provider timed out after " + Seconds(timeout_) + "; no suggestion";
+    }
+    return outcome_;
+}
+
+void ProviderRun::Finish(int status)
+{
+    CloseAll();
+    if (WIFSIGNALED(status)) {
+        outcome_ = Outcome::Failed;
+        message_ = "Provider failed (signal " + std::to_string(WTERMSIG(status)) + ")";
+        return;
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 0) {
+        outcome_ = Outcome::Failed;
+        message_ = "Provider failed (exit " + std::to_string(code) + ")";
+        const std::string why = LastErrorLine(stderr_);
+        if (!why.empty())
+            message_ += ": " + why;
+        return;
+    }
+    // One line end at the end is how a printed line ends, not part of the
+    // suggestion.
+    std::string text = stdout_;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    bool blank = true;
+    for (char c : text)
+        blank = blank && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+    if (blank) {
+        outcome_ = Outcome::Empty;
+        message_ = "Provider printed nothing; no suggestion";
+        return;
+    }
+    outcome_ = Outcome::Suggestion;
+    text_ = std::move(text);
+}
+
+} // namespace codewren_edit

@@ -1,0 +1,64 @@
+// Runs a suggestion provider: a shell command that reads the context on its
+// standard input and prints the suggestion on its standard output. The run
+// never blocks: the caller polls it from its event loop, and a run that goes
+// past its time limit is ended with its whole process group.
+#ifndef CODEWREN_EDIT_PROVIDER_H
+#define CODEWREN_EDIT_PROVIDER_H
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+
+namespace codewren_edit
+{
+
+class ProviderRun
+{
+  public:
+    enum class Outcome { Running, Suggestion, Failed, TimedOut, Empty };
+
+    // Starts `command` under /bin/sh. When it cannot even start, Poll answers
+    // Failed at once with the reason in Message.
+    ProviderRun(const std::string &command, const std::string &input, std::chrono::milliseconds timeout);
+    ~ProviderRun();
+    ProviderRun(const ProviderRun &) = delete;
+    ProviderRun &operator=(const ProviderRun &) = delete;
+
+    // Moves the run on without waiting; Running until it has an outcome.
+    Outcome Poll();
+    // The suggestion, once Poll answered Suggestion.
+    const std::string &Text() const
+    {
+        return text_;
+    }
+    // One line for the status line, once Poll answered anything but Running
+    // or Suggestion.
+    const std::string &Message() const
+    {
+        return message_;
+    }
+
+  private:
+    void Finish(int status);
+    void Kill();
+    void CloseAll();
+    void Pump();
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string input_;
+    std::size_t written_ = 0;
+    std::string stdout_;
+    std::string stderr_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::milliseconds timeout_;
+    Outcome outcome_ = Outcome::Running;
+    std::string text_;
+    std::string message_;
+};
+
+} // namespace codewren_edit
+
+#endif
