@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 # The packages every build needs.
-BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev)
+BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev libncurses-dev tmux python3)
 
 project_root() {
     cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd

@@ -92,7 +92,7 @@ void Cycle::Edited(Clock::time_point now)
         library_.Logical("CODEWREN_CLEARSTATE");
         shown_ = false;
         message_ = "Suggestion typed over: your text stays";
-    } else if (!run_) {
+    } else {
         message_.clear();
     }
     run_.reset();
@@ -105,6 +105,16 @@ void Cycle::Moved()
     run_.reset();
     pending_ = false;
     checkSelection_ = shown_;
+}
+
+void Cycle::Trapped(Clock::time_point now)
+{
+    if (!shown_)
+        return;
+    // A fresh press is meant for the suggestion, even when the same key was
+    // still held as it appeared.
+    armed_ = true;
+    PollShown(now);
 }
 
 void Cycle::Withdraw()
@@ -180,7 +190,6 @@ void Cycle::Request()
         return;
     }
     run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout);
-    message_ = "Asking the provider...";
 }
 
 void Cycle::Show(const std::string &text)

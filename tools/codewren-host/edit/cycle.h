@@ -58,6 +58,10 @@ class Cycle
     void Edited(Clock::time_point now);
     // The user moved the cursor without changing the text.
     void Moved();
+    // Tab or Esc was pressed while a suggestion is shown: the cycle polls the
+    // keys at once, so that a key typed right after it finds the suggestion
+    // already ended.
+    void Trapped(Clock::time_point now);
     // Withdraws a suggestion shown, before the text is saved or left.
     void Withdraw();
     // Runs the cycle on: the debounce, the provider, the key and cursor polls.

@@ -260,6 +260,8 @@ void App::RefreshStatus()
         positionKnown_ = true;
     }
     status_.library = "Library: " + LibraryStateWords(cycle_.Calls().Text("CODEWREN_STATUS"));
+    if (cycle_.Waiting())
+        status_.library += ", asking the provider";
     status_.modified = editor_.text != saved_;
     status_.message = cycle_.Message();
 }

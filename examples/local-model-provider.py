@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Suggestion provider for `codewren-host edit --provider`.
+
+Reads the context (the text before the cursor) on standard input, asks a model
+server running on this machine for a completion through its OpenAI-compatible
+endpoint (llama.cpp's server, Ollama, vLLM and LM Studio all offer one), and
+prints the rest of the current line as the suggestion.
+
+Settings, all optional, from the environment:
+  CODEWREN_MODEL_URL         default http://127.0.0.1:8080/v1/completions
+  CODEWREN_MODEL             the model name, for servers that host several
+  CODEWREN_MODEL_MAX_TOKENS  default 48
+  CODEWREN_MODEL_TIMEOUT     seconds, default 1.8 (below the editor's 2 s)
+
+The context is your source code, so the script talks only to a server on the
+loopback interface (127.0.0.0/8, ::1, localhost) and never through a proxy.
+"""
+import ipaddress
+import json
+import os
+import sys
+import urllib.parse
+import urllib.request
+
+URL = os.environ.get("CODEWREN_MODEL_URL", "http://127.0.0.1:8080/v1/completions")
+MODEL = os.environ.get("CODEWREN_MODEL", "")
+MAX_TOKENS = int(os.environ.get("CODEWREN_MODEL_MAX_TOKENS", "48"))
+TIMEOUT = float(os.environ.get("CODEWREN_MODEL_TIMEOUT", "1.8"))
+
+
+def on_loopback(host):
+    if host == "localhost":
+        return True
+    try:
+        return ipaddress.ip_address(host).is_loopback
+    except ValueError:
+        return False
+
+
+def main():
+    parts = urllib.parse.urlsplit(URL)
+    if parts.scheme not in ("http", "https") or not on_loopback(parts.hostname or ""):
+        print(f"refusing {URL}: the model server must be on loopback (127.0.0.1, ::1 or localhost)",
+              file=sys.stderr)
+        return 2
+    context = sys.stdin.buffer.read().decode("utf-8", "replace")
+    body = {"prompt": context, "max_tokens": MAX_TOKENS, "temperature": 0.2, "stop": ["\n"]}
+    if MODEL:
+        body["model"] = MODEL
+    request = urllib.request.Request(URL, data=json.dumps(body).encode(),
+                                     headers={"Content-Type": "application/json"})
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+    try:
+        with opener.open(request, timeout=TIMEOUT) as response:
+            answer = json.load(response)
+        text = answer["choices"][0]["text"]
+    except (OSError, ValueError) as error:
+        print(f"model server: {error}", file=sys.stderr)
+        return 1
+    except (KeyError, IndexError, TypeError):
+        print("model server: no completion in its answer", file=sys.stderr)
+        return 1
+    # The editor completes the current line: the rest of the answer waits
+    # for the next suggestion.
+    sys.stdout.write(text.split("\n", 1)[0].rstrip("\r"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

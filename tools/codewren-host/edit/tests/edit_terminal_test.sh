@@ -1,0 +1,330 @@
+#!/usr/bin/env bash
+# Drives `codewren-host edit` in a detached tmux session as a person would:
+# keys go in with send-keys, the screen comes back with capture-pane, and
+# every wait polls the screen against a deadline.
+#
+#   edit_terminal_test.sh CODEWREN_HOST EXAMPLES_DIR
+set -euo pipefail
+
+host=$1
+examples=$2
+command -v tmux >/dev/null || { echo "tmux is not installed (scripts/test.sh installs it)" >&2; exit 1; }
+work=$(mktemp -d)
+sock="codewren-edit-test-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+current=""
+
+screen() { tm capture-pane -p -t ed 2>/dev/null || true; }
+status_line() { screen | tail -n 1; }
+
+fail() {
+    echo "FAIL [$current]: $*" >&2
+    echo "--- screen ---" >&2
+    screen >&2
+    if [ -s "$work/stderr" ]; then
+        echo "--- editor's error output ---" >&2
+        cat "$work/stderr" >&2
+    fi
+    exit 1 # each scenario runs in a subshell of its own
+}
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while [ $SECONDS -le "$deadline" ]; do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "the screen never showed: $1"
+}
+
+# start FILE [OPTION...]: opens the editor on FILE with a short debounce.
+start() {
+    local file=$1
+    shift
+    : >"$work/stderr"
+    tm new-session -d -s ed -x 100 -y 24 \
+        "$(printf '%q ' "$host" edit --debounce 50 "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
+    wait_for "Library: ready"
+}
+
+# keys KEY...: tmux key names; text goes with `type`.
+keys() { tm send-keys -t ed "$@"; }
+type_text() { tm send-keys -t ed -l -- "$1"; }
+
+# quit_wait: the editor must be gone within the deadline, having said
+# nothing on its error output (a sanitizer's report would land there).
+quit_wait() {
+    local deadline=$((SECONDS + 10))
+    while tm has-session -t ed 2>/dev/null; do
+        [ $SECONDS -le "$deadline" ] || fail "the editor did not quit"
+        sleep 0.05
+    done
+    [ ! -s "$work/stderr" ] || fail "the editor wrote to its error output"
+}
+
+# quit: Ctrl-Q with nothing unsaved.
+quit() {
+    keys C-q
+    quit_wait
+}
+
+save_and_quit() {
+    keys C-s
+    wait_for "Saved "
+    quit
+}
+
+# expect_file FILE CONTENT: byte for byte (CONTENT as printf's format).
+expect_file() {
+    local want
+    want=$(mktemp -p "$work")
+    printf "$2" >"$want"
+    cmp -s "$1" "$want" || fail "$1 holds $(od -c "$1" | head -5), expected $(od -c "$want" | head -5)"
+}
+
+scenario() {
+    current=$1
+    shift
+    local rc=0
+    (
+        set -e
+        "$@"
+    ) || rc=$?
+    if [ "$rc" -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "ok: $current"
+    else
+        failed=$((failed + 1))
+        tm kill-session -t ed 2>/dev/null || true
+    fi
+}
+
+accept_with_tab() {
+    local f=$work/accept.prg
+    printf 'LOCAL lcName\nlcName = ALLTRIM(lcInput)\n' >"$f"
+    start "$f"
+    keys Down Down
+    type_text "lcName ="
+    wait_for "Suggestion: Tab accepts, Esc withdraws"
+    wait_for "lcName = ALLTRIM(lcInput)" # shown in the text, selected
+    [ "$(screen | grep -cF 'lcName = ALLTRIM(lcInput)')" -eq 2 ] || fail "suggestion not in the text"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    # Tab accepted: no tab character typed, the cursor after the suggestion.
+    expect_file "$f" 'LOCAL lcName\nlcName = ALLTRIM(lcInput)\nlcName = ALLTRIM(lcInput)'
+}
+
+withdraw_with_esc() {
+    local f=$work/withdraw.prg
+    printf 'IF llReady\n' >"$f"
+    start "$f"
+    keys Down
+    type_text "  EN"
+    wait_for "Suggestion: Tab accepts"
+    wait_for "  ENDIF"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    screen | grep -qx '  EN' || fail "the line is not as typed"
+    # Esc withdrew; a second Esc has nothing to withdraw and types nothing.
+    keys Escape
+    save_and_quit
+    expect_file "$f" 'IF llReady\n  EN'
+}
+
+type_over() {
+    local f=$work/typeover.prg
+    printf 'lnTotal = 0\n' >"$f"
+    start "$f"
+    keys Down
+    type_text "x = lnT"
+    wait_for "Suggestion: Tab accepts"
+    wait_for "x = lnTotal"
+    # Typing goes on over the selected suggestion; Esc then removes nothing
+    # of the user's, and Tab (no suggestion now) indents as usual.
+    type_text "y"
+    wait_for "Suggestion typed over: your text stays"
+    keys Escape
+    type_text "z"
+    sleep 0.3 # a debounce and more: no suggestion may come for "lnTyz"
+    wait_for "x = lnTyz"
+    keys Tab
+    type_text "!"
+    wait_for "lnTyz"
+    save_and_quit
+    expect_file "$f" 'lnTotal = 0\nx = lnTyz\t!'
+}
+
+cursor_leaves() {
+    local f=$work/leave.prg
+    printf 'lcCustomer = 1\n\nlast line\n' >"$f"
+    start "$f"
+    keys Down
+    type_text "lcCu"
+    wait_for "Suggestion: Tab accepts"
+    # Right goes to the suggestion's end, still inside; Down leaves it.
+    keys Right
+    sleep 0.3
+    status_line | grep -qF "Library: suggestion shown" || fail "the suggestion ended too early"
+    keys Down Home
+    wait_for "Cursor left the suggestion: kept as text"
+    wait_for "Library: ready"
+    keys Tab # no suggestion any more: an ordinary tab
+    save_and_quit
+    expect_file "$f" 'lcCustomer = 1\nlcCustomer\n\tlast line\n'
+}
+
+provider_fails() {
+    local f=$work/fails.prg
+    start "$f" --provider 'cat >/dev/null; echo "model server not reachable" >&2; exit 3'
+    type_text "ab"
+    wait_for "Provider failed (exit 3): model server not reachable"
+    type_text "c"
+    wait_for "abc"
+    keys C-q
+    wait_for "Save changes to fails.prg?"
+    keys n
+    quit_wait
+    [ ! -e "$f" ] || fail "quitting without saving wrote the file"
+}
+
+
+provider_hangs() {
+    local f=$work/hangs.prg
+    local pids=$work/hang.pids
+    start "$f" --provider "echo \$\$ >>$(printf '%q' "$pids"); exec sleep 30"
+    type_text "ab"
+    wait_for "asking the provider"
+    # Typing goes on while the provider hangs.
+    type_text "cd"
+    wait_for "abcd" 1
+    status_line | grep -qF "timed out" && fail "timed out before the typing showed"
+    wait_for "Provider timed out after 2.0 s; no suggestion" 8
+    # Every provider started was ended: the one that was cancelled by the
+    # typing and the one that timed out.
+    local pid
+    for pid in $(cat "$pids"); do
+        ! kill -0 "$pid" 2>/dev/null || fail "provider $pid still runs"
+    done
+    type_text "e"
+    wait_for "abcde"
+    save_and_quit
+    expect_file "$f" 'abcde'
+}
+
+provider_prints_nothing() {
+    local f=$work/empty.prg
+    start "$f" --provider 'cat >/dev/null; printf "\\n"'
+    type_text "ab"
+    wait_for "Provider printed nothing; no suggestion"
+    save_and_quit
+    expect_file "$f" 'ab'
+}
+
+provider_suggests() {
+    # The context arrives on stdin; what the provider prints is offered.
+    local f=$work/provider.prg
+    local seen=$work/context
+    printf 'x = 1\n' >"$f"
+    start "$f" --provider "cat >$(printf '%q' "$seen"); echo ' + 41'"
+    keys Down
+    type_text "y = x"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'x = 1\ny = x + 41'
+    expect_file "$seen" 'x = 1\ny = x'
+}
+
+trace_pane() {
+    local f=$work/trace.prg
+    start "$f"
+    keys F2
+    wait_for "-- Library trace (F2 hides)"
+    type_text "q"
+    wait_for "Codewren: GetCursorCol: Column 2 (pos 1 - lineStart 0)"
+    keys F2
+    sleep 0.2
+    screen | grep -qF "Library trace" && fail "F2 did not hide the pane"
+    keys C-q
+    wait_for "Save changes"
+    keys n
+    quit_wait
+}
+
+local_model_example() {
+    # The example provider against a stand-in model server on loopback.
+    command -v python3 >/dev/null || fail "python3 is not installed"
+    local port_file=$work/port
+    python3 - "$port_file" "$work/request" <<'PY' &
+import http.server, json, sys
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers["Content-Length"]))
+        open(sys.argv[2], "wb").write(body)
+        prompt = json.loads(body)["prompt"]
+        answer = {"choices": [{"text": "ame = UPPER(lcName)\nsecond line"}]} if prompt.endswith("lcN") else {"choices": [{"text": ""}]}
+        data = json.dumps(answer).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+open(sys.argv[1], "w").write(str(server.server_address[1]))
+server.serve_forever()
+PY
+    server_pid=$!
+    trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+    local deadline=$((SECONDS + 10))
+    while [ ! -s "$port_file" ]; do
+        [ $SECONDS -le "$deadline" ] || fail "stand-in server did not start"
+        sleep 0.05
+    done
+    local url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+    local f=$work/model.prg
+    printf 'LOCAL lcName\n' >"$f"
+    start "$f" --provider "CODEWREN_MODEL_URL=$url $(printf '%q' "$examples/local-model-provider.py")"
+    keys Down
+    type_text "lcN"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    # Only the rest of the line is offered.
+    expect_file "$f" 'LOCAL lcName\nlcName = UPPER(lcName)'
+    grep -qF '"prompt": "LOCAL lcName\nlcN"' "$work/request" || fail "request: $(cat "$work/request")"
+    # A server that is not on loopback is refused before anything is sent.
+    local out
+    if out=$(echo "x" | CODEWREN_MODEL_URL=http://192.0.2.1:8080/v1/completions \
+        "$examples/local-model-provider.py" 2>&1); then
+        fail "a non-loopback URL was accepted: $out"
+    fi
+    echo "$out" | grep -qF "loopback" || fail "unclear refusal: $out"
+}
+
+scenario "accept with Tab" accept_with_tab
+scenario "withdraw with Esc" withdraw_with_esc
+scenario "type over a suggestion" type_over
+scenario "cursor leaves a suggestion" cursor_leaves
+scenario "provider that fails" provider_fails
+scenario "provider that hangs" provider_hangs
+scenario "provider that prints nothing" provider_prints_nothing
+scenario "provider that suggests" provider_suggests
+scenario "trace pane" trace_pane
+scenario "local model example" local_model_example
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
