@@ -201,12 +201,17 @@ void App::HandleKey(int key, Clock::time_point now)
     case '\t':
         Hold(kVkTab, now);
         // While a suggestion is shown, Tab is the cycle's: it accepts.
-        if (cycle_.Shown())
+        if (cycle_.Shown()) {
+            cycle_.Trapped(now);
             return;
+        }
         editor_.TypeText("\t");
         cycle_.Edited(now);
         return;
-    case 27: Hold(kVkEscape, now); return;
+    case 27:
+        Hold(kVkEscape, now);
+        cycle_.Trapped(now);
+        return;
     case '\r':
     case '\n':
     case KEY_ENTER:
