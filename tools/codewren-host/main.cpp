@@ -1,6 +1,7 @@
 // codewren-host: runs Codewren.fll inside the simulated host from the
-// command line: scenario scripts (`run`), the bundled demo (`demo`) and the
-// script language's reference (`help-script`).
+// command line: scenario scripts (`run`), the bundled demo (`demo`), the
+// script language's reference (`help-script`) and, where a terminal library is
+// at hand, a live terminal editor (`edit`).
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -10,6 +11,9 @@
 
 #include "script.h"
 #include "session.h"
+#ifdef CODEWREN_EDIT
+#include "edit_options.h"
+#endif
 
 namespace
 {
@@ -59,6 +63,11 @@ int main(int argc, char **argv)
 
     CLI::App *helpCommand = app.add_subcommand("help-script", "describe the scenario script language");
 
+#ifdef CODEWREN_EDIT
+    codewren_edit::EditCommandLine edit;
+    CLI::App *editCommand = codewren_edit::AddEditCommand(app, edit);
+#endif
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -72,7 +81,13 @@ int main(int argc, char **argv)
         std::cout << ScriptReference();
         return 0;
     }
+    if (library.empty())
+        library = DefaultLibrary(argv[0]);
+#ifdef CODEWREN_EDIT
+    if (editCommand->parsed())
+        return codewren_edit::RunEdit(codewren_edit::EditOptionsOf(edit, library));
+#endif
     SessionOptions options = demoCommand->parsed() ? demo : run;
-    options.library = library.empty() ? DefaultLibrary(argv[0]) : library;
+    options.library = library;
     return RunSession(options, std::cout, std::cerr);
 }
