@@ -227,6 +227,11 @@ Host::~Host()
 {
     if (Loaded())
         Unload();
+    try {
+        ReleaseAllKeys();
+    } catch (...) {
+        // A key the system would not release must not end the process.
+    }
     if (activeHost == this)
         activeHost = nullptr;
 }
@@ -291,7 +296,23 @@ Word Host::Dispatch(abi::Request *request)
     if (dispatch_ == nullptr)
         throw std::logic_error("no library loaded");
     activeHost = this;
+    platform::Watch watch([this](std::int32_t routine, Word arg, Word systemAnswer) {
+        return SystemCall(routine, arg, systemAnswer);
+    });
     return dispatch_(request);
+}
+
+// A platform call the library made itself (Windows), logged and answered like
+// the routine that stands for it.
+Word Host::SystemCall(std::int32_t routine, Word arg, Word systemAnswer)
+{
+    systemAnswer_ = systemAnswer;
+    std::int32_t raised = 0;
+    const Word answer = Answer(routine, &arg, 1, &raised);
+    systemAnswer_.reset();
+    if (current_ != nullptr && !current_->calls.empty())
+        current_->calls.back().system = true;
+    return answer;
 }
 
 std::vector<CallResult> Host::RunHooks(std::int16_t kind)
@@ -457,17 +478,20 @@ Editor *Host::FrontEditor()
 
 void Host::PressKey(int virtualKey)
 {
-    keys_.insert(virtualKey);
+    if (keys_.insert(virtualKey).second && !platform::SetSystemKey(virtualKey, true))
+        throw std::runtime_error("the system refused to press key " + std::to_string(virtualKey));
 }
 
 void Host::ReleaseKey(int virtualKey)
 {
-    keys_.erase(virtualKey);
+    if (keys_.erase(virtualKey) != 0 && !platform::SetSystemKey(virtualKey, false))
+        throw std::runtime_error("the system refused to release key " + std::to_string(virtualKey));
 }
 
 void Host::ReleaseAllKeys()
 {
-    keys_.clear();
+    while (!keys_.empty())
+        ReleaseKey(*keys_.begin());
 }
 
 bool Host::KeyDown(int virtualKey) const
@@ -754,7 +778,11 @@ Word Host::Reference(const HostCall &call)
             throw Raise{};
         AddTrace(reinterpret_cast<const char *>(call.args[0]));
         return 0;
-    case abi::kKeyState: ExpectCount(call, 1); return KeyDown(call.Int(0)) ? 0x8000 : 0;
+    case abi::kKeyState:
+        ExpectCount(call, 1);
+        if (systemAnswer_)
+            return *systemAnswer_;
+        return KeyDown(call.Int(0)) ? 0x8000 : 0;
     default: return EditorRoutine(call);
     }
 }

@@ -53,12 +53,17 @@ struct Arg {
     Arg(std::int32_t v) : kind(Kind::Integer), integer(v) {}
 };
 
-// One host routine as the library called it.
+// One host routine as the library called it. On Windows the library calls
+// OutputDebugStringA and GetAsyncKeyState itself; the host sees those calls
+// and logs them as routines 200 and 201 with `system` set (the answer is then
+// the system's unless a test control forced another; a raise cannot reach the
+// library there).
 struct HostCall {
     std::int32_t routine = 0;
     std::vector<Word> args;
     Word answer = 0;
     bool raised = false;
+    bool system = false;
 
     std::int32_t Int(std::size_t i) const
     {
@@ -175,7 +180,8 @@ class Host
         return clipboard_;
     }
 
-    // Keys held down.
+    // Keys held down, in the host's own set and, on Windows, in the system's
+    // key state (SendInput).
     void PressKey(int virtualKey);
     void ReleaseKey(int virtualKey);
     void ReleaseAllKeys();
@@ -269,6 +275,7 @@ class Host
     };
 
     Word Reference(const HostCall &call);
+    Word SystemCall(std::int32_t routine, Word arg, Word systemAnswer);
     Word EditorRoutine(const HostCall &call);
     Word MemoryRoutine(const HostCall &call);
     void ExpectCount(const HostCall &call, std::size_t n) const;
@@ -291,6 +298,7 @@ class Host
     std::uint32_t nextHandle_ = 1;
 
     std::set<int> keys_;
+    std::optional<Word> systemAnswer_;
     std::vector<std::string> trace_;
     std::function<void(const std::string &)> traceListener_;
 

@@ -1,4 +1,6 @@
-// Loading the library with dlopen.
+// Loading the library with dlopen. The library reaches the trace and key
+// operations through the host's routines 200 and 201, so there is nothing to
+// watch and no system key state to set.
 #include <dlfcn.h>
 
 #include "platform.h"
@@ -24,6 +26,20 @@ void *FindExport(void *library, const char *name)
 void CloseLibrary(void *library)
 {
     dlclose(library);
+}
+
+bool LibraryCallsSystem()
+{
+    return false;
+}
+
+Watch::Watch(PlatformSink sink) : sink_(std::move(sink)), outer_(nullptr) {}
+
+Watch::~Watch() = default;
+
+bool SetSystemKey(int, bool)
+{
+    return true;
 }
 
 } // namespace hostsim::platform

@@ -148,15 +148,24 @@ TEST_F(DispatchTest, UnloadForgetsTheEntry)
 
 TEST_F(DispatchTest, UncaughtHostFailureAnswersOne)
 {
-    // The trace line is not guarded in CODEWREN_TEST: a failure raised by the
-    // trace routine leaves the routine and DispatchAPI reports it.
-    host.RaiseOnCall(abi::kDebugOutput, 1);
-    CallResult r = Call("CODEWREN_TEST");
-    EXPECT_EQ(r.dispatchAnswer, 1);
-    EXPECT_TRUE(r.Failed());
-    EXPECT_TRUE(r.results.empty());
-    host.ClearControls();
-    EXPECT_EQ(Call("CODEWREN_TEST").dispatchAnswer, 0);
+    // Neither the trace line nor the result is guarded in CODEWREN_TEST: a
+    // failure raised by either routine leaves the routine and DispatchAPI
+    // reports it. A Windows library writes its trace line with
+    // OutputDebugStringA, which cannot raise a host failure, so there only the
+    // result routine is tried.
+    std::vector<std::int32_t> routines = {abi::kRetChar};
+    if (!TracesThroughSystem())
+        routines.push_back(abi::kDebugOutput);
+    for (std::int32_t routine : routines) {
+        SCOPED_TRACE(routine);
+        host.RaiseOnCall(routine, 1);
+        CallResult r = Call("CODEWREN_TEST");
+        EXPECT_EQ(r.dispatchAnswer, 1);
+        EXPECT_TRUE(r.Failed());
+        EXPECT_TRUE(r.results.empty());
+        host.ClearControls();
+        EXPECT_EQ(Call("CODEWREN_TEST").dispatchAnswer, 0);
+    }
 }
 
 TEST(LoadTest, MissingLibraryIsALoadError)

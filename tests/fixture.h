@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host.h"
+#include "platform.h"
 
 namespace codewren_test
 {
@@ -23,6 +24,14 @@ inline std::string LibraryPath()
 {
     const char *env = std::getenv("CODEWREN_LIBRARY");
     return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+}
+
+// True where the library writes trace lines with OutputDebugStringA and reads
+// keys with GetAsyncKeyState itself (Windows): the host sees those calls but
+// cannot make them raise a failure.
+inline bool TracesThroughSystem()
+{
+    return hostsim::platform::LibraryCallsSystem();
 }
 
 inline HostValue T()
