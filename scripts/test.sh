@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds, and runs the whole test suite.
+# Installs what the build needs, builds, and runs the whole test suite: on
+# Linux (debug and sanitizer builds), then the Windows build under Wine.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 root=$(project_root)
@@ -17,3 +18,10 @@ echo "== sanitizer build =="
 ctest --preset sanitize -j "$jobs"
 echo "== debug build =="
 ctest --preset debug -j "$jobs"
+
+# The Windows library and the whole suite again, on Windows APIs under Wine.
+ensure_packages "${WINDOWS_PACKAGES[@]}"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+echo "== windows build (under Wine) =="
+ctest --preset windows -j "$jobs"
