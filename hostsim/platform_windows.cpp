@@ -95,12 +95,15 @@ void RelayKeyStateImport(HMODULE module)
     }
 }
 
-std::string LastErrorText()
+// The system's message for the last error; a message that names the file
+// ("Bad EXE format for %1.") gets the path.
+std::string LastErrorText(const std::string &path)
 {
     const DWORD code = GetLastError();
     char buffer[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                             buffer, sizeof buffer, nullptr);
+    DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(path.c_str())};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code, 0,
+                             buffer, sizeof buffer, reinterpret_cast<va_list *>(inserts));
     while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == ' '))
         buffer[--n] = '\0';
     return n > 0 ? std::string(buffer) : "error " + std::to_string(code);
@@ -115,7 +118,7 @@ void *OpenLibrary(const std::string &path, std::string *error)
     SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
     HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr)
-        *error = LastErrorText();
+        *error = LastErrorText(path);
     SetThreadErrorMode(oldMode, nullptr);
     if (module != nullptr)
         RelayKeyStateImport(module);

@@ -270,6 +270,8 @@ TEST_F(ContextTest, CatchesEachRaisedFailure)
     const std::int32_t handle = Editor("abc\ndef", 6);
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.routine << "/" << c.op << " #" << c.nth);
+        if (!CanRaise(c.routine))
+            continue; // a Windows trace line cannot raise (see CanRaise)
         host.ClearControls();
         host.RaiseOnCall(c.routine, c.nth, c.op);
         CallResult r = Call("CODEWREN_CONTEXT", {Arg(2)});

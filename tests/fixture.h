@@ -34,6 +34,21 @@ inline bool TracesThroughSystem()
     return hostsim::platform::LibraryCallsSystem();
 }
 
+// Whether the host can make a routine raise a failure inside the library. On
+// Windows the trace line (200) and the key query (201) are the system's
+// OutputDebugStringA and GetAsyncKeyState, which cannot raise one: cases that
+// raise there run on the other platforms only.
+inline bool CanRaise(std::int32_t routine)
+{
+    return !TracesThroughSystem() ||
+           (routine != hostsim::abi::kDebugOutput && routine != hostsim::abi::kKeyState);
+}
+
+inline bool CanRaise(const hostsim::HostCall &call)
+{
+    return !call.system;
+}
+
 inline HostValue T()
 {
     return HostValue::Logical(true);

@@ -78,6 +78,8 @@ TEST_F(SelectionFailureTest, FailureAtEachGuardedStepIsCaught)
         ASSERT_LT(guarded, ok.calls.size());
 
         for (std::size_t k = guarded + 1; k <= ok.calls.size(); ++k) {
+            if (!CanRaise(ok.calls[k - 1]))
+                continue; // a Windows trace line cannot raise (see CanRaise)
             SCOPED_TRACE("raised at call " + std::to_string(k) + ": " + ok.calls[k - 1].ToString());
             const CallResult r = run(static_cast<int>(k));
             ASSERT_GE(r.calls.size(), k);

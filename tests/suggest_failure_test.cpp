@@ -33,6 +33,8 @@ TEST_F(SuggestFailureTest, ShowFailingAtEachGuardedStepDropsTheRecord)
         {"success line", abi::kDebugOutput, -1, 2},
     };
     for (const Step &s : steps) {
+        if (!CanRaise(s.routine))
+            continue; // a Windows trace line cannot raise (see CanRaise)
         // Also while an earlier suggestion is shown: a failure must not leave
         // a record mixing the two.
         for (bool earlier : {false, true}) {
@@ -109,6 +111,8 @@ TEST_F(SuggestFailureTest, EndingsFailingAtEachGuardedStepKeepTheSuggestion)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.function) + " at " + c.step.name);
+        if (!CanRaise(c.step.routine))
+            continue; // a Windows trace line cannot raise (see CanRaise)
         Call("CODEWREN_SHUTDOWN");
         const std::int32_t h = OpenAt("abc", 3);
         Init();

@@ -153,6 +153,51 @@ TEST_F(SystemCallsTest, TraceLinesReachADebugOutputViewer)
 #endif
 }
 
+#if defined(_WIN32)
+// Presses or releases a key straight through the system, behind the host's back.
+void SystemKey(WORD key, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+}
+#endif
+
+TEST_F(SystemCallsTest, KeyPollingReadsThePlatformKeyState)
+{
+    Init();
+#if defined(_WIN32)
+    // A key the host's own set does not hold: only the system knows it is down.
+    SystemKey(VK_TAB, true);
+    EXPECT_FALSE(host.KeyDown(VK_TAB));
+#else
+    host.PressKey(9);
+#endif
+    CallResult down = Call("CODEWREN_CHECKKEYS");
+#if defined(_WIN32)
+    SystemKey(VK_TAB, false);
+#else
+    host.ReleaseKey(9);
+#endif
+    CallResult up = Call("CODEWREN_CHECKKEYS");
+
+    EXPECT_EQ(down.Value(), C("TAB"));
+    EXPECT_EQ(up.Value(), C(""));
+    ASSERT_EQ(down.CountCalls(abi::kKeyState), 1);
+    ASSERT_EQ(up.CountCalls(abi::kKeyState), 3);
+    for (const CallResult *r : {&down, &up}) {
+        for (const hostsim::HostCall &c : r->calls) {
+            if (c.routine != abi::kKeyState)
+                continue;
+            // On Windows the answer logged is what GetAsyncKeyState said.
+            EXPECT_EQ(c.system, TracesThroughSystem()) << c.ToString();
+            EXPECT_EQ((c.answer & 0x8000) != 0, r == &down) << c.ToString();
+        }
+    }
+}
+
 TEST(SystemKeysTest, HostKeysAreTheSystemKeyState)
 {
 #if defined(_WIN32)

@@ -17,7 +17,7 @@ class WindowTest : public SuggestTest
     {
         SuggestTest::SetUp();
         file = TempPath("codewren_window");
-        std::ofstream(file) << "? 'hello'\n";
+        std::ofstream(file, std::ios::binary) << "? 'hello'\n";
     }
     void TearDown() override
     {

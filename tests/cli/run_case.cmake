@@ -3,9 +3,10 @@
 # bad input a message of exactly one line.
 #
 #   cmake -DHOST=codewren-host -DARGS="run|x.cws" [-DCASE=x.cws] [-DEXIT=N]
-#         [-DOUTPUT=text] -P run_case.cmake
+#         [-DOUTPUT=text] [-DEMULATOR="wine-run.sh|prefix"] -P run_case.cmake
 #
-# ARGS separates the arguments with |. A CASE script carries its own
+# ARGS (and EMULATOR, the command that runs a cross-built program) separate
+# the arguments with |. Windows line ends in the output count as plain ones. A CASE script carries its own
 # expectations in comment lines:
 #   # expect-exit: N             the exit code (default 0)
 #   # expect-output: TEXT        TEXT appears in the output (stdout and stderr)
@@ -41,8 +42,11 @@ if(DEFINED CASE)
   endforeach()
 endif()
 
-execute_process(COMMAND ${HOST} ${args}
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${HOST} ${args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
+string(REPLACE "\r\n" "\n" err "${err}")
 set(all "${out}${err}")
 message("${all}")
 

@@ -41,6 +41,9 @@ int main(int argc, char **argv)
 
     CLI::App app{"codewren-host: runs Codewren.fll in the simulated host."};
     app.require_subcommand(1);
+    // Options start with - on every platform, so that a path such as
+    // /tmp/x.cws is never taken for a Windows-style /option.
+    app.allow_windows_style_options(false);
     std::string library;
     app.add_option("-l,--library", library,
                    "the library to load (default: $CODEWREN_LIBRARY, else Codewren.fll next to this "
