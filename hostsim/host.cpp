@@ -306,6 +306,7 @@ Word Host::Dispatch(abi::Request *request)
 // the routine that stands for it.
 Word Host::SystemCall(std::int32_t routine, Word arg, Word systemAnswer)
 {
+    RunningAs host(false);
     systemAnswer_ = systemAnswer;
     std::int32_t raised = 0;
     const Word answer = Answer(routine, &arg, 1, &raised);

@@ -20,6 +20,12 @@ void CloseLibrary(void *library);
 // itself (Windows) instead of asking the host through routines 200 and 201.
 bool LibraryCallsSystem();
 
+// Points every import slot of a loaded library that holds `original` (a
+// function of a system DLL) at `relay`; answers how many slots it changed.
+// Windows only (the key-state relay below, test programs' counting relays);
+// 0 elsewhere.
+int RelayImports(void *library, const void *original, void *relay);
+
 // Receives a platform call the library made on this thread: routine 200 for
 // a trace line (arg: the line's address), 201 for a key-state query (arg: the
 // virtual key; systemAnswer: what the system answered). Returns the answer

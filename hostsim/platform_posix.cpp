@@ -33,6 +33,11 @@ bool LibraryCallsSystem()
     return false;
 }
 
+int RelayImports(void *, const void *, void *)
+{
+    return 0;
+}
+
 Watch::Watch(PlatformSink sink) : sink_(std::move(sink)), outer_(nullptr) {}
 
 Watch::~Watch() = default;

@@ -73,28 +73,6 @@ template <typename T> T *At(HMODULE module, DWORD offset)
     return reinterpret_cast<T *>(reinterpret_cast<BYTE *>(module) + offset);
 }
 
-// Points every import slot of `module` that holds the system's
-// GetAsyncKeyState at the relay.
-void RelayKeyStateImport(HMODULE module)
-{
-    const auto *dos = At<IMAGE_DOS_HEADER>(module, 0);
-    const auto *nt = At<IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
-    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (dir.VirtualAddress == 0)
-        return;
-    for (auto *desc = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name != 0; ++desc) {
-        for (auto *slot = At<IMAGE_THUNK_DATA>(module, desc->FirstThunk); slot->u1.Function != 0; ++slot) {
-            if (slot->u1.Function != reinterpret_cast<ULONG_PTR>(systemKeyState))
-                continue;
-            DWORD old = 0;
-            if (VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old)) {
-                slot->u1.Function = reinterpret_cast<ULONG_PTR>(&KeyStateRelay);
-                VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
-            }
-        }
-    }
-}
-
 // The system's message for the last error; a message that names the file
 // ("Bad EXE format for %1.") gets the path.
 std::string LastErrorText(const std::string &path)
@@ -121,7 +99,8 @@ void *OpenLibrary(const std::string &path, std::string *error)
         *error = LastErrorText(path);
     SetThreadErrorMode(oldMode, nullptr);
     if (module != nullptr)
-        RelayKeyStateImport(module);
+        RelayImports(module, reinterpret_cast<const void *>(systemKeyState),
+                     reinterpret_cast<void *>(&KeyStateRelay));
     return module;
 }
 
@@ -138,6 +117,30 @@ void CloseLibrary(void *library)
 bool LibraryCallsSystem()
 {
     return true;
+}
+
+int RelayImports(void *library, const void *original, void *relay)
+{
+    const auto module = static_cast<HMODULE>(library);
+    const auto *dos = At<IMAGE_DOS_HEADER>(module, 0);
+    const auto *nt = At<IMAGE_NT_HEADERS>(module, static_cast<DWORD>(dos->e_lfanew));
+    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress == 0)
+        return 0;
+    int relayed = 0;
+    for (auto *desc = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); desc->Name != 0; ++desc) {
+        for (auto *slot = At<IMAGE_THUNK_DATA>(module, desc->FirstThunk); slot->u1.Function != 0; ++slot) {
+            if (slot->u1.Function != reinterpret_cast<ULONG_PTR>(original))
+                continue;
+            DWORD old = 0;
+            if (VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old)) {
+                slot->u1.Function = reinterpret_cast<ULONG_PTR>(relay);
+                VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
+                ++relayed;
+            }
+        }
+    }
+    return relayed;
 }
 
 Watch::Watch(PlatformSink sink) : sink_(std::move(sink)), outer_(innermost)

@@ -65,6 +65,8 @@ TEST_P(FaultInjection, EveryHostCallFailing)
     std::vector<HostValue> resultsBefore;
     for (std::size_t k = 1; k <= plan.size(); ++k) {
         const Step &step = plan[k - 1];
+        if (!codewren_test::CanRaise(baseline.calls[k - 1]))
+            continue; // a Windows trace line or key query cannot raise (see CanRaise)
         const Outcome want = Expected(c, step, resultsBefore);
         auto host = Prepared(c, &why);
         ASSERT_TRUE(host) << why;

@@ -4,7 +4,11 @@
 // runtime then takes a thrown exception from its fixed emergency pool), and
 // the requests that come from __cxa_allocate_exception are told apart by
 // their caller. Under AddressSanitizer, which owns malloc, its allocation
-// hook counts requests without refusing them.
+// hook counts requests without refusing them. On Windows the library carries
+// its own C++ runtime and takes memory from msvcrt.dll through its import
+// table, which no malloc of this program reaches: before each count the
+// loaded library's imports of msvcrt's allocation functions are pointed at
+// counting relays, and requests are counted without refusing them.
 #include "heap_counter.h"
 
 #include <atomic>
@@ -26,6 +30,13 @@
 // header that declares them).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void *, size_t),
                                                          void (*onFree)(const volatile void *));
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+#include "platform.h"
 #else
 #include <dlfcn.h>
 #include <errno.h>
@@ -42,8 +53,15 @@ std::atomic<long> other{0};
 namespace proof
 {
 
+#if defined(_WIN32) && !defined(PROOF_ASAN)
+void RelayLibraryAllocations();
+#endif
+
 void ResetHeapCount()
 {
+#if defined(_WIN32) && !defined(PROOF_ASAN)
+    RelayLibraryAllocations();
+#endif
     exceptionObjects = 0;
     other = 0;
 }
@@ -53,7 +71,7 @@ HeapCount CurrentHeapCount()
     return HeapCount{exceptionObjects.load(), other.load()};
 }
 
-#if defined(PROOF_ASAN)
+#if defined(PROOF_ASAN) || defined(_WIN32)
 
 bool HeapRefusedInLibrary()
 {
@@ -92,6 +110,76 @@ struct InstallHooks {
 } installHooks;
 
 } // namespace
+
+#elif defined(_WIN32)
+
+namespace
+{
+
+using Malloc = void *(__cdecl *)(size_t);
+using Calloc = void *(__cdecl *)(size_t, size_t);
+using Realloc = void *(__cdecl *)(void *, size_t);
+
+HMODULE Crt()
+{
+    return GetModuleHandleA("msvcrt.dll");
+}
+
+template <typename F> F CrtFunction(const char *name)
+{
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(Crt(), name)));
+}
+
+const Malloc crtMalloc = CrtFunction<Malloc>("malloc");
+const Calloc crtCalloc = CrtFunction<Calloc>("calloc");
+const Realloc crtRealloc = CrtFunction<Realloc>("realloc");
+
+void Count()
+{
+    if (hostsim::LibraryCodeRunning())
+        ++other;
+}
+
+void *__cdecl CountedMalloc(size_t size)
+{
+    Count();
+    return crtMalloc(size);
+}
+
+void *__cdecl CountedCalloc(size_t count, size_t size)
+{
+    Count();
+    return crtCalloc(count, size);
+}
+
+void *__cdecl CountedRealloc(void *p, size_t size)
+{
+    Count();
+    return crtRealloc(p, size);
+}
+
+} // namespace
+
+namespace proof
+{
+
+// The library as this program loads it; its relays go in again after every
+// fresh load (a reloaded library has its import table filled anew).
+void RelayLibraryAllocations()
+{
+    const std::string name = std::filesystem::path(codewren_test::LibraryPath()).filename().string();
+    HMODULE library = GetModuleHandleA(name.c_str());
+    if (library == nullptr)
+        return;
+    hostsim::platform::RelayImports(library, reinterpret_cast<const void *>(crtMalloc),
+                                    reinterpret_cast<void *>(&CountedMalloc));
+    hostsim::platform::RelayImports(library, reinterpret_cast<const void *>(crtCalloc),
+                                    reinterpret_cast<void *>(&CountedCalloc));
+    hostsim::platform::RelayImports(library, reinterpret_cast<const void *>(crtRealloc),
+                                    reinterpret_cast<void *>(&CountedRealloc));
+}
+
+} // namespace proof
 
 #else
 

@@ -65,12 +65,18 @@ inline int RaisedCalls(const CallResult &r)
 // No heap block taken by library code: under the plain build every request
 // is refused and only the runtime's exception objects may have asked, one
 // per raised host call; under AddressSanitizer the requests are only
-// counted, and must be exactly those exception objects.
+// counted, and must be exactly those exception objects. On Windows they are
+// counted too; there the C++ runtime also takes one block for its
+// per-thread exception record (emulated thread-local storage) the first time
+// the loaded library throws on a thread.
 inline void ExpectNoHeap(const HeapCount &heap, int raised)
 {
     if (HeapRefusedInLibrary()) {
         EXPECT_EQ(heap.other, 0) << "heap requests by library code";
         EXPECT_EQ(heap.exceptionObjects, raised) << "exception objects";
+    } else if (codewren_test::TracesThroughSystem() && raised > 0) {
+        EXPECT_GE(heap.Total(), raised) << "the counter missed the exception objects";
+        EXPECT_LE(heap.Total(), raised + 1) << "heap requests beyond the runtime's exception blocks";
     } else {
         EXPECT_EQ(heap.Total(), raised) << "heap requests beyond one exception object per raised call";
     }
