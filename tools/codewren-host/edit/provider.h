@@ -1,7 +1,9 @@
 // Runs a suggestion provider: a shell command that reads the context on its
 // standard input and prints the suggestion on its standard output. The run
 // never blocks: the caller polls it from its event loop, and a run that goes
-// past its time limit is ended with its whole process group.
+// past its time limit is ended with its whole process group. The caller
+// ignores SIGPIPE, so that a provider that stops reading ends no more than
+// the writing of its input.
 #ifndef CODEWREN_EDIT_PROVIDER_H
 #define CODEWREN_EDIT_PROVIDER_H
 

@@ -198,27 +198,68 @@ provider_fails() {
 }
 
 
-provider_hangs() {
-    local f=$work/hangs.prg
-    local pids=$work/hang.pids
-    start "$f" --provider "echo \$\$ >>$(printf '%q' "$pids"); exec sleep 30"
+typing_while_provider_hangs() {
+    # A provider that would take 30 s: the typing must show long before.
+    local f=$work/busy.prg
+    local pids=$work/busy.pids
+    start "$f" --timeout 30 --provider "echo \$\$ >>$(printf '%q' "$pids"); exec sleep 60"
     type_text "ab"
     wait_for "asking the provider"
-    # Typing goes on while the provider hangs.
     type_text "cd"
-    wait_for "abcd" 1
-    status_line | grep -qF "timed out" && fail "timed out before the typing showed"
-    wait_for "Provider timed out after 2.0 s; no suggestion" 8
-    # Every provider started was ended: the one that was cancelled by the
-    # typing and the one that timed out.
+    wait_for "abcd"
+    status_line | grep -qF "timed out" && fail "the provider's time ran out first"
+    keys C-q
+    wait_for "Save changes"
+    keys n
+    quit_wait
+    # Quitting ended the provider still running.
     local pid
     for pid in $(cat "$pids"); do
         ! kill -0 "$pid" 2>/dev/null || fail "provider $pid still runs"
     done
-    type_text "e"
-    wait_for "abcde"
+}
+
+provider_times_out() {
+    local f=$work/hangs.prg
+    local pids=$work/hang.pids
+    start "$f" --provider "echo \$\$ >>$(printf '%q' "$pids"); exec sleep 30"
+    type_text "ab"
+    wait_for "Provider timed out after 2.0 s; no suggestion"
+    # The provider was ended, and the editor goes on as before.
+    local pid
+    for pid in $(cat "$pids"); do
+        ! kill -0 "$pid" 2>/dev/null || fail "provider $pid still runs"
+    done
+    type_text "c"
+    wait_for "abc"
     save_and_quit
-    expect_file "$f" 'abcde'
+    expect_file "$f" 'abc'
+}
+
+editing_keys() {
+    local f=$work/keys.prg
+    local i
+    for i in $(seq 1 30); do printf 'line %d\n' "$i"; done >"$f"
+    start "$f"
+    # The screen has 23 text rows, so a page is 22 lines.
+    keys NPage End
+    type_text "X"
+    wait_for "line 23X"
+    keys PPage Home
+    type_text "Y"
+    wait_for "Yline 1"
+    keys DC BSpace Down Down End Enter
+    type_text "Z"
+    wait_for "Ln 4, Col 2"
+    save_and_quit
+    local want=$work/keys.want
+    {
+        printf 'ine 1\nline 2\nline 3\nZ\n'
+        for i in $(seq 4 30); do
+            [ "$i" -eq 23 ] && printf 'line 23X\n' || printf 'line %d\n' "$i"
+        done
+    } >"$want"
+    cmp -s "$f" "$want" || fail "$(diff "$f" "$want")"
 }
 
 provider_prints_nothing() {
@@ -320,10 +361,12 @@ scenario "withdraw with Esc" withdraw_with_esc
 scenario "type over a suggestion" type_over
 scenario "cursor leaves a suggestion" cursor_leaves
 scenario "provider that fails" provider_fails
-scenario "provider that hangs" provider_hangs
+scenario "typing while a provider hangs" typing_while_provider_hangs
+scenario "provider past its time" provider_times_out
 scenario "provider that prints nothing" provider_prints_nothing
 scenario "provider that suggests" provider_suggests
 scenario "trace pane" trace_pane
+scenario "editing keys" editing_keys
 scenario "local model example" local_model_example
 
 echo "$passed passed, $failed failed"

@@ -1,0 +1,123 @@
+// The provider runner on real shell commands: what counts as a suggestion,
+// how failures, time-outs and empty output are told, and that the run never
+// blocks on a provider that writes more than a pipe holds.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <signal.h>
+#include <thread>
+#include <unistd.h>
+
+#include "provider.h"
+
+namespace
+{
+
+using codewren_edit::ProviderRun;
+using Outcome = ProviderRun::Outcome;
+using namespace std::chrono_literals;
+
+// As the editor does: a provider that stops reading must not end the caller.
+const bool kIgnoreBrokenPipes = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+// Gone, or a zombie waiting for whoever reaps orphans.
+bool Ended(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 0; i < 3 && stat >> field; ++i) {
+    }
+    return field == "Z";
+}
+
+Outcome RunToEnd(ProviderRun &run)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    Outcome outcome = run.Poll();
+    while (outcome == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(2ms);
+        outcome = run.Poll();
+    }
+    return outcome;
+}
+
+struct Case {
+    const char *command;
+    const char *input;
+    Outcome outcome;
+    const char *text; // the suggestion, or the start of the message
+};
+
+const Case kCases[] = {
+    {"printf 'abc\\n'", "", Outcome::Suggestion, "abc"},
+    {"printf 'abc\\r\\n'", "", Outcome::Suggestion, "abc"},
+    {"printf 'two\\nlines\\n\\n'", "", Outcome::Suggestion, "two\nlines\n"},
+    {"printf ' + 1'", "", Outcome::Suggestion, " + 1"},
+    {"cat", "the context\nlcN", Outcome::Suggestion, "the context\nlcN"},
+    {"exit 3", "", Outcome::Failed, "Provider failed (exit 3)"},
+    {"echo first >&2; echo 'last words' >&2; exit 1", "", Outcome::Failed,
+     "Provider failed (exit 1): last words"},
+    {"echo partial; exit 2", "", Outcome::Failed, "Provider failed (exit 2)"},
+    {"kill -9 $$", "", Outcome::Failed, "Provider failed (signal 9)"},
+    {"no-such-provider-command-here", "", Outcome::Failed, "Provider failed (exit 127): "},
+    {"true", "context", Outcome::Empty, "Provider printed nothing; no suggestion"},
+    {"printf '  \\n'", "", Outcome::Empty, "Provider printed nothing; no suggestion"},
+};
+
+TEST(ProviderRun, Outcomes)
+{
+    for (const Case &c : kCases) {
+        ProviderRun run(c.command, c.input, 5s);
+        const Outcome outcome = RunToEnd(run);
+        EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome)) << c.command;
+        if (c.outcome == Outcome::Suggestion)
+            EXPECT_EQ(run.Text(), c.text) << c.command;
+        else
+            EXPECT_TRUE(run.Message().starts_with(c.text)) << c.command << ": " << run.Message();
+    }
+}
+
+TEST(ProviderRun, TimesOutAndEndsTheWholeGroup)
+{
+    ASSERT_TRUE(kIgnoreBrokenPipes);
+    char pidFile[] = "/tmp/codewren-provider-XXXXXX";
+    const int fd = mkstemp(pidFile);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const auto started = std::chrono::steady_clock::now();
+    // The shell waits on a child of its own: both must end.
+    ProviderRun run(std::string("sleep 30 & echo $! >") + pidFile + "; wait", "", 300ms);
+    EXPECT_EQ(run.Poll(), Outcome::Running);
+    EXPECT_EQ(RunToEnd(run), Outcome::TimedOut);
+    EXPECT_EQ(run.Message(), "Provider timed out after 0.3 s; no suggestion");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    pid_t child = 0;
+    std::ifstream(pidFile) >> child;
+    std::remove(pidFile);
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!Ended(child) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(Ended(child)) << "the provider's own child still runs";
+}
+
+TEST(ProviderRun, OutputLargerThanAPipeDoesNotStall)
+{
+    ProviderRun run("head -c 300000 /dev/zero | tr '\\0' x", "", 5s);
+    ASSERT_EQ(RunToEnd(run), Outcome::Suggestion);
+    // Kept up to the cap, far above what the library takes.
+    EXPECT_EQ(run.Text(), std::string(64 * 1024, 'x'));
+}
+
+TEST(ProviderRun, AProviderThatIgnoresItsInput)
+{
+    ProviderRun run("echo done", std::string(4095, 'c'), 5s);
+    ASSERT_EQ(RunToEnd(run), Outcome::Suggestion);
+    EXPECT_EQ(run.Text(), "done");
+}
+
+} // namespace
