@@ -356,6 +356,20 @@ PY
     echo "$out" | grep -qF "loopback" || fail "unclear refusal: $out"
 }
 
+bad_input() {
+    # Refused before the screen is taken over: a message and exit status 1.
+    local out rc
+    rc=0
+    out=$("$host" --library "$work/missing.fll" edit "$work/x.prg" 2>&1 </dev/null) || rc=$?
+    [ "$rc" -eq 1 ] || fail "missing library: exit $rc"
+    echo "$out" | grep -qF "cannot load $work/missing.fll" || fail "missing library: $out"
+    rc=0
+    out=$("$host" edit "$work" 2>&1 </dev/null) || rc=$?
+    [ "$rc" -eq 1 ] || fail "folder as file: exit $rc"
+    echo "$out" | grep -qF "cannot read $work" || fail "folder as file: $out"
+}
+
+scenario "bad input" bad_input
 scenario "accept with Tab" accept_with_tab
 scenario "withdraw with Esc" withdraw_with_esc
 scenario "type over a suggestion" type_over
