@@ -8,7 +8,8 @@ set -euo pipefail
 prefix=$1
 shift
 export WINEPREFIX=$prefix
-export WINEDEBUG=-all
+# CODEWREN_WINEDEBUG lets a test ask Wine for its own logs (e.g. -all,+relay).
+export WINEDEBUG=${CODEWREN_WINEDEBUG:--all}
 # No Mono or Gecko installers, no display.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY

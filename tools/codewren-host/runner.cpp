@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform.h"
 #include "printing.h"
 
 namespace codewren_host
@@ -245,6 +246,17 @@ void Runner::Step(const Command &c)
         Control(c);
         return;
     case Op::Raise:
+        // A Windows library calls the system's OutputDebugStringA and
+        // GetAsyncKeyState itself; the host sees those calls but cannot make
+        // them fail, so such a script could never hold there.
+        if (hostsim::platform::LibraryCallsSystem() &&
+            (c.numbers[0] == hostsim::abi::kDebugOutput || c.numbers[0] == hostsim::abi::kKeyState)) {
+            Fail(c, "cannot raise a failure in the system's " +
+                        std::string(c.numbers[0] == hostsim::abi::kDebugOutput ? "OutputDebugStringA"
+                                                                               : "GetAsyncKeyState") +
+                        ": this library calls it itself");
+            return;
+        }
         host_.RaiseOnCall(static_cast<std::int32_t>(c.numbers[0]), static_cast<int>(c.numbers[2]),
                           static_cast<std::int32_t>(c.numbers[1]));
         Control(c);
