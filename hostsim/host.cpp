@@ -580,6 +580,10 @@ Word Host::Answer(std::int32_t routine, const Word *args, std::int32_t count, st
             answer = Reference(call);
         } catch (const Raise &) {
             raise = !forced.has_value();
+        } catch (const std::exception &) {
+            // A reference answer the editor model cannot give (a position
+            // outside its text) is the host raising, logged like any other.
+            raise = true;
         }
         if (forced)
             answer = *forced;

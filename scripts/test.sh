@@ -16,6 +16,9 @@ cmake --build --preset sanitize -j "$jobs"
 
 echo "== sanitizer build =="
 ctest --preset sanitize -j "$jobs"
+# Before the last suite, so that a test runner's summary closes the output.
+echo "== hostile-host fuzzer (about a minute) =="
+scripts/fuzz.sh 60
 echo "== debug build =="
 ctest --preset debug -j "$jobs"
 
