@@ -51,7 +51,9 @@ class Watch
 
   private:
     PlatformSink sink_;
-    Watch *outer_;
+    // The enclosing watch, restored when this one ends (unused where there
+    // are no system operations to watch).
+    [[maybe_unused]] Watch *outer_;
 };
 
 // Holds a key down, or lets it go, where the system's key state sees it

@@ -14,7 +14,7 @@ ensure_packages "${BASE_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
 # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
 work=$(mktemp -d)
