@@ -24,7 +24,7 @@ ensure_packages() {
 BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev libncurses-dev tmux python3)
 
 # The Windows build and its tests under Wine, and the release package.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 # The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
