@@ -492,6 +492,132 @@ std::vector<Case> Build()
          "Error inserting text",
          F(),
          ""});
+
+    // Further paths: the caps, no selection, refusals that still call the
+    // host, a suggestion over a shown one, a plain window in front.
+    {
+        std::string lines;
+        while (lines.size() < 5000)
+            lines += std::string(48, 'x') + "\r\n";
+        add({"CODEWREN_CONTEXT",
+             "5000 characters back, cut at 4095",
+             [lines](Host &h) {
+                 Fresh(h);
+                 const std::int32_t w = h.OpenEditor(lines);
+                 h.EditorOf(w).cursor = 5000;
+             },
+             {200},
+             C(lines.substr(0, 4095)),
+             kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace U:RetChar",
+             C(""),
+             "Error getting context",
+             C(""),
+             ""});
+    }
+    add({"CODEWREN_GETSELECTED",
+         "new file, no selection",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         C(""),
+         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Trace G:RetChar",
+         C(""),
+         "GetSelectedText: Exception occurred",
+         C(""),
+         ""});
+    add({"CODEWREN_HASSELECTION",
+         "saved file, no selection",
+         [](Host &h) {
+             Fresh(h);
+             Program(h, true);
+         },
+         {},
+         F(),
+         kResolve + "G:GetEnv G:Trace G:RetLogical",
+         F(),
+         "HasSelection: Exception occurred",
+         F(),
+         ""});
+    // A failure part-way drops the record (the earlier suggestion's end no
+    // longer belongs to it); failures before the guard leave it shown.
+    add({"CODEWREN_SUGGEST",
+         "over a shown suggestion",
+         Suggested,
+         {"lnTotal"},
+         T(),
+         "U:WOnTop/2 R:GetPos/2 R:LineNum/2 R:Trace/2 U:SetHandSize/2 U:HLock/2 U:HandToPtr/2 G:GetPos/1 "
+         "G:HUnLock/1 G:SetPos/1 G:Insert/1 G:GetPos/1 G:Select/1 G:Switch/1 G:Trace/1 U:RetLogical/2",
+         F(),
+         "Error displaying suggestion",
+         F(),
+         "ShowSuggestion: Invalid window handle"});
+    {
+        const std::string header = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
+        const std::string plainPos = "\nPos: -1 ERROR";
+        const std::string plainEnv = "\nEditor Env: Cannot get (but this is OK) ADVERTENCIA";
+        add({"CODEWREN_DIAGNOSE",
+             "plain window in front",
+             [](Host &h) {
+                 Fresh(h);
+                 h.OpenPlainWindow("Form1");
+             },
+             {},
+             C(header + plainPos + plainEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"),
+             "U:WOnTop a:GetPos b:GetEnv U:Trace U:RetChar",
+             {},
+             "",
+             {},
+             "",
+             {{'a', diag(header + exc)}, {'b', diag(header + plainPos + exc)}}});
+    }
+    add({"CODEWREN_ISEDITORACTIVE",
+         "plain window in front",
+         [](Host &h) {
+             Fresh(h);
+             h.OpenPlainWindow("Form1");
+         },
+         {},
+         F(),
+         "U:WOnTop U:Trace G:GetPos G:Trace U:RetLogical",
+         F(),
+         "IsEditorActive: Exception caught - Definitely not an editor"});
+    add({"CODEWREN_SETWINDOW",
+         "file that cannot be opened",
+         [](Host &h) { Fresh(h); },
+         {"/nonexistent/codewren/none.prg"},
+         F(),
+         "U:SetHandSize U:HLock U:HandToPtr U:OpenFile U:HUnLock U:Trace U:RetLogical"});
+    add({"CODEWREN_CURSORINFO",
+         "not initialized",
+         [](Host &h) {
+             Fresh(h, false);
+             Program(h);
+         },
+         {},
+         C("ERROR: Not initialized"),
+         "U:Trace U:RetChar"});
+    add({"CODEWREN_CLOSEWIN",
+         "no window in front",
+         [](Host &h) { Fresh(h); },
+         {},
+         F(),
+         "U:WOnTop U:Trace U:RetLogical"});
+    // The undeclared second parameter moves the cursor first, inside the guard.
+    add({"CODEWREN_INSERT",
+         "at a given position",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {"* 2", 10},
+         T(),
+         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:SetPos G:Insert G:HUnLock G:Trace G:RetLogical",
+         F(),
+         "Error inserting text",
+         F(),
+         ""});
     return rows;
 }
 
