@@ -163,7 +163,9 @@ bool Hostile(fuzz::Input &in, const HostCall &call, Word *answer, bool *raise)
         env->selStart = value;
         env->selEnd = in.Int();
         env->dirty = static_cast<std::int16_t>(in.U16());
-        *answer = static_cast<std::int32_t>(in.Byte() % 4);
+        // Mostly the statuses a host gives (0, 1, 2), sometimes any other.
+        const std::uint8_t status = in.Byte();
+        *answer = status < 192 ? status % 3 : static_cast<std::int8_t>(status);
         return true;
     }
     case abi::kRetLogical:
