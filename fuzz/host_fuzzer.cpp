@@ -230,10 +230,22 @@ void CheckState(Host &host)
         Finding("state " + std::to_string(state) + " with initialized " + yes);
 }
 
+// The buffer checks rest on AddressSanitizer seeing the red zone behind a
+// stack buffer; make sure it does before trusting them.
+void SelfTest()
+{
+    char probe[32];
+    std::memset(probe, 0, sizeof probe);
+    if (__asan_region_is_poisoned(probe, sizeof probe) != nullptr ||
+        __asan_region_is_poisoned(probe, sizeof probe + 1) == nullptr)
+        Finding("AddressSanitizer does not see a stack buffer's end; the buffer checks would be blind");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    SelfTest();
     __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
     keeper = new Host();
     keeper->Load(LibraryFile());
