@@ -261,11 +261,14 @@ TEST_F(ContextTest, CatchesEachRaisedFailure)
         std::int32_t routine;
         std::int32_t op;
         int nth;
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos, 2},
-                 {abi::kEdPos, abi::kOpLineNum, 2},
-                 {abi::kEdPos, abi::kOpLinePos, 1},
-                 {abi::kEdGetStr, -1, 1},
-                 {abi::kDebugOutput, -1, 2}};
+        bool summarized; // the summary line was traced before the failure
+    } cases[] = {{abi::kEdPos, abi::kOpGetPos, 2, false},
+                 {abi::kEdPos, abi::kOpLineNum, 2, false},
+                 {abi::kEdPos, abi::kOpLinePos, 1, false},
+                 {abi::kEdGetStr, -1, 1, false},
+                 {abi::kDebugOutput, -1, 2, false},
+                 // Giving the text is the guarded region's last step.
+                 {abi::kRetChar, -1, 1, true}};
     Init();
     const std::int32_t handle = Editor("abc\ndef", 6);
     for (const Case &c : cases) {
@@ -278,7 +281,11 @@ TEST_F(ContextTest, CatchesEachRaisedFailure)
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(""));
-        EXPECT_EQ(r.trace, Lines({Found(handle), "Error getting context"}));
+        std::vector<std::string> trace = {Found(handle)};
+        if (c.summarized)
+            trace.push_back(Summary(2, 2, 1, 6, 6));
+        trace.push_back("Error getting context");
+        EXPECT_EQ(r.trace, Lines(trace));
     }
 }
 

@@ -1,6 +1,7 @@
 // The cursor queries CODEWREN_GETPOS, CODEWREN_GETLINE, CODEWREN_GETROW,
 // CODEWREN_GETCOL and CODEWREN_CURSORINFO, path by path.
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "fixture.h"
@@ -228,6 +229,136 @@ TEST_F(CursorTest, OwnTestsAndGuards)
             EXPECT_EQ(r->dispatchAnswer, 0);
             EXPECT_EQ(r->results.size(), 1u);
         }
+    }
+}
+
+// A failure the host raises in the return routine itself: where giving the
+// result is the guarded region's last step it is caught like any other,
+// also when the result was a refusal inside the region; the refusals before
+// the region and CODEWREN_GETPOS, which has none, leave it to the host.
+TEST_F(CursorTest, FailureRaisedInGivingTheResult)
+{
+    // In "abc\ndef" with the cursor at 5: line 2, starting at 4, column 2.
+    auto force = [](std::int32_t op, hostsim::Word answer, int nth) {
+        return [=](hostsim::Host &h) { h.ForceAnswer(abi::kEdPos, op, answer, nth, 1); };
+    };
+    const std::string summary = "Row: 2, Col: 2, Pos: 5, LineStart: 4, Handle: 1";
+    struct Case {
+        const char *name;
+        const char *function;
+        bool init;
+        std::function<void(hostsim::Host &)> force; // or nullptr
+        std::int32_t giver;                         // the return routine that raises
+        hostsim::Word dispatch;
+        std::vector<HostValue> results;
+        std::vector<std::string> trace; // after the resolver's line, when initialized
+    } cases[] = {
+        {"row",
+         "CODEWREN_GETROW",
+         true,
+         nullptr,
+         abi::kRetInt,
+         0,
+         {I(-1)},
+         {"GetCursorRow: Line 2 at position 5", "GetCursorRow: Exception occurred"}},
+        {"row, line refused",
+         "CODEWREN_GETROW",
+         true,
+         force(abi::kOpLineNum, 0, 2),
+         abi::kRetInt,
+         0,
+         {I(-1)},
+         {"GetCursorRow: Invalid line number", "GetCursorRow: Exception occurred"}},
+        {"column",
+         "CODEWREN_GETCOL",
+         true,
+         nullptr,
+         abi::kRetInt,
+         0,
+         {I(-1)},
+         {"GetCursorCol: Column 2 (pos 5 - lineStart 4)", "GetCursorCol: Exception occurred"}},
+        {"column, line start refused",
+         "CODEWREN_GETCOL",
+         true,
+         force(abi::kOpLinePos, -1, 1),
+         abi::kRetInt,
+         0,
+         {I(-1)},
+         {"GetCursorCol: Invalid line start position", "GetCursorCol: Exception occurred"}},
+        {"summary",
+         "CODEWREN_CURSORINFO",
+         true,
+         nullptr,
+         abi::kRetChar,
+         0,
+         {C("ERROR: Exception")},
+         {summary, "GetCursorInfo: Exception occurred"}},
+        {"summary, line start refused",
+         "CODEWREN_CURSORINFO",
+         true,
+         force(abi::kOpLinePos, -1, 1),
+         abi::kRetChar,
+         0,
+         {C("ERROR: Exception")},
+         {"GetCursorInfo: Exception occurred"}},
+        {"line",
+         "CODEWREN_GETLINE",
+         true,
+         nullptr,
+         abi::kRetChar,
+         0,
+         {C("")},
+         {"Error getting current line"}},
+        {"empty line",
+         "CODEWREN_GETLINE",
+         true,
+         force(abi::kOpLinePos, 4, 2),
+         abi::kRetChar,
+         0,
+         {C("")},
+         {"Error getting current line"}},
+        {"row before init",
+         "CODEWREN_GETROW",
+         false,
+         nullptr,
+         abi::kRetInt,
+         1,
+         {},
+         {"GetCursorRow: Codewren not initialized"}},
+        {"summary before init",
+         "CODEWREN_CURSORINFO",
+         false,
+         nullptr,
+         abi::kRetChar,
+         1,
+         {},
+         {"GetCursorInfo: Codewren not initialized"}},
+        {"position", "CODEWREN_GETPOS", true, nullptr, abi::kRetInt, 1, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.function) + ", " + c.name);
+        hostsim::Host h;
+        h.Load(LibraryPath());
+        // The library is loaded once per process: its state outlives a host.
+        h.Call(c.init ? "CODEWREN_INIT" : "CODEWREN_SHUTDOWN");
+        const std::int32_t handle = h.OpenEditor("abc\ndef");
+        h.EditorOf(handle).cursor = 5;
+        if (c.force)
+            c.force(h);
+        h.RaiseOnCall(c.giver, 1);
+        CallResult r = h.Call(c.function);
+
+        std::vector<std::string> trace = c.trace;
+        if (c.init)
+            trace.insert(trace.begin(), Found(handle));
+        EXPECT_EQ(r.dispatchAnswer, c.dispatch);
+        EXPECT_FALSE(r.error.has_value());
+        EXPECT_EQ(r.results, c.results);
+        EXPECT_EQ(r.trace, Lines(trace));
+        // The raised call, then in the guarded case the failure value.
+        ASSERT_EQ(r.CountCalls(c.giver), c.dispatch == 0 ? 2 : 1);
+        EXPECT_TRUE(r.calls.back().raised == (c.dispatch != 0));
+        EXPECT_EQ(r.calls.back().routine, c.giver);
     }
 }
 

@@ -191,13 +191,17 @@ TEST_F(ProbeTest, IsEditorActive)
 
 TEST_F(ProbeTest, IsEditorActiveCatchesEachRaisedFailure)
 {
+    const char *const confirmed = "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 0, Line: 1, Char: 97";
     struct Case {
         std::int32_t routine;
         std::int32_t op;
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos},
-                 {abi::kEdPos, abi::kOpLineNum},
-                 {abi::kEdPos, abi::kOpLinePos},
-                 {abi::kEdGetChar, -1}};
+        const char *traced; // the probe's own line before the error line, or nullptr
+    } cases[] = {{abi::kEdPos, abi::kOpGetPos, nullptr},
+                 {abi::kEdPos, abi::kOpLineNum, nullptr},
+                 {abi::kEdPos, abi::kOpLinePos, nullptr},
+                 {abi::kEdGetChar, -1, nullptr},
+                 // Giving the answer is the guarded region's last step.
+                 {abi::kRetLogical, -1, confirmed}};
     Init();
     host.OpenEditor("abc");
     for (const Case &c : cases) {
@@ -208,9 +212,21 @@ TEST_F(ProbeTest, IsEditorActiveCatchesEachRaisedFailure)
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), F());
-        EXPECT_EQ(r.trace, Lines({"IsEditorActive: Testing window handle: 1",
-                                  "IsEditorActive: Exception caught - Definitely not an editor"}));
+        std::vector<std::string> trace = {"IsEditorActive: Testing window handle: 1"};
+        if (c.traced != nullptr)
+            trace.push_back(c.traced);
+        trace.push_back("IsEditorActive: Exception caught - Definitely not an editor");
+        EXPECT_EQ(r.trace, Lines(trace));
     }
+
+    // Before the guard, a failure in giving the answer leaves it to the host.
+    host.ClearControls();
+    ASSERT_EQ(Call("CODEWREN_SHUTDOWN").Value(), T());
+    host.RaiseOnCall(abi::kRetLogical, 1);
+    CallResult refused = Call("CODEWREN_ISEDITORACTIVE");
+    EXPECT_EQ(refused.dispatchAnswer, 1);
+    EXPECT_TRUE(refused.results.empty());
+    EXPECT_EQ(refused.trace, Lines({"IsEditorActive: Codewren not initialized"}));
 }
 
 const char kHead[] = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";

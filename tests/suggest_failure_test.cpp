@@ -2,6 +2,7 @@
 // fixed error line, the failure value, the parameter handle unlocked, and the
 // state each function leaves behind.
 #include <algorithm>
+#include <functional>
 
 #include "suggest_fixture.h"
 
@@ -31,6 +32,9 @@ TEST_F(SuggestFailureTest, ShowFailingAtEachGuardedStepDropsTheRecord)
         {"select", abi::kEdSelect, -1, 1},
         {"editor switch", abi::kEdSwitch, -1, 1},
         {"success line", abi::kDebugOutput, -1, 2},
+        // The text stays selected in the document, but the call answers
+        // false: nothing is left recorded as shown.
+        {"result", abi::kRetLogical, -1, 1},
     };
     for (const Step &s : steps) {
         if (!CanRaise(s.routine))
@@ -108,6 +112,14 @@ TEST_F(SuggestFailureTest, EndingsFailingAtEachGuardedStepKeepTheSuggestion)
          {"position", abi::kEdPos, abi::kOpGetPos, 2},
          "Error checking suggestion selection",
          2},
+        // Giving the result is the last guarded step; the endings have
+        // dropped the record by then, the check keeps it.
+        {"CODEWREN_HIDE", {"result", abi::kRetLogical, -1, 1}, "Error hiding suggestion", 1},
+        {"CODEWREN_ACCEPT", {"result", abi::kRetLogical, -1, 1}, "Error accepting suggestion", 1},
+        {"CODEWREN_ISSELECTED",
+         {"result", abi::kRetLogical, -1, 1},
+         "Error checking suggestion selection",
+         2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.function) + " at " + c.step.name);
@@ -125,6 +137,74 @@ TEST_F(SuggestFailureTest, EndingsFailingAtEachGuardedStepKeepTheSuggestion)
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), F());
         EXPECT_EQ(r.trace.back(), Line(c.line));
+        EXPECT_EQ(State(), c.state);
+        host.CloseWindow(h);
+    }
+}
+
+// The withdraw itself gives no result: CODEWREN_HIDE gives it, inside its
+// guard once the withdraw's guarded steps ended normally, and outside it
+// when the withdraw was refused; CODEWREN_CLOSEWIN, which runs the same
+// withdraw, gives only its own unguarded result.
+TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
+{
+    const char *const hidden = "Suggestion hidden successfully";
+    const char *const changed = "Suggestion not hidden: its text was changed in the editor, state cleared";
+    const char *const failed = "Error hiding suggestion";
+    const char *const cleared = "Window reference cleared (not physically closed)";
+    struct Case {
+        const char *name;
+        const char *function;
+        std::function<void(hostsim::Host &, std::int32_t)> setUp; // after the suggestion "XY" is shown
+        hostsim::Word dispatch;
+        std::vector<HostValue> results;
+        int resolved;                   // resolver lines first
+        std::vector<std::string> trace; // after them
+        std::string text;               // the document afterwards
+        int state;
+    } cases[] = {
+        {"withdrawn", "CODEWREN_HIDE", nullptr, 0, {F()}, 1, {hidden, failed}, "abc", 1},
+        {"text changed",
+         "CODEWREN_HIDE",
+         [](hostsim::Host &h, std::int32_t w) { h.EditorOf(w).TypeText("Q"); },
+         0,
+         {F()},
+         1,
+         {changed, failed},
+         "abcQ",
+         1},
+        {"nothing shown",
+         "CODEWREN_HIDE",
+         [](hostsim::Host &h, std::int32_t) { h.Call("CODEWREN_CLEARSTATE"); },
+         1,
+         {},
+         0,
+         {},
+         "abcXY",
+         1},
+        {"closing the window", "CODEWREN_CLOSEWIN", nullptr, 1, {}, 2, {hidden, cleared}, "abc", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Call("CODEWREN_SHUTDOWN");
+        const std::int32_t h = OpenAt("abc", 3);
+        Init();
+        Show("XY");
+        if (c.setUp)
+            c.setUp(host, h);
+        host.ClearTrace();
+        host.RaiseOnCall(abi::kRetLogical, 1);
+        CallResult r = Call(c.function);
+        host.ClearControls();
+
+        std::vector<std::string> trace = c.trace;
+        trace.insert(trace.begin(), static_cast<std::size_t>(c.resolved), ValidEditor(h));
+        EXPECT_EQ(r.dispatchAnswer, c.dispatch);
+        EXPECT_FALSE(r.error.has_value());
+        EXPECT_EQ(r.results, c.results);
+        EXPECT_EQ(r.trace, Lines(trace));
+        EXPECT_EQ(r.CountCalls(abi::kRetLogical), c.dispatch == 0 ? 2 : 1);
+        EXPECT_EQ(host.EditorOf(h).text, c.text);
         EXPECT_EQ(State(), c.state);
         host.CloseWindow(h);
     }

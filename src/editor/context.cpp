@@ -77,12 +77,11 @@ CODEWREN_ROUTINE(CodewrenContext)
     }
     char read[CONTEXT_CAP + 1];
     char clean[CONTEXT_CAP + 1];
-    const char *text = "";
+    // Giving the result is the guarded region's last step.
     try {
-        text = ReadContext(handle, lines, read, clean);
+        _RetChar(ReadContext(handle, lines, read, clean));
     } catch (const HostFailure &) {
         LogMessage("Error getting context");
-        text = "";
+        _RetChar("");
     }
-    _RetChar(text);
 }

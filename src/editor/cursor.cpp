@@ -119,14 +119,14 @@ CODEWREN_ROUTINE(CodewrenGetRow)
         _RetInt(-1, INT_RESULT_WIDTH);
         return;
     }
-    int32_t row = -1;
+    // The result is the guarded region's last step: a failure raised in
+    // giving it is caught like any other.
     try {
-        row = CursorRow(handle);
+        _RetInt(CursorRow(handle), INT_RESULT_WIDTH);
     } catch (const HostFailure &) {
         LogMessage("GetCursorRow: Exception occurred");
-        row = -1;
+        _RetInt(-1, INT_RESULT_WIDTH);
     }
-    _RetInt(row, INT_RESULT_WIDTH);
 }
 
 CODEWREN_ROUTINE(CodewrenGetCol)
@@ -143,14 +143,12 @@ CODEWREN_ROUTINE(CodewrenGetCol)
         _RetInt(-1, INT_RESULT_WIDTH);
         return;
     }
-    int32_t column = -1;
     try {
-        column = CursorCol(handle);
+        _RetInt(CursorCol(handle), INT_RESULT_WIDTH);
     } catch (const HostFailure &) {
         LogMessage("GetCursorCol: Exception occurred");
-        column = -1;
+        _RetInt(-1, INT_RESULT_WIDTH);
     }
-    _RetInt(column, INT_RESULT_WIDTH);
 }
 
 CODEWREN_ROUTINE(CodewrenCursorInfo)
@@ -170,9 +168,9 @@ CODEWREN_ROUTINE(CodewrenCursorInfo)
     char summary[SUMMARY_SIZE];
     try {
         CursorSummary(handle, summary);
+        _RetChar(summary);
     } catch (const HostFailure &) {
         LogMessage("GetCursorInfo: Exception occurred");
-        snprintf(summary, sizeof summary, "ERROR: Exception");
+        _RetChar("ERROR: Exception");
     }
-    _RetChar(summary);
 }

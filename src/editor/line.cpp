@@ -53,12 +53,11 @@ CODEWREN_ROUTINE(CodewrenGetLine)
         return;
     }
     char buffer[LINE_CAP + 1];
-    const char *text = "";
+    // Giving the result is the guarded region's last step.
     try {
-        text = ReadCursorLine(handle, buffer);
+        _RetChar(ReadCursorLine(handle, buffer));
     } catch (const HostFailure &) {
         LogMessage("Error getting current line");
-        text = "";
+        _RetChar("");
     }
-    _RetChar(text);
 }

@@ -51,12 +51,11 @@ CODEWREN_ROUTINE(CodewrenIsEditorActive)
     }
     LogFormat("IsEditorActive: Testing window handle: %d", handle);
 
-    bool confirmed = false;
+    // Giving the result is the guarded region's last step.
     try {
-        confirmed = AnswersLikeAnEditor(handle);
+        _RetLogical(AnswersLikeAnEditor(handle) ? 1 : 0);
     } catch (const HostFailure &) {
         LogMessage("IsEditorActive: Exception caught - Definitely not an editor");
-        confirmed = false;
+        _RetLogical(0);
     }
-    _RetLogical(confirmed ? 1 : 0);
 }

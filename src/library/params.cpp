@@ -6,15 +6,9 @@
 
 CharParam::~CharParam()
 {
-    if (!locked_)
-        return;
-    locked_ = false;
-    try {
-        _HUnLock(handle_);
-    } catch (const HostFailure &) {
-        // The host refused the unlock while the call was ending; nothing
-        // further can be done for it here.
-    }
+    // The call is ending: as after a failure, a refused unlock goes no
+    // further.
+    UnlockAfterFailure();
 }
 
 bool CharParam::Prepare(const ParamBlk *params)
@@ -41,4 +35,15 @@ void CharParam::Unlock()
         return;
     locked_ = false;
     _HUnLock(handle_);
+}
+
+void CharParam::UnlockAfterFailure()
+{
+    try {
+        Unlock();
+    } catch (const HostFailure &) {
+        // The host refused the unlock while the call was already failing or
+        // ending; nothing further can be done for it here, and Unlock does
+        // not ask a second time.
+    }
 }

@@ -45,6 +45,10 @@ class CharParam
     // Unlocks now, once; later calls and the destructor do nothing.
     void Unlock();
 
+    // Unlock for a failure's handler: a refusal of the unlock is not raised
+    // further, so the call still ends with its failure value.
+    void UnlockAfterFailure();
+
   private:
     MHANDLE handle_ = 0;
     bool locked_ = false;

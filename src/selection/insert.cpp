@@ -29,7 +29,7 @@ CODEWREN_ROUTINE(CodewrenInsert)
         LogMessage("Text inserted successfully");
         _RetLogical(1);
     } catch (const HostFailure &) {
-        ReleaseAfterFailure(text);
+        text.UnlockAfterFailure();
         LogMessage("Error inserting text");
         _RetLogical(0);
     }

@@ -68,7 +68,7 @@ CODEWREN_ROUTINE(CodewrenReplaceSel)
         LogMessage("ReplaceSelectedText: Operation completed successfully");
         _RetLogical(1);
     } catch (const HostFailure &) {
-        ReleaseAfterFailure(text);
+        text.UnlockAfterFailure();
         LogMessage("ReplaceSelectedText: Exception occurred");
         _RetLogical(0);
     }

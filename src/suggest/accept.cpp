@@ -6,32 +6,27 @@
 #include "library/state.h"
 #include "suggest/record.h"
 
-namespace
+CODEWREN_ROUTINE(CodewrenAccept)
 {
-
-bool AcceptSuggestion()
-{
-    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN)
-        return false;
+    (void)params;
+    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN) {
+        _RetLogical(0);
+        return;
+    }
     const WHANDLE handle = FindActiveEditor();
-    if (handle == 0 || !InSuggestionWindow(handle, "accepted"))
-        return false;
+    if (handle == 0 || !InSuggestionWindow(handle, "accepted")) {
+        _RetLogical(0);
+        return;
+    }
+    // Giving the result is the guarded region's last step.
     try {
         _EdSetPos(handle, LibraryState.suggestionEnd);
         _EdSwitch(handle, 0);
         DropSuggestion();
         LogMessage("Suggestion accepted successfully");
-        return true;
+        _RetLogical(1);
     } catch (const HostFailure &) {
         LogMessage("Error accepting suggestion");
-        return false;
+        _RetLogical(0);
     }
-}
-
-} // namespace
-
-CODEWREN_ROUTINE(CodewrenAccept)
-{
-    (void)params;
-    _RetLogical(AcceptSuggestion() ? 1 : 0);
 }

@@ -7,32 +7,29 @@
 #include "library/state.h"
 #include "suggest/record.h"
 
-namespace
-{
-
-bool CursorInSuggestion()
-{
-    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN)
-        return false;
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0 || !InSuggestionWindow(handle, "checked"))
-        return false;
-    try {
-        const EDPOS position = _EdGetPos(handle);
-        if (LibraryState.suggestionStart <= position && position <= LibraryState.suggestionEnd)
-            return true;
-        DropSuggestion();
-        return false;
-    } catch (const HostFailure &) {
-        LogMessage("Error checking suggestion selection");
-        return false;
-    }
-}
-
-} // namespace
-
 CODEWREN_ROUTINE(CodewrenIsSelected)
 {
     (void)params;
-    _RetLogical(CursorInSuggestion() ? 1 : 0);
+    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN) {
+        _RetLogical(0);
+        return;
+    }
+    const WHANDLE handle = FindActiveEditor();
+    if (handle == 0 || !InSuggestionWindow(handle, "checked")) {
+        _RetLogical(0);
+        return;
+    }
+    // Giving the result is the guarded region's last step.
+    try {
+        const EDPOS position = _EdGetPos(handle);
+        if (LibraryState.suggestionStart <= position && position <= LibraryState.suggestionEnd) {
+            _RetLogical(1);
+            return;
+        }
+        DropSuggestion();
+        _RetLogical(0);
+    } catch (const HostFailure &) {
+        LogMessage("Error checking suggestion selection");
+        _RetLogical(0);
+    }
 }

@@ -31,7 +31,6 @@ CODEWREN_ROUTINE(CodewrenSuggest)
         return;
     }
 
-    bool shown = false;
     try {
         LibraryState.suggestionStart = _EdGetPos(handle);
         // The editor gets the stored copy, so that document and record hold
@@ -48,13 +47,15 @@ CODEWREN_ROUTINE(CodewrenSuggest)
         LibraryState.suggestionWindow = handle;
         LibraryState.state = STATE_SUGGESTION_SHOWN;
         LogMessage("Suggestion displayed successfully");
-        shown = true;
+        _RetLogical(1);
     } catch (const HostFailure &) {
-        text.Unlock();
+        text.UnlockAfterFailure();
         LogMessage("Error displaying suggestion");
         // The record may now mix this text and start with an earlier
         // suggestion's end; a later withdraw must not act on such a range.
+        // A failure in giving the result drops it too: the call answers
+        // false, so nothing is left recorded as shown.
         DropSuggestion();
+        _RetLogical(0);
     }
-    _RetLogical(shown ? 1 : 0);
 }

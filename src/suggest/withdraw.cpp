@@ -14,6 +14,8 @@
 namespace
 {
 
+const char kHideFailure[] = "Error hiding suggestion";
+
 // Whether the recorded range still holds exactly the stored text. Once the
 // user has typed over it, removing the range would delete their own text.
 bool RangeHoldsSuggestion(WHANDLE handle)
@@ -28,33 +30,47 @@ bool RangeHoldsSuggestion(WHANDLE handle)
 
 } // namespace
 
-bool WithdrawSuggestion()
+WithdrawOutcome WithdrawSuggestion()
 {
     if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN)
-        return false;
+        return WITHDRAW_REFUSED;
     const WHANDLE handle = FindActiveEditor();
     if (handle == 0 || !InSuggestionWindow(handle, "hidden"))
-        return false;
+        return WITHDRAW_REFUSED;
     try {
         if (!RangeHoldsSuggestion(handle)) {
             DropSuggestion();
             LogMessage("Suggestion not hidden: its text was changed in the editor, state cleared");
-            return false;
+            return WITHDRAW_KEPT;
         }
         _EdSelect(handle, LibraryState.suggestionStart, LibraryState.suggestionEnd);
         _EdRemoveSelection(handle);
         _EdSetPos(handle, LibraryState.suggestionStart);
         DropSuggestion();
         LogMessage("Suggestion hidden successfully");
-        return true;
+        return WITHDRAW_DONE;
     } catch (const HostFailure &) {
-        LogMessage("Error hiding suggestion");
-        return false;
+        LogMessage(kHideFailure);
+        return WITHDRAW_FAILED;
     }
 }
 
 CODEWREN_ROUTINE(CodewrenHide)
 {
     (void)params;
-    _RetLogical(WithdrawSuggestion() ? 1 : 0);
+    const WithdrawOutcome outcome = WithdrawSuggestion();
+    if (outcome == WITHDRAW_REFUSED || outcome == WITHDRAW_FAILED) {
+        // Refused before the guarded steps, or their failure already caught:
+        // the failure value, as after any caught failure.
+        _RetLogical(0);
+        return;
+    }
+    // The withdraw ended its guarded steps normally; giving the result is
+    // their last one, and a failure in it is caught like theirs.
+    try {
+        _RetLogical(outcome == WITHDRAW_DONE ? 1 : 0);
+    } catch (const HostFailure &) {
+        LogMessage(kHideFailure);
+        _RetLogical(0);
+    }
 }

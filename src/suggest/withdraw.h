@@ -3,9 +3,17 @@
 #ifndef CODEWREN_SUGGEST_WITHDRAW_H
 #define CODEWREN_SUGGEST_WITHDRAW_H
 
+// How far a withdraw got. CODEWREN_HIDE gives its result inside its guarded
+// region only when the withdraw ended there normally.
+enum WithdrawOutcome {
+    WITHDRAW_REFUSED, // a guard refused before any editor routine ran
+    WITHDRAW_FAILED,  // a host failure was caught and traced
+    WITHDRAW_KEPT,    // its text had changed: nothing removed, record dropped
+    WITHDRAW_DONE,    // removed, cursor back at its start, record dropped
+};
+
 // Removes the shown suggestion from the editor in front and puts the cursor
-// back where it began; traces its outcome and answers whether it withdrew
-// it. Gives no result to the host.
-bool WithdrawSuggestion();
+// back where it began; traces its outcome. Gives no result to the host.
+WithdrawOutcome WithdrawSuggestion();
 
 #endif
