@@ -1,7 +1,8 @@
 // The character-parameter idiom, seen through the functions that take one
-// (CODEWREN_SUGGEST, CODEWREN_SETWINDOW): the handle grown by one byte and
-// NUL-terminated, the text measured to its first NUL, the handle unlocked on
-// every path, and host error 182 when the handle cannot grow.
+// (CODEWREN_SUGGEST, CODEWREN_SETWINDOW, and the writers in the failure
+// handlers): the handle grown by one byte and NUL-terminated, the text
+// measured to its first NUL, the handle unlocked on every path, and host
+// error 182 when the handle cannot grow.
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +119,42 @@ TEST_F(CharParamTest, HandleUnlockedOnEveryPath)
         Call("CODEWREN_CLEARSTATE");
     }
     std::filesystem::remove(file);
+}
+
+// A failure handler unlocks the handle before it answers; when the host
+// refuses that unlock too, the refusal goes no further: the call still ends
+// with its failure value, and the unlock is not asked for a second time.
+TEST_F(CharParamTest, RefusedUnlockInAFailureHandler)
+{
+    struct Case {
+        const char *function;
+        std::int32_t routine; // raises before the handle is unlocked
+        std::int32_t op;
+        int nth;
+        const char *line;
+    } cases[] = {
+        {"CODEWREN_SUGGEST", abi::kEdPos, abi::kOpGetPos, 2, "Error displaying suggestion"},
+        {"CODEWREN_REPLACESEL", abi::kEdGetEnv, -1, 1, "ReplaceSelectedText: Exception occurred"},
+        {"CODEWREN_INSERT", abi::kEdInsert, -1, 1, "Error inserting text"},
+    };
+    Init();
+    const std::int32_t h = OpenAt("doc", 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.function);
+        host.RaiseOnCall(c.routine, c.nth, c.op);
+        host.RaiseOnCall(abi::kHUnLock, 1);
+        CallResult r = Call(c.function, {"abc"});
+        host.ClearControls();
+        EXPECT_EQ(r.dispatchAnswer, 0);
+        EXPECT_EQ(r.results, std::vector<HostValue>{F()});
+        ASSERT_FALSE(r.trace.empty());
+        EXPECT_EQ(r.trace.back(), Line(c.line));
+        EXPECT_EQ(r.CountCalls(abi::kHUnLock), 1);
+        ASSERT_EQ(r.params.size(), 1u);
+        EXPECT_EQ(r.params[0].lockCount, 1); // the host's refusal stands
+        EXPECT_EQ(host.EditorOf(h).text, "doc");
+    }
+    EXPECT_EQ(State(), 1);
 }
 
 } // namespace
