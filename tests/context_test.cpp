@@ -68,11 +68,8 @@ TEST_F(ContextTest, ReachesBackOverTheGivenLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         hostsim::Host h;
-        h.Load(LibraryPath());
-        h.Call("CODEWREN_INIT");
-        const std::int32_t handle = h.OpenEditor(TwelveLines());
         const int cursor = 4 * (c.cursorLine - 1) + c.column - 1;
-        h.EditorOf(handle).cursor = cursor;
+        const std::int32_t handle = StartWithEditor(h, TwelveLines(), cursor);
         CallResult r = h.Call("CODEWREN_CONTEXT", {Arg(c.lines)});
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
@@ -111,10 +108,7 @@ TEST_F(ContextTest, TrimsRunsOfLineBreaks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         hostsim::Host h;
-        h.Load(LibraryPath());
-        h.Call("CODEWREN_INIT");
-        const std::int32_t handle = h.OpenEditor(c.text);
-        h.EditorOf(handle).cursor = static_cast<std::int32_t>(c.text.size());
+        const std::int32_t handle = StartWithEditor(h, c.text, static_cast<std::int32_t>(c.text.size()));
         const std::int32_t line = h.EditorOf(handle).LineOf(h.EditorOf(handle).cursor);
         CallResult r = h.Call("CODEWREN_CONTEXT", {Arg(100)});
         ASSERT_EQ(r.results.size(), 1u);
@@ -164,11 +158,8 @@ TEST_F(ContextTest, CapsTheTextAt4095Characters)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         hostsim::Host h;
-        h.Load(LibraryPath());
-        h.Call("CODEWREN_INIT");
-        const std::int32_t handle = h.OpenEditor(c.text);
         const std::int32_t cursor = static_cast<std::int32_t>(c.text.size());
-        h.EditorOf(handle).cursor = cursor;
+        const std::int32_t handle = StartWithEditor(h, c.text, cursor);
         const std::int32_t line = h.EditorOf(handle).LineOf(cursor);
         CallResult r = h.Call("CODEWREN_CONTEXT", {Arg(10)});
         ASSERT_EQ(r.results.size(), 1u);

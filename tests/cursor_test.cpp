@@ -104,10 +104,7 @@ TEST_F(CursorTest, RowColumnAndSummary)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         hostsim::Host h;
-        h.Load(LibraryPath());
-        h.Call("CODEWREN_INIT");
-        const std::int32_t handle = h.OpenEditor(c.text);
-        h.EditorOf(handle).cursor = c.cursor;
+        const std::int32_t handle = StartWithEditor(h, c.text, c.cursor);
         const std::string pos = std::to_string(c.cursor);
         const std::string start = std::to_string(c.lineStart);
         const std::string summary = "Row: " + std::to_string(c.row) + ", Col: " + std::to_string(c.col) +
@@ -439,10 +436,7 @@ TEST_F(CursorTest, GetLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         hostsim::Host h;
-        h.Load(LibraryPath());
-        h.Call("CODEWREN_INIT");
-        const std::int32_t handle = h.OpenEditor(c.text);
-        h.EditorOf(handle).cursor = c.cursor;
+        const std::int32_t handle = StartWithEditor(h, c.text, c.cursor);
         CallResult r = h.Call("CODEWREN_GETLINE");
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);

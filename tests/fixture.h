@@ -80,6 +80,18 @@ inline std::vector<std::string> Lines(const std::vector<std::string> &messages)
     return out;
 }
 
+// Loads the library into `host`, starts it, and opens an editor in front
+// holding `text` with the cursor at `cursor`; answers the editor's handle.
+// For table cases that each want a host of their own.
+inline std::int32_t StartWithEditor(hostsim::Host &host, const std::string &text, std::int32_t cursor)
+{
+    host.Load(LibraryPath());
+    host.Call("CODEWREN_INIT");
+    const std::int32_t handle = host.OpenEditor(text);
+    host.EditorOf(handle).cursor = cursor;
+    return handle;
+}
+
 class LibraryTest : public ::testing::Test
 {
   protected:
