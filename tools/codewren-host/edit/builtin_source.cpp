@@ -47,6 +47,9 @@ constexpr std::array kShapes = {
 // The shortest prefix worth completing: one typed character says too little.
 constexpr std::size_t kMinTyped = 2;
 
+// Alternatives offered at most, the best first.
+constexpr std::size_t kMaxCandidates = 6;
+
 bool IsWordChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -181,20 +184,34 @@ bool IsComment(std::string_view line)
     return s.starts_with('*') || s.starts_with("&&") || StartsWithNoCase(s, "NOTE ");
 }
 
-// The closer of the innermost block still open after `lines`, or "".
-std::string InnermostCloser(const std::vector<std::string_view> &lines)
+// The leading blanks of a line.
+std::string_view IndentOf(std::string_view line)
 {
-    std::vector<std::string> open;
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return line.substr(0, i);
+}
+
+struct OpenBlock {
+    std::string closer;
+    std::string indent; // the opener line's, which its closer takes too
+};
+
+// The innermost block still open after `lines`; an empty closer when none.
+OpenBlock InnermostBlock(const std::vector<std::string_view> &lines)
+{
+    std::vector<OpenBlock> open;
     for (std::string_view line : lines) {
         std::string w1;
         std::string w2;
         FirstWords(line, &w1, &w2);
         if (w1 == "NEXT")
             w1 = "ENDFOR";
-        const bool inText = !open.empty() && open.back() == "ENDTEXT";
+        const bool inText = !open.empty() && open.back().closer == "ENDTEXT";
         if (w1.starts_with("END")) {
             for (std::size_t i = open.size(); i-- > 0;) {
-                if (open[i] == w1) {
+                if (open[i].closer == w1) {
                     open.resize(i);
                     break;
                 }
@@ -208,11 +225,11 @@ std::string InnermostCloser(const std::vector<std::string_view> &lines)
             continue;
         // A routine without its closer ends where the next one begins.
         if ((closer == "ENDFUNC" || closer == "ENDPROC") && !open.empty() &&
-            (open.back() == "ENDFUNC" || open.back() == "ENDPROC"))
+            (open.back().closer == "ENDFUNC" || open.back().closer == "ENDPROC"))
             open.pop_back();
-        open.emplace_back(closer);
+        open.push_back({std::string(closer), std::string(IndentOf(line))});
     }
-    return open.empty() ? std::string() : open.back();
+    return open.empty() ? OpenBlock{} : open.back();
 }
 
 bool AllWordChars(std::string_view s)
@@ -223,47 +240,62 @@ bool AllWordChars(std::string_view s)
     return true;
 }
 
-std::string CompleteCloser(std::string_view body, const std::vector<std::string_view> &earlier)
+// The closer's rest and, in `indent`, where its line should begin.
+std::string CompleteCloser(std::string_view body, const std::vector<std::string_view> &earlier,
+                           std::string *indent)
 {
     if (!AllWordChars(body))
         return "";
-    const std::string closer = InnermostCloser(earlier);
-    if (closer.size() <= body.size() || !StartsWithNoCase(closer, body))
+    const OpenBlock block = InnermostBlock(earlier);
+    if (block.closer.size() <= body.size() || !StartsWithNoCase(block.closer, body))
         return "";
-    return InUserCase(body, std::string_view(closer).substr(body.size()));
+    *indent = block.indent;
+    return InUserCase(body, std::string_view(block.closer).substr(body.size()));
 }
 
-// The nearest earlier line that begins with `body` and goes on.
-std::string CompleteLine(std::string_view body, const std::vector<std::string_view> &earlier)
+// Adds a candidate without its trailing blanks (they would be saved with it)
+// unless nothing is left or it is offered already.
+void Offer(std::vector<Candidate> *out, std::string_view text)
+{
+    text = TrimRight(text);
+    if (!HasNonBlank(text))
+        return;
+    for (const Candidate &c : *out)
+        if (c.text == text)
+            return;
+    out->push_back({std::string(text), std::string(), false});
+}
+
+// Earlier lines that begin with `body` and go on, nearest first.
+void CompleteLine(std::string_view body, const std::vector<std::string_view> &earlier,
+                  std::vector<Candidate> *out)
 {
     for (std::size_t i = earlier.size(); i-- > 0;) {
         const std::string_view line = TrimRight(TrimLeft(earlier[i]));
         if (line.size() > body.size() && line.starts_with(body) && HasNonBlank(line.substr(body.size())))
-            return std::string(line.substr(body.size()));
+            Offer(out, line.substr(body.size()));
     }
-    return "";
 }
 
-std::string CompleteShape(std::string_view body)
+void CompleteShape(std::string_view body, std::vector<Candidate> *out)
 {
     for (std::string_view shape : kShapes) {
         if (shape.size() > body.size() && StartsWithNoCase(shape, body) &&
             HasNonBlank(shape.substr(body.size())))
-            return InUserCase(body, shape.substr(body.size()));
+            Offer(out, InUserCase(body, shape.substr(body.size())));
     }
-    return "";
 }
 
-// Completes the partial word at the end of `body` with the nearest earlier
-// word that begins with it, the same case first, then any case.
-std::string CompleteWord(std::string_view before, std::string_view body)
+// Completes the partial word at the end of `body` with earlier words that
+// begin with it, nearest first, the same case before any case.
+void CompleteWord(std::string_view before, std::string_view body, std::vector<Candidate> *out)
 {
     std::size_t start = body.size();
     while (start > 0 && IsWordChar(body[start - 1]))
         --start;
     const std::string_view partial = body.substr(start);
     if (partial.size() < kMinTyped || std::isdigit(static_cast<unsigned char>(partial[0])) != 0)
-        return "";
+        return;
     // The words before the partial one, nearest last.
     const std::string_view text = before.substr(0, before.size() - partial.size());
     std::vector<std::string_view> words;
@@ -284,37 +316,102 @@ std::string CompleteWord(std::string_view before, std::string_view body)
             if (w.size() <= partial.size())
                 continue;
             if (pass == 0 ? w.starts_with(partial) : StartsWithNoCase(w, partial))
-                return std::string(w.substr(partial.size()));
+                Offer(out, w.substr(partial.size()));
         }
     }
-    return "";
+}
+
+// Each line that says anything commented out ("* " after its indentation)
+// or back in (that mark taken away); line ends and blank lines as they were.
+std::string Rewrite(std::string_view text, bool uncomment)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const std::string_view line = text.substr(start, end - start);
+        const std::string_view indent = IndentOf(line);
+        std::string_view body = line.substr(indent.size());
+        out += indent;
+        if (!HasNonBlank(line)) {
+            out += body;
+        } else if (uncomment) {
+            body.remove_prefix(1);
+            if (body.starts_with(' '))
+                body.remove_prefix(1);
+            out += body;
+        } else {
+            out += "* ";
+            out += body;
+        }
+        std::size_t next = end;
+        if (next < text.size() && text[next] == '\r') {
+            ++next;
+            if (next < text.size() && text[next] == '\n')
+                ++next; // CR LF
+        } else if (next < text.size()) {
+            ++next; // LF
+        }
+        out += text.substr(end, next - end);
+        if (next == end)
+            break;
+        start = next;
+    }
+    return out;
 }
 
 } // namespace
 
-std::string BuiltinSuggestion(std::string_view context)
+std::vector<Candidate> BuiltinCandidates(std::string_view context)
 {
+    std::vector<Candidate> out;
     std::vector<std::string_view> lines = SplitLines(context);
     const std::string_view current = lines.back();
     lines.pop_back();
     const std::string_view body = TrimLeft(current);
     if (body.size() < kMinTyped)
-        return "";
+        return out;
 
-    if (std::string s = CompleteCloser(body, lines); !s.empty())
-        return s;
-    if (AllWordChars(body)) {
-        if (std::string s = CompleteShape(body); !s.empty())
-            return s;
-        if (std::string s = CompleteWord(context, body); !s.empty())
-            return s;
-        return CompleteLine(body, lines);
+    std::string indent;
+    if (std::string s = CompleteCloser(body, lines, &indent); !s.empty()) {
+        Offer(&out, s);
+        out.back().indent = indent;
+        out.back().realign = IndentOf(current) != indent;
     }
-    if (std::string s = CompleteLine(body, lines); !s.empty())
-        return s;
-    if (std::string s = CompleteShape(body); !s.empty())
-        return s;
-    return CompleteWord(context, body);
+    if (AllWordChars(body)) {
+        CompleteShape(body, &out);
+        CompleteWord(context, body, &out);
+        CompleteLine(body, lines, &out);
+    } else {
+        CompleteLine(body, lines, &out);
+        CompleteShape(body, &out);
+        CompleteWord(context, body, &out);
+    }
+    if (out.size() > kMaxCandidates)
+        out.resize(kMaxCandidates);
+    return out;
+}
+
+std::string BuiltinSuggestion(std::string_view context)
+{
+    const std::vector<Candidate> candidates = BuiltinCandidates(context);
+    return candidates.empty() ? std::string() : candidates.front().text;
+}
+
+std::string BuiltinRewrite(std::string_view selection)
+{
+    // Commented out when every line that says anything begins with "*".
+    bool allComments = false;
+    for (std::string_view line : SplitLines(selection)) {
+        if (!HasNonBlank(line))
+            continue;
+        if (!TrimLeft(line).starts_with('*'))
+            return Rewrite(selection, false);
+        allComments = true;
+    }
+    return allComments ? Rewrite(selection, true) : std::string();
 }
 
 } // namespace codewren_edit

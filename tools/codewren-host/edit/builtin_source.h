@@ -6,14 +6,30 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace codewren_edit
 {
 
+struct Candidate {
+    std::string text; // to insert at the cursor; no line end, no trailing blank
+    // For a block's closer: the opener's indentation, which the closer's line
+    // takes once accepted when `realign` says the cursor's line differs.
+    std::string indent;
+    bool realign = false;
+};
+
 // `context` is the text before the cursor, as CODEWREN_CONTEXT gives it; its
-// last line is the part of the cursor's line typed so far. Returns the text
-// to insert at the cursor, never holding a line end, or "" when nothing fits.
+// last line is the part of the cursor's line typed so far. The candidates
+// that fit, best first, none twice; empty when nothing fits.
+std::vector<Candidate> BuiltinCandidates(std::string_view context);
+
+// The first candidate's text, or "".
 std::string BuiltinSuggestion(std::string_view context);
+
+// The built-in rewrite of a selection: its lines commented out, or back in
+// when all of them are comments already. "" when it holds nothing to change.
+std::string BuiltinRewrite(std::string_view selection);
 
 } // namespace codewren_edit
 

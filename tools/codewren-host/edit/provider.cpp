@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace codewren_edit
 {
@@ -85,9 +88,21 @@ std::string Seconds(std::chrono::milliseconds ms)
 } // namespace
 
 ProviderRun::ProviderRun(const std::string &command, const std::string &input,
-                         std::chrono::milliseconds timeout)
+                         std::chrono::milliseconds timeout, const std::string &mode)
     : input_(input), deadline_(std::chrono::steady_clock::now() + timeout), timeout_(timeout)
 {
+    // The child's environment is made here: between fork and exec only
+    // async-signal-safe calls may run.
+    std::vector<std::string> environment;
+    for (char **e = environ; *e != nullptr; ++e)
+        if (!std::string_view(*e).starts_with("CODEWREN_MODE="))
+            environment.emplace_back(*e);
+    environment.push_back("CODEWREN_MODE=" + mode);
+    std::vector<char *> envp;
+    for (std::string &e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     int in[2];
     int out[2];
     int err[2];
@@ -120,7 +135,7 @@ ProviderRun::ProviderRun(const std::string &command, const std::string &input,
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        execle("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr), envp.data());
         _exit(127);
     }
     close(in[0]);
@@ -233,23 +248,31 @@ void ProviderRun::Finish(int status)
             message_ += ": " + why;
         return;
     }
-    // One line end at the end is how a printed line ends, not part of the
-    // suggestion.
-    std::string text = stdout_;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    bool blank = true;
-    for (char c : text)
-        blank = blank && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-    if (blank) {
+    // One line end at the end of each alternative is how a printed line
+    // ends, not part of the suggestion.
+    std::size_t start = 0;
+    while (start <= stdout_.size()) {
+        std::size_t end = stdout_.find('\0', start);
+        if (end == std::string::npos)
+            end = stdout_.size();
+        std::string text = stdout_.substr(start, end - start);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        bool blank = true;
+        for (char c : text)
+            blank = blank && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+        if (!blank)
+            texts_.push_back(std::move(text));
+        start = end + 1;
+    }
+    if (texts_.empty()) {
         outcome_ = Outcome::Empty;
         message_ = "Provider printed nothing; no suggestion";
         return;
     }
     outcome_ = Outcome::Suggestion;
-    text_ = std::move(text);
 }
 
 } // namespace codewren_edit

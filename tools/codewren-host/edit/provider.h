@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace codewren_edit
 {
@@ -19,19 +20,28 @@ class ProviderRun
   public:
     enum class Outcome { Running, Suggestion, Failed, TimedOut, Empty };
 
-    // Starts `command` under /bin/sh. When it cannot even start, Poll answers
-    // Failed at once with the reason in Message.
-    ProviderRun(const std::string &command, const std::string &input, std::chrono::milliseconds timeout);
+    // Starts `command` under /bin/sh with CODEWREN_MODE=`mode` in its
+    // environment ("complete": the input is the context before the cursor;
+    // "rewrite": the input is the selection to rewrite). When it cannot even
+    // start, Poll answers Failed at once with the reason in Message.
+    ProviderRun(const std::string &command, const std::string &input, std::chrono::milliseconds timeout,
+                const std::string &mode = "complete");
     ~ProviderRun();
     ProviderRun(const ProviderRun &) = delete;
     ProviderRun &operator=(const ProviderRun &) = delete;
 
     // Moves the run on without waiting; Running until it has an outcome.
     Outcome Poll();
-    // The suggestion, once Poll answered Suggestion.
+    // The suggestion, once Poll answered Suggestion: the first alternative.
     const std::string &Text() const
     {
-        return text_;
+        return texts_.front();
+    }
+    // Every alternative, in the order printed: a NUL byte, which no
+    // suggestion holds, separates them; blank ones are left out.
+    const std::vector<std::string> &Texts() const
+    {
+        return texts_;
     }
     // One line for the status line, once Poll answered anything but Running
     // or Suggestion.
@@ -57,7 +67,7 @@ class ProviderRun
     std::chrono::steady_clock::time_point deadline_;
     std::chrono::milliseconds timeout_;
     Outcome outcome_ = Outcome::Running;
-    std::string text_;
+    std::vector<std::string> texts_;
     std::string message_;
 };
 

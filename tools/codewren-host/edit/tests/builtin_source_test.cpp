@@ -28,8 +28,9 @@ const Case kCases[] = {
     {"nearest earlier line", "? \"one\"\n? \"two\"\n? \"", "two\""},
     {"indented lines compare without indentation", "  lcA = 1\n  lcA ", "= 1"},
     // Statement shapes of the host language.
-    {"shape for a keyword", "LOC", "AL "},
-    {"shape in lower case", "x = 1\nloc", "al "},
+    {"shape for a keyword, no trailing blank", "LOC", "AL"},
+    {"RETURN without its blank", "RETU", "RN"},
+    {"shape in lower case", "x = 1\nloc", "al"},
     {"shape of two words", "DO W", "HILE .T."},
     {"earlier shape wins", "DO", " WHILE .T."},
     {"loading the library", "set lib", "rary to codewren.fll additive"},
@@ -73,6 +74,93 @@ TEST(BuiltinSourceLimits, NeverOffersALineEnd)
         const std::string s = codewren_edit::BuiltinSuggestion(c.context);
         EXPECT_EQ(s.find_first_of("\r\n"), std::string::npos) << c.name;
     }
+}
+
+TEST(BuiltinSourceLimits, NeverEndsInABlank)
+{
+    for (const Case &c : kCases) {
+        for (const codewren_edit::Candidate &k : codewren_edit::BuiltinCandidates(c.context)) {
+            ASSERT_FALSE(k.text.empty()) << c.name;
+            EXPECT_NE(k.text.back(), ' ') << c.name;
+            EXPECT_NE(k.text.back(), '\t') << c.name;
+        }
+    }
+}
+
+std::vector<std::string> Texts(const char *context)
+{
+    std::vector<std::string> out;
+    for (const codewren_edit::Candidate &c : codewren_edit::BuiltinCandidates(context))
+        out.push_back(c.text);
+    return out;
+}
+
+// Every candidate in order, best first, none twice.
+TEST(BuiltinCandidates, InOrder)
+{
+    const struct {
+        const char *context;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"DO", {" WHILE .T.", " CASE"}},
+        {"lnTotalA = 1\nlnTotalB = 2\n? lnTo", {"talB", "talA"}},
+        {"IF a\n  ENDIF\nFOR i = 1 TO 3\nEN", {"DFOR", "DIF"}}, // the closer, then an earlier word
+        {"? \"one\"\n? \"two\"\n? \"one\"\n? \"", {"one\"", "two\""}},
+        {"lcA = 1\nlcAb = 2\nlcA", {"b", "b = 2", " = 1"}}, // word, then lines
+        {"set", {" library to codewren.fll additive"}},
+        {"zz", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Texts(c.context), c.texts) << c.context;
+}
+
+// A closer takes its opener's indentation, not the body's.
+TEST(BuiltinCandidates, CloserAlignsWithItsOpener)
+{
+    const struct {
+        const char *context;
+        const char *text;
+        const char *indent;
+        bool realign;
+    } cases[] = {
+        {"IF a\n    x = 1\n    EN", "DIF", "", true},
+        {"  IF a\n    x = 1\n    EN", "DIF", "  ", true},
+        {"  IF a\n    x = 1\n  EN", "DIF", "  ", false},
+        {"\tDO WHILE .T.\n\t\tx = 1\n\t\tEND", "DO", "\t", true},
+        {"IF a\nEN", "DIF", "", false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<codewren_edit::Candidate> got = codewren_edit::BuiltinCandidates(c.context);
+        ASSERT_FALSE(got.empty()) << c.context;
+        EXPECT_EQ(got[0].text, c.text) << c.context;
+        EXPECT_EQ(got[0].indent, c.indent) << c.context;
+        EXPECT_EQ(got[0].realign, c.realign) << c.context;
+    }
+    // Only the closer carries an indentation.
+    for (const auto &k : codewren_edit::BuiltinCandidates("LOCAL a\n  LO"))
+        EXPECT_FALSE(k.realign);
+}
+
+TEST(BuiltinRewrite, CommentsOutAndBackIn)
+{
+    const struct {
+        const char *selection;
+        const char *rewritten;
+    } cases[] = {
+        {"x = 1", "* x = 1"},
+        {"  x = 1\n  y = 2\n", "  * x = 1\n  * y = 2\n"},
+        {"a\r\n\r\n\tb", "* a\r\n\r\n\t* b"},
+        {"* x = 1\n  *y", "x = 1\n  y"},
+        {"* a\nb", "* * a\n* b"}, // not all comments: all go out
+        {"a\rb", "* a\r* b"},
+        {"   \n", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(codewren_edit::BuiltinRewrite(c.selection), c.rewritten) << c.selection;
+    // Out and back in is the original.
+    for (const char *text : {"x = 1\n  IF a\r\n    b\n", "\ty\n\nz"})
+        EXPECT_EQ(codewren_edit::BuiltinRewrite(codewren_edit::BuiltinRewrite(text)), text);
 }
 
 } // namespace

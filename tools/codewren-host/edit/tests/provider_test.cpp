@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "provider.h"
 
@@ -118,6 +119,42 @@ TEST(ProviderRun, AProviderThatIgnoresItsInput)
     ProviderRun run("echo done", std::string(4095, 'c'), 5s);
     ASSERT_EQ(RunToEnd(run), Outcome::Suggestion);
     EXPECT_EQ(run.Text(), "done");
+}
+
+// A NUL byte separates alternatives; each loses one final line end, and
+// blank ones are left out.
+TEST(ProviderRun, AlternativesSeparatedByNul)
+{
+    const struct {
+        const char *command;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"printf 'one\\0two\\n\\0three'", {"one", "two", "three"}},
+        {"printf 'a\\r\\n\\0\\0  \\0b\\n\\n'", {"a", "b\n"}},
+        {"printf '\\0\\0x'", {"x"}},
+        {"printf 'only\\n'", {"only"}},
+    };
+    for (const auto &c : cases) {
+        ProviderRun run(c.command, "", 5s);
+        ASSERT_EQ(RunToEnd(run), Outcome::Suggestion) << c.command;
+        EXPECT_EQ(run.Texts(), c.texts) << c.command;
+        EXPECT_EQ(run.Text(), c.texts.front()) << c.command;
+    }
+    ProviderRun blank("printf '\\0 \\0\\n'", "", 5s);
+    EXPECT_EQ(RunToEnd(blank), Outcome::Empty);
+}
+
+// The mode reaches the provider's environment, replacing one it inherits.
+TEST(ProviderRun, ModeInTheEnvironment)
+{
+    ASSERT_EQ(setenv("CODEWREN_MODE", "inherited", 1), 0);
+    ProviderRun complete("printf '%s:' \"$CODEWREN_MODE\"; cat", "ctx", 5s);
+    ProviderRun rewrite("printf '%s:' \"$CODEWREN_MODE\"; cat", "* sel\n", 5s, "rewrite");
+    ASSERT_EQ(RunToEnd(complete), Outcome::Suggestion);
+    ASSERT_EQ(RunToEnd(rewrite), Outcome::Suggestion);
+    unsetenv("CODEWREN_MODE");
+    EXPECT_EQ(complete.Text(), "complete:ctx");
+    EXPECT_EQ(rewrite.Text(), "rewrite:* sel");
 }
 
 } // namespace
