@@ -1,9 +1,13 @@
-// The editor's event loop: keys from the terminal go to the host's editor or,
-// while a suggestion is shown, Tab and Esc to the cycle; Tab, Enter and Esc
-// are also held down on the host for a short while so that the library's key
-// polling sees them. Then the cycle runs on and the screen is drawn.
+// The editor's event loop: it sleeps in one wait on the terminal and the
+// provider's pipes until a key or an answer arrives or the next deadline (the
+// debounce's end, the provider's time limit, a held key's release) falls
+// due. Keys from the terminal go to the host's editor or, while a suggestion
+// is shown, Tab and Esc to the cycle; Tab, Enter and Esc are also held down
+// on the host for a short while so that the library's key reading sees them.
+// Then the cycle runs on and the screen is drawn.
 #include "edit_app.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <curses.h>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,16 +84,15 @@ bool SaveFile(const std::string &path, const std::string &text, std::string *err
     return true;
 }
 
-// "State: 2, Window: 0, Initialized: Yes" in words.
-std::string LibraryStateWords(const std::string &status)
+// The library's state in words.
+std::string LibraryStateWords(int state)
 {
-    if (status.starts_with("State: 2"))
-        return "suggestion shown";
-    if (status.starts_with("State: 1"))
-        return "ready";
-    if (status.starts_with("State: 0"))
-        return "not initialized";
-    return "state unknown";
+    switch (state) {
+    case 2: return "suggestion shown";
+    case 1: return "ready";
+    case 0: return "not initialized";
+    default: return "state unknown";
+    }
 }
 
 class App
@@ -108,6 +112,7 @@ class App
     void Answer(int key);
     void Hold(int virtualKey, Clock::time_point now);
     void ReleaseKeys(Clock::time_point now);
+    void Wait();
     void Save();
     void Quit();
     void RefreshStatus();
@@ -137,14 +142,40 @@ void App::Hold(int virtualKey, Clock::time_point now)
 
 void App::ReleaseKeys(Clock::time_point now)
 {
+    bool released = false;
     for (auto it = held_.begin(); it != held_.end();) {
         if (now >= it->second) {
             host_.ReleaseKey(it->first);
             it = held_.erase(it);
+            released = true;
         } else {
             ++it;
         }
     }
+    if (released)
+        cycle_.Released();
+}
+
+// Sleeps until a key arrives on the terminal, the provider answers or the
+// next deadline falls due; with nothing pending, until a key arrives.
+void App::Wait()
+{
+    Clock::time_point deadline = cycle_.NextDeadline();
+    for (const auto &[key, release] : held_)
+        deadline = std::min(deadline, release);
+    std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
+    cycle_.Watch(&fds);
+    timespec wait{};
+    timespec *timeout = nullptr;
+    if (deadline != Clock::time_point::max()) {
+        const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        wait.tv_sec = static_cast<time_t>(ns / 1000000000);
+        wait.tv_nsec = static_cast<long>(ns % 1000000000);
+        timeout = &wait;
+    }
+    // A signal (a resize, a request to stop) ends the wait early as well.
+    ppoll(fds.data(), fds.size(), timeout, nullptr);
 }
 
 void App::Save()
@@ -202,7 +233,7 @@ void App::HandleKey(int key, Clock::time_point now)
         Hold(kVkTab, now);
         // While a suggestion is shown, Tab is the cycle's: it accepts.
         if (cycle_.Shown()) {
-            cycle_.Trapped(now);
+            cycle_.Trapped();
             return;
         }
         editor_.TypeText("\t");
@@ -210,7 +241,7 @@ void App::HandleKey(int key, Clock::time_point now)
         return;
     case 27:
         Hold(kVkEscape, now);
-        cycle_.Trapped(now);
+        cycle_.Trapped();
         return;
     case '\r':
     case '\n':
@@ -264,7 +295,7 @@ void App::RefreshStatus()
         lastText_ = editor_.text;
         positionKnown_ = true;
     }
-    status_.library = "Library: " + LibraryStateWords(cycle_.Calls().Text("CODEWREN_STATUS"));
+    status_.library = "Library: " + LibraryStateWords(StatusState(cycle_.Calls().Status()));
     if (cycle_.Waiting())
         status_.library += ", asking the provider";
     status_.modified = editor_.text != saved_;
@@ -280,23 +311,25 @@ int App::Run()
     }
     {
         Screen screen;
-        while (!done_ && stopRequested == 0) {
-            int key = screen.ReadKey(10);
+        while (stopRequested == 0) {
+            // One time for everything this pass does.
             const Clock::time_point now = Clock::now();
             pageRows_ = screen.TextRows() - 1;
-            while (key >= 0 && !done_) {
+            for (int key = screen.ReadKey(0); key >= 0 && !done_; key = screen.ReadKey(0)) {
                 if (key == KEY_F(2))
                     screen.ToggleTrace();
                 else
                     HandleKey(key, now);
-                key = screen.ReadKey(0);
             }
+            if (done_)
+                break;
             ReleaseKeys(now);
             cycle_.Tick(now);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
             RefreshStatus();
             screen.Draw(editor_, status_, trace_);
+            Wait();
         }
     }
     cycle_.Stop();
@@ -310,6 +343,8 @@ int RunEdit(const EditOptions &options)
     std::signal(SIGPIPE, SIG_IGN); // a provider that stops reading must not end the editor
     std::signal(SIGTERM, RequestStop);
     std::signal(SIGHUP, RequestStop);
+    // A save past a file size limit fails with a reason instead of ending the editor.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     hostsim::Host host;
     try {
@@ -335,6 +370,13 @@ int RunEdit(const EditOptions &options)
         }
         saved = bytes.str();
         window = host.OpenEditor(saved, true, options.file);
+    }
+    // Without a terminal on both sides there is nothing to draw on or read
+    // keys from.
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        std::fprintf(stderr, "codewren-host edit: standard %s is not a terminal\n",
+                     isatty(STDIN_FILENO) == 0 ? "input" : "output");
+        return 2;
     }
     App app(options, host, host.EditorOf(window), saved);
     return app.Run();

@@ -3,12 +3,14 @@
 // decided from the exit status and what was printed.
 #include "provider.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,10 @@ std::string LastErrorLine(const std::string &errors)
     return best;
 }
 
+// Without a process descriptor the end of a process that closed its pipes
+// early is only found by looking again.
+constexpr std::chrono::milliseconds kRecheck{20};
+
 std::string Seconds(std::chrono::milliseconds ms)
 {
     char text[32];
@@ -88,8 +94,9 @@ std::string Seconds(std::chrono::milliseconds ms)
 } // namespace
 
 ProviderRun::ProviderRun(const std::string &command, const std::string &input,
-                         std::chrono::milliseconds timeout, const std::string &mode)
-    : input_(input), deadline_(std::chrono::steady_clock::now() + timeout), timeout_(timeout)
+                         std::chrono::milliseconds timeout, std::chrono::steady_clock::time_point now,
+                         const std::string &mode)
+    : input_(input), deadline_(now + timeout), timeout_(timeout)
 {
     // The child's environment is made here: between fork and exec only
     // async-signal-safe calls may run.
@@ -158,6 +165,11 @@ ProviderRun::ProviderRun(const std::string &command, const std::string &input,
     SetNonBlocking(in_);
     SetNonBlocking(out_);
     SetNonBlocking(err_);
+#ifdef SYS_pidfd_open
+    exited_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (exited_ >= 0)
+        fcntl(exited_, F_SETFD, FD_CLOEXEC);
+#endif
     if (input_.empty())
         CloseFd(&in_);
 }
@@ -174,6 +186,25 @@ void ProviderRun::CloseAll()
     CloseFd(&in_);
     CloseFd(&out_);
     CloseFd(&err_);
+    CloseFd(&exited_);
+}
+
+void ProviderRun::Watch(std::vector<pollfd> *fds) const
+{
+    if (outcome_ != Outcome::Running)
+        return;
+    if (in_ >= 0)
+        fds->push_back({in_, POLLOUT, 0});
+    for (const int fd : {out_, err_, exited_})
+        if (fd >= 0)
+            fds->push_back({fd, POLLIN, 0});
+}
+
+std::chrono::steady_clock::time_point ProviderRun::Deadline() const
+{
+    if (outcome_ == Outcome::Running && exited_ < 0 && out_ < 0 && err_ < 0)
+        return std::min(deadline_, lastPoll_ + kRecheck);
+    return deadline_;
 }
 
 void ProviderRun::Kill()
@@ -208,10 +239,11 @@ void ProviderRun::Pump()
     Drain(&err_, &stderr_, kMaxErrors);
 }
 
-ProviderRun::Outcome ProviderRun::Poll()
+ProviderRun::Outcome ProviderRun::Poll(std::chrono::steady_clock::time_point now)
 {
     if (outcome_ != Outcome::Running)
         return outcome_;
+    lastPoll_ = now;
     Pump();
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -222,7 +254,7 @@ ProviderRun::Outcome ProviderRun::Poll()
         Finish(status);
         return outcome_;
     }
-    if (std::chrono::steady_clock::now() >= deadline_) {
+    if (now >= deadline_) {
         Kill();
         CloseAll();
         outcome_ = Outcome::TimedOut;

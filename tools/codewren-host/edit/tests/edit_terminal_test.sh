@@ -367,9 +367,73 @@ bad_input() {
     out=$("$host" edit "$work" 2>&1 </dev/null) || rc=$?
     [ "$rc" -eq 1 ] || fail "folder as file: exit $rc"
     echo "$out" | grep -qF "cannot read $work" || fail "folder as file: $out"
+    # No terminal: one line and exit status 2, at once, nothing drawn.
+    rc=0
+    out=$(timeout 10 "$host" edit "$work/x.prg" 2>&1 </dev/null) || rc=$?
+    [ "$rc" -eq 2 ] || fail "no terminal: exit $rc"
+    [ "$out" = "codewren-host edit: standard input is not a terminal" ] || fail "no terminal: $out"
+}
+
+no_terminal_output() {
+    # The keyboard is a terminal, the output a file: refused the same way.
+    local out=$work/drawn rc_file=$work/rc
+    tm new-session -d -s ed -x 100 -y 24 \
+        "$(printf '%q ' "$host" edit "$work/y.prg") >$(printf '%q' "$out") 2>&1; echo \$? >$(printf '%q' "$rc_file")"
+    local deadline=$((SECONDS + 10))
+    while [ ! -s "$rc_file" ]; do
+        [ $SECONDS -le "$deadline" ] || fail "the editor did not exit"
+        sleep 0.05
+    done
+    [ "$(cat "$rc_file")" = 2 ] || fail "exit $(cat "$rc_file")"
+    [ "$(cat "$out")" = "codewren-host edit: standard output is not a terminal" ] || fail "said: $(cat "$out")"
+}
+
+# editor_pid: the editor's process in the pane (the pane's shell may have
+# exec'd it or started it).
+editor_pid() {
+    local pid
+    pid=$(tm display -p -t ed '#{pane_pid}')
+    if [ "$(cat "/proc/$pid/comm")" != codewren-host ]; then
+        pid=$(cat "/proc/$pid/task/$pid/children")
+        pid=${pid%% *}
+    fi
+    echo "$pid"
+}
+
+# wakeups PID SECONDS: how often the process went to sleep and woke in that time.
+wakeups() {
+    local before after
+    before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status")
+    sleep "$2"
+    after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status")
+    echo $((after - before))
+}
+
+idle_sleeps() {
+    # Nothing pending: the editor sleeps until a key comes, with and without
+    # a suggestion shown (the old loop woke a hundred times a second).
+    local f=$work/idle.prg
+    printf 'IF llReady\n' >"$f"
+    start "$f"
+    local pid n
+    pid=$(editor_pid)
+    n=$(wakeups "$pid" 1.5)
+    [ "$n" -le 3 ] || fail "woke $n times in 1.5 s with nothing to do"
+    keys Down
+    type_text "  EN"
+    wait_for "Suggestion: Tab accepts"
+    sleep 0.3 # the held keys' releases are past
+    n=$(wakeups "$pid" 1.5)
+    [ "$n" -le 3 ] || fail "woke $n times in 1.5 s with a suggestion shown"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'IF llReady\n  ENDIF'
 }
 
 scenario "bad input" bad_input
+scenario "no terminal for the output" no_terminal_output
+scenario "idle editor sleeps" idle_sleeps
 scenario "accept with Tab" accept_with_tab
 scenario "withdraw with Esc" withdraw_with_esc
 scenario "type over a suggestion" type_over
