@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "builtin_source.h"
+#include "composer.h"
 
 namespace codewren_edit
 {
@@ -68,12 +69,15 @@ hostsim::HostValue Library::Call(const char *name, const std::vector<hostsim::Ar
     problem_.clear();
     if (!OnlyReads(name))
         stateKnown_ = false;
+    current_ = name;
     try {
         const hostsim::CallResult result = host_.Call(name, args);
+        current_ = nullptr;
         if (result.Failed())
             problem_ = std::string(name) + " raised a host error";
         return result.Value();
     } catch (const std::invalid_argument &) {
+        current_ = nullptr;
         problem_ = std::string("This library has no ") + name;
         return hostsim::HostValue{};
     }
@@ -97,7 +101,10 @@ std::string Library::Text(const char *name, const std::vector<hostsim::Arg> &arg
     return v.type == hostsim::HostValue::Type::Character ? v.text : std::string();
 }
 
-Cycle::Cycle(hostsim::Host &host, CycleOptions options) : library_(host), options_(std::move(options)) {}
+Cycle::Cycle(hostsim::Host &host, CycleOptions options)
+    : host_(host), library_(host), options_(std::move(options))
+{
+}
 
 bool Cycle::Start()
 {
@@ -115,17 +122,36 @@ void Cycle::Stop()
     library_.Logical("CODEWREN_SHUTDOWN");
 }
 
-void Cycle::Edited(Clock::time_point now)
+void Cycle::Edited(Clock::time_point now, const std::string &typed)
 {
-    if (shown_) {
+    message_.clear();
+    if (shown_ && ShownHere()) {
         // The editor has already typed over the selected suggestion; what
         // stands there now is the user's, so the record is dropped and the
-        // document left alone.
+        // document left alone (CODEWREN_HIDE would compare the range's
+        // bytes and could remove the user's own characters).
         library_.Logical("CODEWREN_CLEARSTATE");
         shown_ = false;
         message_ = "Suggestion typed over: your text stays";
-    } else {
-        message_.clear();
+        if (!typed.empty() && !rewrite_) {
+            // Typed what it held next: the rest of it stays shown at once,
+            // the alternative shown first, then the others that agree.
+            std::vector<Candidate> rests;
+            for (std::size_t k = 0; k < alternatives_.size(); ++k) {
+                const Candidate &c = alternatives_[(index_ + k) % alternatives_.size()];
+                if (c.text.size() > typed.size() && c.text.starts_with(typed)) {
+                    rests.push_back(c);
+                    rests.back().text = c.text.substr(typed.size());
+                }
+            }
+            if (!rests.empty()) {
+                run_.reset();
+                pending_ = false;
+                Show(std::move(rests), context_ + typed, false);
+                if (shown_)
+                    return;
+            }
+        }
     }
     run_.reset();
     pending_ = true;
@@ -136,7 +162,7 @@ void Cycle::Moved()
 {
     run_.reset();
     pending_ = false;
-    if (shown_ && !library_.Logical("CODEWREN_ISSELECTED")) {
+    if (shown_ && ShownHere() && !library_.Logical("CODEWREN_ISSELECTED")) {
         // The library has forgotten it; its text stays as ordinary text.
         shown_ = StillShown();
         if (!shown_)
@@ -160,11 +186,40 @@ void Cycle::Released()
 
 void Cycle::Withdraw()
 {
-    if (!shown_)
+    if (!shown_ || !ShownHere())
         return;
-    if (library_.Logical("CODEWREN_HIDE"))
-        message_ = "Suggestion withdrawn";
+    const bool rewrite = rewrite_;
+    if (rewrite ? WithdrawRewrite(library_, original_) : library_.Logical("CODEWREN_HIDE")) {
+        ++counts_.withdrawn;
+        message_ = rewrite ? "Rewrite withdrawn: your text is back" : "Suggestion withdrawn";
+        if (rewrite)
+            reselect_ = {start_, start_ + static_cast<std::int32_t>(original_.size())};
+    }
+    pending_ = false;
     shown_ = StillShown();
+}
+
+void Cycle::Cancel()
+{
+    run_.reset();
+    pending_ = false;
+}
+
+void Cycle::Refresh()
+{
+    shown_ = shown_ && StillShown();
+}
+
+bool Cycle::ShownHere() const
+{
+    return shown_ && host_.Front() == window_;
+}
+
+std::string Cycle::Which() const
+{
+    if (!shown_ || alternatives_.size() < 2)
+        return "";
+    return std::to_string(index_ + 1) + "/" + std::to_string(alternatives_.size());
 }
 
 bool Cycle::StillShown()
@@ -198,9 +253,16 @@ void Cycle::Tick(Clock::time_point now)
         if (outcome == ProviderRun::Outcome::Running)
             return;
         if (outcome == ProviderRun::Outcome::Suggestion) {
-            const std::string text = run_->Text();
+            std::vector<Candidate> texts;
+            for (const std::string &t : run_->Texts())
+                texts.push_back({t, "", false});
             run_.reset();
-            Show(text);
+            if (runRewrite_) {
+                ShowRewrite(std::move(texts), runInput_);
+            } else {
+                cache_.Put(runInput_, texts);
+                Show(std::move(texts), runInput_, true);
+            }
         } else {
             message_ = run_->Message();
             run_.reset();
@@ -238,25 +300,198 @@ void Cycle::Request(Clock::time_point now)
             message_ = library_.Problem();
         return;
     }
-    if (options_.provider.empty()) {
-        const std::string text = BuiltinSuggestion(context);
-        if (!text.empty())
-            Show(text);
+    // Asked here before, or typed on into what was offered here: the rest
+    // comes back without asking the source.
+    if (std::vector<Candidate> kept = cache_.Find(context); !kept.empty()) {
+        ++counts_.fromCache;
+        Show(std::move(kept), context, true);
         return;
     }
+    if (options_.provider.empty()) {
+        std::vector<Candidate> candidates = BuiltinCandidates(context);
+        if (candidates.empty())
+            return;
+        cache_.Put(context, candidates);
+        Show(std::move(candidates), context, true);
+        return;
+    }
+    runInput_ = context;
+    runRewrite_ = false;
     run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now);
 }
 
-void Cycle::Show(const std::string &text)
+void Cycle::Rewrite(Clock::time_point now)
 {
-    if (!library_.Logical("CODEWREN_SUGGEST", {text})) {
+    if (shown_) {
+        message_ = "A suggestion is shown: Tab keeps it, Esc withdraws it";
+        return;
+    }
+    if (!library_.Logical("CODEWREN_HASSELECTION")) {
+        message_ = "Select the text to rewrite first (Shift with the arrow keys)";
+        return;
+    }
+    std::string original = library_.Text("CODEWREN_GETSELECTED");
+    if (original.empty()) {
+        message_ = "The selection is too long to rewrite (4095 characters at most)";
+        return;
+    }
+    run_.reset();
+    pending_ = false;
+    if (options_.provider.empty()) {
+        const std::string rewritten = BuiltinRewrite(original);
+        if (rewritten.empty()) {
+            message_ = "Nothing in the selection to rewrite";
+            return;
+        }
+        ShowRewrite({{rewritten, "", false}}, original);
+        return;
+    }
+    runInput_ = std::move(original);
+    runRewrite_ = true;
+    run_ = std::make_unique<ProviderRun>(options_.provider, runInput_, options_.timeout, now, "rewrite");
+    message_ = "Asking the provider for a rewrite of the selection";
+}
+
+void Cycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
+{
+    if (!library_.Logical("CODEWREN_SUGGEST", {alternatives.front().text})) {
         message_ =
             library_.Problem().empty() ? "The library did not show the suggestion" : library_.Problem();
         return;
     }
+    alternatives_ = std::move(alternatives);
+    index_ = 0;
+    context_ = context;
+    rewrite_ = false;
+    original_.clear();
+    if (fresh)
+        ++counts_.shown;
+    Showing();
+}
+
+void Cycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
+{
+    // The selection must still be the text that was sent: the user may have
+    // changed it while the provider ran.
+    if (!library_.Logical("CODEWREN_HASSELECTION") || library_.Text("CODEWREN_GETSELECTED") != original) {
+        message_ = "The selection changed: rewrite dropped";
+        return;
+    }
+    if (!codewren_edit::ShowRewrite(library_, original, alternatives.front().text)) {
+        message_ = "The library did not show the rewrite; your text is as it was";
+        return;
+    }
+    alternatives_ = std::move(alternatives);
+    index_ = 0;
+    context_.clear();
+    rewrite_ = true;
+    original_ = original;
+    ++counts_.shown;
+    Showing();
+}
+
+void Cycle::Showing()
+{
     shown_ = true;
     trapped_ = false;
-    message_ = "Suggestion: Tab accepts, Esc withdraws";
+    window_ = host_.Front();
+    // The suggestion stands selected where the library put it.
+    if (const hostsim::Editor *editor = host_.FrontEditor()) {
+        start_ = editor->selStart;
+        end_ = editor->selEnd;
+    }
+    Hint();
+}
+
+void Cycle::Hint()
+{
+    std::string more;
+    if (alternatives_.size() > 1)
+        more = ", Ctrl-N/P " + Which();
+    if (rewrite_)
+        message_ = "Rewrite: Tab keeps it, Esc puts your text back" + more;
+    else
+        message_ = "Suggestion: Tab accepts, Esc withdraws, Ctrl-Right a word, Shift-Tab a line" + more;
+}
+
+void Cycle::Alternate(int step)
+{
+    if (!ShownHere()) {
+        message_ = "No suggestion shown here";
+        return;
+    }
+    if (alternatives_.size() < 2) {
+        message_ = "No other suggestion here";
+        return;
+    }
+    const std::size_t n = alternatives_.size();
+    const std::size_t next = (index_ + n + static_cast<std::size_t>(step % static_cast<int>(n) + n)) % n;
+    if (!ShowInstead(library_, alternatives_[next].text)) {
+        shown_ = StillShown();
+        message_ = "The library did not show the other suggestion";
+        return;
+    }
+    index_ = next;
+    Showing();
+}
+
+bool Cycle::AcceptWord()
+{
+    return AcceptPart(false);
+}
+
+bool Cycle::AcceptLine()
+{
+    return AcceptPart(true);
+}
+
+bool Cycle::AcceptPart(bool line)
+{
+    if (!ShownHere())
+        return false;
+    if (rewrite_) {
+        message_ = "A rewrite is kept whole (Tab) or not at all (Esc)";
+        return true;
+    }
+    const Candidate shown = alternatives_[index_];
+    const std::size_t n = line ? FirstLineLength(shown.text) : NextWordLength(shown.text);
+    const PartOutcome outcome = codewren_edit::AcceptPart(library_, shown.text, n);
+    if (outcome == PartOutcome::Whole) {
+        Accepted();
+        return true;
+    }
+    if (outcome == PartOutcome::Failed) {
+        shown_ = StillShown();
+        message_ = "Part of the suggestion not accepted";
+        return true;
+    }
+    // The part is the user's now; the alternatives that agree with it go on.
+    const std::string part = shown.text.substr(0, n);
+    std::vector<Candidate> rests;
+    for (std::size_t k = 0; k < alternatives_.size(); ++k) {
+        const Candidate &c = alternatives_[(index_ + k) % alternatives_.size()];
+        if (c.text.size() > n && c.text.starts_with(part)) {
+            rests.push_back(c);
+            rests.back().text = c.text.substr(n);
+        }
+    }
+    alternatives_ = std::move(rests);
+    index_ = 0;
+    context_ += part;
+    ++counts_.partly;
+    Showing();
+    return true;
+}
+
+void Cycle::Accepted()
+{
+    ++counts_.accepted;
+    message_ = rewrite_ ? "Rewrite kept" : "Suggestion accepted";
+    const Candidate &c = alternatives_[index_];
+    if (!rewrite_ && c.realign)
+        realign_ = c.indent;
+    pending_ = false;
+    shown_ = StillShown();
 }
 
 void Cycle::CheckKeys()
@@ -266,17 +501,35 @@ void Cycle::CheckKeys()
     const std::string keys = library_.Text("CODEWREN_CHECKKEYS");
     if (keys == "TAB") {
         trapped_ = false;
-        if (library_.Logical("CODEWREN_ACCEPT"))
-            message_ = "Suggestion accepted";
+        if (library_.Logical("CODEWREN_ACCEPT")) {
+            Accepted();
+            return;
+        }
+        // In another window the library keeps it where it is.
+        if (!ShownHere())
+            refused_ = keys;
         else
             message_ = "Suggestion not accepted";
         shown_ = StillShown();
     } else if (keys == "ESC") {
         trapped_ = false;
-        if (library_.Logical("CODEWREN_HIDE"))
+        if (!ShownHere()) {
+            library_.Logical("CODEWREN_HIDE"); // refused there: the library keeps it in its window
+            refused_ = keys;
+            shown_ = StillShown();
+            return;
+        }
+        if (rewrite_) {
+            Withdraw();
+            return;
+        }
+        if (library_.Logical("CODEWREN_HIDE")) {
+            ++counts_.withdrawn;
             message_ = "Suggestion withdrawn";
-        else
+        } else {
             message_ = "Suggestion not withdrawn: the text there changed, nothing removed";
+        }
+        pending_ = false;
         shown_ = StillShown();
     }
 }

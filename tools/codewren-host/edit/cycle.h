@@ -1,18 +1,23 @@
 // The host side of the suggestion cycle, as host-language code drives it:
 // every step is a call of one of the library's registered functions by name
-// through the simulated host. It never touches the editor model itself; the
-// editor in front is the library's to read and change.
+// through the simulated host. It never changes the editor model itself; the
+// editor in front is the library's to read and change. It only looks at the
+// host's windows to know which one a shown suggestion stands in and where.
 #ifndef CODEWREN_EDIT_CYCLE_H
 #define CODEWREN_EDIT_CYCLE_H
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "builtin_source.h"
 #include "host.h"
 #include "provider.h"
+#include "suggestion_cache.h"
 
 namespace codewren_edit
 {
@@ -48,12 +53,19 @@ class Library
     {
         return problem_;
     }
+    // The function being called while it runs (its trace lines arrive then);
+    // nullptr between calls.
+    const char *Current() const
+    {
+        return current_;
+    }
 
   private:
     hostsim::HostValue Call(const char *name, const std::vector<hostsim::Arg> &args);
 
     hostsim::Host &host_;
     std::string problem_;
+    const char *current_ = nullptr;
     bool stateKnown_ = false;
     std::string status_;
 };
@@ -67,7 +79,9 @@ class Cycle
     void Stop();
 
     // The user changed the text (a suggestion shown was typed over).
-    void Edited(Clock::time_point now);
+    // `typed` is what was typed, when it was typing: the characters a shown
+    // suggestion held next keep the rest of it shown at once.
+    void Edited(Clock::time_point now, const std::string &typed = "");
     // The user moved the cursor without changing the text: while a
     // suggestion is shown the library is asked at once whether the cursor is
     // still inside it.
@@ -79,8 +93,23 @@ class Cycle
     // A key held down on the host was let go: a press the library did not
     // see among the keys held with it is looked for again.
     void Released();
-    // Withdraws a suggestion shown, before the text is saved or left.
+    // Withdraws a suggestion shown, before the text is saved or left; a
+    // rewrite puts the user's text back.
     void Withdraw();
+    // Ctrl-Right and Shift-Tab: keeps the shown suggestion's next word or
+    // first line. False when none is shown in the window in front.
+    bool AcceptWord();
+    bool AcceptLine();
+    // Ctrl-N and Ctrl-P: the next or the previous alternative in its place.
+    void Alternate(int step);
+    // Ctrl-K: the selection to the source in rewrite mode; the answer is
+    // shown in the selection's place.
+    void Rewrite(Clock::time_point now);
+    // Nothing pending: no request due, no provider running (after an undo).
+    void Cancel();
+    // Learns again whether a suggestion is shown, after a call made outside
+    // the cycle (CODEWREN_CLOSEWIN).
+    void Refresh();
     // Runs the cycle on: the debounce's end, the provider's answer or time
     // limit. Nothing happens here that is not due at `now`.
     void Tick(Clock::time_point now);
@@ -94,6 +123,62 @@ class Cycle
     bool Shown() const
     {
         return shown_;
+    }
+    // True while it is shown in the window in front.
+    bool ShownHere() const;
+    // The window it stands in, and its range there [start, end).
+    std::int32_t ShownWindow() const
+    {
+        return shown_ ? window_ : 0;
+    }
+    std::int32_t ShownStart() const
+    {
+        return start_;
+    }
+    std::int32_t ShownEnd() const
+    {
+        return end_;
+    }
+    // For a rewrite: the user's text that Esc puts back; "" otherwise.
+    const std::string &Original() const
+    {
+        return original_;
+    }
+    bool Rewriting() const
+    {
+        return shown_ && rewrite_;
+    }
+    // "2/3" while one of several alternatives is shown, else "".
+    std::string Which() const;
+    // The session's counts, for the status line.
+    struct Counts {
+        int shown = 0;
+        int accepted = 0;
+        int partly = 0;
+        int withdrawn = 0;
+        int fromCache = 0;
+    };
+    const Counts &Counted() const
+    {
+        return counts_;
+    }
+    // A Tab or Esc that the library refused because the suggestion stands in
+    // another window ("TAB" or "ESC"), once; "" when none.
+    std::string TakeRefused()
+    {
+        return std::exchange(refused_, std::string());
+    }
+    // After a closer was accepted: the indentation its opener has, which the
+    // line takes, once.
+    std::optional<std::string> TakeRealign()
+    {
+        return std::exchange(realign_, std::nullopt);
+    }
+    // After a rewrite was withdrawn: the range of the text put back, to be
+    // selected again, once.
+    std::optional<std::pair<std::int32_t, std::int32_t>> TakeReselect()
+    {
+        return std::exchange(reselect_, std::nullopt);
     }
     bool Waiting() const
     {
@@ -114,12 +199,36 @@ class Cycle
 
   private:
     void Request(Clock::time_point now);
-    void Show(const std::string &text);
+    // Shows the first of `alternatives`, asked for at `context`.
+    void Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh);
+    void ShowRewrite(std::vector<Candidate> alternatives, const std::string &original);
+    // Records the shown suggestion's window and range; the hint on the status line.
+    void Showing();
+    void Hint();
+    bool AcceptPart(bool line);
+    void Accepted();
     void CheckKeys();
     bool StillShown();
 
+    hostsim::Host &host_;
     Library library_;
     CycleOptions options_;
+    SuggestionCache cache_;
+    Counts counts_;
+    std::vector<Candidate> alternatives_;
+    std::size_t index_ = 0;
+    std::string context_; // the context the shown suggestion continues
+    std::int32_t window_ = 0;
+    std::int32_t start_ = 0;
+    std::int32_t end_ = 0;
+    bool rewrite_ = false;
+    std::string original_;
+    std::string refused_;
+    std::optional<std::string> realign_;
+    std::optional<std::pair<std::int32_t, std::int32_t>> reselect_;
+    // What the running provider was asked: a context, or a selection to rewrite.
+    std::string runInput_;
+    bool runRewrite_ = false;
     bool shown_ = false;
     bool trapped_ = false; // a Tab or Esc press the library has not yet seen
     bool pending_ = false;

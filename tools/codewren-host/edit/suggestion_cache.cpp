@@ -4,7 +4,7 @@
 namespace codewren_edit
 {
 
-void SuggestionCache::Put(const std::string &context, const std::vector<std::string> &alternatives)
+void SuggestionCache::Put(const std::string &context, const std::vector<Candidate> &alternatives)
 {
     if (alternatives.empty())
         return;
@@ -19,7 +19,7 @@ void SuggestionCache::Put(const std::string &context, const std::vector<std::str
         entries_.pop_back();
 }
 
-std::vector<std::string> SuggestionCache::Find(const std::string &context) const
+std::vector<Candidate> SuggestionCache::Find(const std::string &context) const
 {
     for (const Entry &e : entries_) {
         if (e.context == context)
@@ -27,10 +27,13 @@ std::vector<std::string> SuggestionCache::Find(const std::string &context) const
         if (context.size() <= e.context.size() || !context.starts_with(e.context))
             continue;
         const std::string typed = context.substr(e.context.size());
-        std::vector<std::string> rests;
-        for (const std::string &a : e.alternatives)
-            if (a.size() > typed.size() && a.starts_with(typed))
-                rests.push_back(a.substr(typed.size()));
+        std::vector<Candidate> rests;
+        for (const Candidate &a : e.alternatives) {
+            if (a.text.size() > typed.size() && a.text.starts_with(typed)) {
+                rests.push_back(a);
+                rests.back().text = a.text.substr(typed.size());
+            }
+        }
         if (!rests.empty())
             return rests;
     }

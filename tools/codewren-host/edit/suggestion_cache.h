@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "builtin_source.h"
+
 namespace codewren_edit
 {
 
@@ -16,11 +18,11 @@ class SuggestionCache
 {
   public:
     // Keeps the alternatives given for `context` (the text before the cursor).
-    void Put(const std::string &context, const std::vector<std::string> &alternatives);
+    void Put(const std::string &context, const std::vector<Candidate> &alternatives);
     // The alternatives for `context`: those kept for it, or, for a context
     // that continues a kept one with the start of some of its alternatives,
     // the rest of each of those. Empty when none fits. The latest kept wins.
-    std::vector<std::string> Find(const std::string &context) const;
+    std::vector<Candidate> Find(const std::string &context) const;
     std::size_t Size() const
     {
         return entries_.size();
@@ -30,7 +32,7 @@ class SuggestionCache
     static constexpr std::size_t kKept = 64;
     struct Entry {
         std::string context;
-        std::vector<std::string> alternatives;
+        std::vector<Candidate> alternatives;
     };
     std::deque<Entry> entries_; // latest first
 };

@@ -12,6 +12,22 @@ using codewren_edit::Snapshot;
 using codewren_edit::SuggestionCache;
 using codewren_edit::UndoHistory;
 
+std::vector<codewren_edit::Candidate> Plain(const std::vector<std::string> &texts)
+{
+    std::vector<codewren_edit::Candidate> out;
+    for (const std::string &t : texts)
+        out.push_back({t, "", false});
+    return out;
+}
+
+std::vector<std::string> Texts(const std::vector<codewren_edit::Candidate> &found)
+{
+    std::vector<std::string> out;
+    for (const codewren_edit::Candidate &c : found)
+        out.push_back(c.text);
+    return out;
+}
+
 std::string TextOf(const std::optional<Snapshot> &s)
 {
     return s ? s->text : "<none>";
@@ -51,8 +67,8 @@ TEST(Undo, TypingIsOneStepOtherEditsOneEach)
 TEST(SuggestionCache, ExactContinuedAndMissed)
 {
     SuggestionCache cache;
-    cache.Put("x = lnT", {"otal", "ype + 1"});
-    cache.Put("IF a\n  EN", {"DIF"});
+    cache.Put("x = lnT", Plain({"otal", "ype + 1"}));
+    cache.Put("IF a\n  EN", {{"DIF", "", true}});
     const struct {
         const char *context;
         std::vector<std::string> found;
@@ -67,12 +83,15 @@ TEST(SuggestionCache, ExactContinuedAndMissed)
         {"", {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(cache.Find(c.context), c.found) << c.context;
+        EXPECT_EQ(Texts(cache.Find(c.context)), c.found) << c.context;
+    // What a closer carries goes with its rest.
+    ASSERT_EQ(cache.Find("IF a\n  END").size(), 1u);
+    EXPECT_TRUE(cache.Find("IF a\n  END")[0].realign);
     // The latest answer for a context replaces the earlier one.
-    cache.Put("x = lnT", {"est"});
-    EXPECT_EQ(cache.Find("x = lnT"), std::vector<std::string>{"est"});
+    cache.Put("x = lnT", Plain({"est"}));
+    EXPECT_EQ(Texts(cache.Find("x = lnT")), std::vector<std::string>{"est"});
     EXPECT_EQ(cache.Size(), 2u);
-    cache.Put("nothing", {});
+    cache.Put("nothing", Plain({}));
     EXPECT_EQ(cache.Size(), 2u);
 }
 
@@ -80,11 +99,11 @@ TEST(SuggestionCache, KeepsTheLatestSixtyFour)
 {
     SuggestionCache cache;
     for (int i = 0; i < 70; ++i)
-        cache.Put("ctx" + std::to_string(i), {"s" + std::to_string(i)});
+        cache.Put("ctx" + std::to_string(i), Plain({"s" + std::to_string(i)}));
     EXPECT_EQ(cache.Size(), 64u);
     EXPECT_TRUE(cache.Find("ctx5").empty());
-    EXPECT_EQ(cache.Find("ctx6"), std::vector<std::string>{"s6"});
-    EXPECT_EQ(cache.Find("ctx69"), std::vector<std::string>{"s69"});
+    EXPECT_EQ(Texts(cache.Find("ctx6")), std::vector<std::string>{"s6"});
+    EXPECT_EQ(Texts(cache.Find("ctx69")), std::vector<std::string>{"s69"});
 }
 
 } // namespace
