@@ -100,7 +100,7 @@ class App
   public:
     App(const EditOptions &options, hostsim::Host &host, hostsim::Editor &editor, std::string saved)
         : options_(options), host_(host), editor_(editor), saved_(std::move(saved)),
-          cycle_(host, options.cycle)
+          cycle_(host, options.cycle), layout_(editor.text)
     {
         status_.file = BaseName(options.file);
     }
@@ -113,6 +113,22 @@ class App
     void Hold(int virtualKey, Clock::time_point now);
     void ReleaseKeys(Clock::time_point now);
     void Wait();
+
+    // The editor's text and selection before a change, to tell the layout
+    // what changed.
+    struct Before {
+        std::int32_t length;
+        std::int32_t selStart;
+        std::int32_t selEnd;
+    };
+    Before Snapshot() const
+    {
+        return {editor_.Length(), editor_.selStart, editor_.selEnd};
+    }
+    void Type(const std::string &bytes);
+    void Remove(void (hostsim::Editor::*remove)());
+    template <typename Call> void ThroughLibrary(Call call);
+    void FollowLibrary(const Before &before);
     void Save();
     void Quit();
     void RefreshStatus();
@@ -122,6 +138,7 @@ class App
     hostsim::Editor &editor_;
     std::string saved_;
     Cycle cycle_;
+    TextLayout layout_;
     TraceLog trace_;
     Status status_;
     std::map<int, Clock::time_point> held_;
@@ -130,8 +147,9 @@ class App
     bool asking_ = false;
     bool done_ = false;
     std::int32_t lastCursor_ = -1;
-    std::string lastText_;
+    std::uint64_t lastVersion_ = 0;
     bool positionKnown_ = false;
+    bool modifiedKnown_ = false;
 };
 
 void App::Hold(int virtualKey, Clock::time_point now)
@@ -178,16 +196,65 @@ void App::Wait()
     ppoll(fds.data(), fds.size(), timeout, nullptr);
 }
 
+// The user types over the selection, or at the cursor.
+void App::Type(const std::string &bytes)
+{
+    const std::int32_t at = editor_.HasSelection() ? editor_.selStart : editor_.cursor;
+    const std::int32_t removed = editor_.selEnd - editor_.selStart;
+    editor_.TypeText(bytes);
+    layout_.Replace(editor_.text, at, removed, static_cast<std::int32_t>(bytes.size()));
+}
+
+// Backspace or Delete: what goes is the selection or the bytes at the cursor
+// where it ends up.
+void App::Remove(void (hostsim::Editor::*remove)())
+{
+    const std::int32_t length = editor_.Length();
+    (editor_.*remove)();
+    if (editor_.Length() != length)
+        layout_.Replace(editor_.text, editor_.cursor, length - editor_.Length(), 0);
+}
+
+// A step of the cycle: its library calls may change the text.
+template <typename Call> void App::ThroughLibrary(Call call)
+{
+    const Before before = Snapshot();
+    call();
+    FollowLibrary(before);
+}
+
+// The library changes the text only by putting a suggestion in at the cursor,
+// selected, or by taking one out, the cursor where it was; the layout follows
+// from the length and the selection. An edit that does not fit the text makes
+// the layout split it afresh.
+void App::FollowLibrary(const Before &before)
+{
+    const std::int32_t grown = editor_.Length() - before.length;
+    if (editor_.HasSelection() &&
+        (grown != 0 || editor_.selStart != before.selStart || editor_.selEnd != before.selEnd)) {
+        const std::int32_t inserted = editor_.selEnd - editor_.selStart;
+        if (inserted - grown >= 0)
+            layout_.Replace(editor_.text, editor_.selStart, inserted - grown, inserted);
+        else
+            layout_.Reset(editor_.text);
+    } else if (grown < 0) {
+        layout_.Replace(editor_.text, editor_.cursor, -grown, 0);
+    } else if (grown > 0) {
+        layout_.Replace(editor_.text, editor_.cursor - grown, 0, grown);
+    }
+}
+
 void App::Save()
 {
     // An offered suggestion is not the user's text until accepted.
-    cycle_.Withdraw();
+    ThroughLibrary([this] { cycle_.Withdraw(); });
     std::string error;
     if (!SaveFile(options_.file, editor_.text, &error)) {
         cycle_.Say("Cannot save " + status_.file + ": " + error);
         return;
     }
     saved_ = editor_.text;
+    modifiedKnown_ = false;
     editor_.dirty = false;
     editor_.savedFile = true;
     cycle_.Say("Saved " + status_.file + " (" + std::to_string(saved_.size()) + " bytes)");
@@ -195,7 +262,7 @@ void App::Save()
 
 void App::Quit()
 {
-    cycle_.Withdraw();
+    ThroughLibrary([this] { cycle_.Withdraw(); });
     if (editor_.text == saved_) {
         done_ = true;
         return;
@@ -233,32 +300,32 @@ void App::HandleKey(int key, Clock::time_point now)
         Hold(kVkTab, now);
         // While a suggestion is shown, Tab is the cycle's: it accepts.
         if (cycle_.Shown()) {
-            cycle_.Trapped();
+            ThroughLibrary([this] { cycle_.Trapped(); });
             return;
         }
-        editor_.TypeText("\t");
-        cycle_.Edited(now);
+        Type("\t");
+        ThroughLibrary([&] { cycle_.Edited(now); });
         return;
     case 27:
         Hold(kVkEscape, now);
-        cycle_.Trapped();
+        ThroughLibrary([this] { cycle_.Trapped(); });
         return;
     case '\r':
     case '\n':
     case KEY_ENTER:
         Hold(kVkReturn, now);
-        TypeNewline(editor_);
-        cycle_.Edited(now);
+        Type(NewlineText(editor_, layout_.Lines()));
+        ThroughLibrary([&] { cycle_.Edited(now); });
         return;
     case KEY_BACKSPACE:
     case 127:
     case 8:
-        editor_.Backspace();
-        cycle_.Edited(now);
+        Remove(&hostsim::Editor::Backspace);
+        ThroughLibrary([&] { cycle_.Edited(now); });
         return;
     case KEY_DC:
-        editor_.DeleteForward();
-        cycle_.Edited(now);
+        Remove(&hostsim::Editor::DeleteForward);
+        ThroughLibrary([&] { cycle_.Edited(now); });
         return;
     default: break;
     }
@@ -275,30 +342,35 @@ void App::HandleKey(int key, Clock::time_point now)
     case KEY_NPAGE: move = Move::PageDown; break;
     default:
         if ((key >= 32 && key < 127) || (key >= 128 && key < 256)) {
-            editor_.TypeText(std::string(1, static_cast<char>(key)));
-            cycle_.Edited(now);
+            Type(std::string(1, static_cast<char>(key)));
+            ThroughLibrary([&] { cycle_.Edited(now); });
         }
         return;
     }
-    MoveCursor(editor_, move, pageRows_, &goalColumn_);
-    cycle_.Moved();
+    MoveCursor(editor_, layout_.Lines(), move, pageRows_, &goalColumn_);
+    ThroughLibrary([this] { cycle_.Moved(); });
 }
 
 void App::RefreshStatus()
 {
     // The row and column come from the library; each call traces, so they
     // are asked only when the cursor or the text has changed.
-    if (!positionKnown_ || editor_.cursor != lastCursor_ || editor_.text != lastText_) {
+    if (!positionKnown_ || editor_.cursor != lastCursor_ || layout_.Version() != lastVersion_) {
         status_.row = cycle_.Calls().Integer("CODEWREN_GETROW");
         status_.column = cycle_.Calls().Integer("CODEWREN_GETCOL");
         lastCursor_ = editor_.cursor;
-        lastText_ = editor_.text;
         positionKnown_ = true;
     }
+    // Compared again only after an edit or a save (and quickly unless the
+    // lengths agree).
+    if (!modifiedKnown_ || layout_.Version() != lastVersion_) {
+        status_.modified = editor_.text != saved_;
+        modifiedKnown_ = true;
+    }
+    lastVersion_ = layout_.Version();
     status_.library = "Library: " + LibraryStateWords(StatusState(cycle_.Calls().Status()));
     if (cycle_.Waiting())
         status_.library += ", asking the provider";
-    status_.modified = editor_.text != saved_;
     status_.message = cycle_.Message();
 }
 
@@ -323,12 +395,14 @@ int App::Run()
             }
             if (done_)
                 break;
-            ReleaseKeys(now);
-            cycle_.Tick(now);
+            ThroughLibrary([&] {
+                ReleaseKeys(now);
+                cycle_.Tick(now);
+            });
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
             RefreshStatus();
-            screen.Draw(editor_, status_, trace_);
+            screen.Draw(editor_, layout_, status_, trace_);
             Wait();
         }
     }
