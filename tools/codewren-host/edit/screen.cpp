@@ -34,6 +34,8 @@ int Screen::ReadKey(int timeoutMs)
 
 int Screen::PaneRows() const
 {
+    if (helpShown_)
+        return std::max(4, LINES / 2 + 1);
     return tracePane_ ? std::max(4, LINES / 3) : 0;
 }
 
@@ -54,9 +56,29 @@ std::string StatusText(const Status &status)
     left += "  " + status.library + "  ";
     const std::string &right = status.prompt.empty() ? status.message : status.prompt;
     std::string line = left + "| " + right;
+    // The counts stand at the right end, where there is room for them.
+    const std::string counts = status.counts.empty() ? std::string() : "  [" + status.counts + "] ";
+    if (static_cast<int>(line.size() + counts.size()) <= COLS)
+        line.append(static_cast<std::size_t>(COLS - static_cast<int>(line.size() + counts.size())), ' ');
+    if (static_cast<int>(line.size() + counts.size()) <= COLS)
+        line += counts;
     if (static_cast<int>(line.size()) < COLS)
         line.append(static_cast<std::size_t>(COLS - static_cast<int>(line.size())), ' ');
     return line;
+}
+
+void DrawHelp(int y, int rows, const std::vector<std::string> &help)
+{
+    for (int k = 0; k < rows; ++k) {
+        move(y + k, 0);
+        clrtoeol();
+    }
+    std::string title = "-- Keys (F1 or Esc hides) ";
+    if (static_cast<int>(title.size()) < COLS)
+        title.append(static_cast<std::size_t>(COLS - static_cast<int>(title.size())), '-');
+    mvaddnstr(y, 0, title.c_str(), COLS);
+    for (std::size_t i = 0; i < help.size() && static_cast<int>(i) + 1 < rows; ++i)
+        mvaddnstr(y + 1 + static_cast<int>(i), 0, help[i].c_str(), COLS);
 }
 
 void DrawTrace(int y, int rows, const TraceLog &trace)
@@ -123,6 +145,7 @@ std::vector<chtype> Screen::TextRow(const hostsim::Editor &editor, const LineSpa
 void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
                   const TraceLog &trace)
 {
+    helpShown_ = !status.help.empty();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
     const std::size_t cursorLine = layout.LineOf(editor.cursor);
@@ -140,7 +163,8 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         left_ = cursorColumn - COLS + COLS / 4;
 
     bool drawn = false;
-    const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_;
+    const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_ ||
+                         shown_.help != helpShown_;
     if (resized) {
         erase();
         rows_.assign(static_cast<std::size_t>(rows), {});
@@ -148,6 +172,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         shown_.lines = LINES;
         shown_.cols = COLS;
         shown_.tracePane = tracePane_;
+        shown_.help = helpShown_;
         drawn = true;
     }
     // The text rows are looked at again only when the text, the selection
@@ -170,7 +195,10 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         shown_.top = top_;
         shown_.left = left_;
     }
-    if (tracePane_ && (resized || trace.Added() != shown_.traceAdded)) {
+    if (helpShown_ && resized) {
+        DrawHelp(rows, PaneRows(), status.help);
+        drawn = true;
+    } else if (!helpShown_ && tracePane_ && (resized || trace.Added() != shown_.traceAdded)) {
         DrawTrace(rows, PaneRows(), trace);
         shown_.traceAdded = trace.Added();
         drawn = true;

@@ -22,7 +22,9 @@ struct Status {
     int column = -1;
     std::string library; // the library's state, in words
     std::string message;
-    std::string prompt; // a question replaces the message while it is asked
+    std::string prompt;            // a question replaces the message while it is asked
+    std::string counts;            // the session's suggestions, at the right end when there is room
+    std::vector<std::string> help; // shown in the pane, over the trace, while not empty
 };
 
 class Screen
@@ -46,12 +48,22 @@ class Screen
     {
         tracePane_ = !tracePane_;
     }
+    // Draws everything again on the next Draw (another window came to the front).
+    void Invalidate()
+    {
+        shown_.lines = -1;
+    }
 
   private:
     int PaneRows() const;
+    bool PaneOpen() const
+    {
+        return tracePane_ || helpShown_;
+    }
     std::vector<chtype> TextRow(const hostsim::Editor &editor, const LineSpan *line) const;
 
     bool tracePane_ = false;
+    bool helpShown_ = false;
     int top_ = 0;
     int left_ = 0;
 
@@ -60,6 +72,7 @@ class Screen
         int lines = -1;
         int cols = -1;
         bool tracePane = false;
+        bool help = false;
         std::uint64_t version = 0;
         std::int32_t selStart = -1;
         std::int32_t selEnd = -1;

@@ -5,7 +5,8 @@
 namespace codewren_edit
 {
 
-void ExtendSelection(hostsim::Editor &editor, Move move, int pageRows, int *goalColumn, SelectionEnds *ends)
+void ExtendSelection(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Move move, int pageRows,
+                     int *goalColumn, SelectionEnds *ends)
 {
     const bool same = editor.HasSelection() && ends->anchor >= 0 &&
                       std::min(ends->anchor, ends->head) == editor.selStart &&
@@ -15,7 +16,7 @@ void ExtendSelection(hostsim::Editor &editor, Move move, int pageRows, int *goal
         ends->head = editor.cursor;
     }
     editor.SetPos(ends->head);
-    MoveCursor(editor, move, pageRows, goalColumn);
+    MoveCursor(editor, lines, move, pageRows, goalColumn);
     ends->head = editor.cursor;
     if (ends->head == ends->anchor)
         editor.SetPos(ends->head);

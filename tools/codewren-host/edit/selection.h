@@ -24,7 +24,8 @@ struct SelectionEnds {
 
 // Shift with `move`: the selection runs from the anchor to the moved head.
 // A selection that is not the one `ends` describes starts anew at the cursor.
-void ExtendSelection(hostsim::Editor &editor, Move move, int pageRows, int *goalColumn, SelectionEnds *ends);
+void ExtendSelection(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Move move, int pageRows,
+                     int *goalColumn, SelectionEnds *ends);
 
 // Where the cursor shows: the head while a selection made by Shift stands.
 std::int32_t ShownCursor(const hostsim::Editor &editor, const SelectionEnds &ends);

@@ -428,7 +428,8 @@ idle_sleeps() {
     keys Tab
     wait_for "Suggestion accepted"
     save_and_quit
-    expect_file "$f" 'IF llReady\n  ENDIF'
+    # The accepted closer lines up with its IF.
+    expect_file "$f" 'IF llReady\nENDIF'
 }
 
 scenario "bad input" bad_input

@@ -29,7 +29,7 @@ TEST(Selection, ShiftMovesTheHeadAndKeepsTheAnchor)
         {Move::End, 5, 7, 7},   {Move::PageDown, 5, 15, 15},
     };
     for (const auto &s : steps) {
-        codewren_edit::ExtendSelection(e, s.move, 10, &goal, &ends);
+        codewren_edit::ExtendSelection(e, codewren_edit::SplitLines(e.text), s.move, 10, &goal, &ends);
         EXPECT_EQ(e.selStart, s.selStart);
         EXPECT_EQ(e.selEnd, s.selEnd);
         EXPECT_EQ(codewren_edit::ShownCursor(e, ends), s.head);
@@ -38,7 +38,7 @@ TEST(Selection, ShiftMovesTheHeadAndKeepsTheAnchor)
     }
     // A selection made otherwise starts anew from the cursor.
     e.Select(1, 3);
-    codewren_edit::ExtendSelection(e, Move::Right, 10, &goal, &ends);
+    codewren_edit::ExtendSelection(e, codewren_edit::SplitLines(e.text), Move::Right, 10, &goal, &ends);
     EXPECT_EQ(e.selStart, 1);
     EXPECT_EQ(e.selEnd, 2);
 }

@@ -1,0 +1,25 @@
+// The keys the editor reads beyond what the terminal's description names:
+// the modified arrows and function keys as xterm-like terminals (and tmux)
+// send them, each bound to a key code; and a key's name for the status line.
+#ifndef CODEWREN_EDIT_KEYS_H
+#define CODEWREN_EDIT_KEYS_H
+
+#include <curses.h>
+#include <string>
+
+namespace codewren_edit
+{
+
+constexpr int kKeyCtrlRight = KEY_MAX + 1;
+constexpr int kKeyCtrlLeft = KEY_MAX + 2;
+constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
+
+// Binds the sequences to key codes; after the screen is set up.
+void DefineKeys();
+
+// "Ctrl-T", "F5", "Alt-x" and the like.
+std::string KeyName(int key);
+
+} // namespace codewren_edit
+
+#endif
