@@ -31,6 +31,18 @@ bool HasNonBlank(const std::string &s)
     return false;
 }
 
+// The line end `text` ends with ("\r\n", "\n", "\r"), or "".
+std::string TrailingLineEnd(const std::string &text)
+{
+    if (text.ends_with("\r\n"))
+        return "\r\n";
+    if (text.ends_with('\n'))
+        return "\n";
+    if (text.ends_with('\r'))
+        return "\r";
+    return "";
+}
+
 // Calls that only read: the library's state is the same after them.
 bool OnlyReads(const std::string &name)
 {
@@ -258,6 +270,12 @@ void Cycle::Tick(Clock::time_point now)
                 texts.push_back({t, "", false});
             run_.reset();
             if (runRewrite_) {
+                // The provider's final line end was taken as how its output
+                // ends; a selection that ended with one keeps it.
+                const std::string end = TrailingLineEnd(runInput_);
+                for (Candidate &c : texts)
+                    if (TrailingLineEnd(c.text).empty())
+                        c.text += end;
                 ShowRewrite(std::move(texts), runInput_);
             } else {
                 cache_.Put(runInput_, texts);

@@ -116,7 +116,8 @@ std::string LibraryStateWords(int state)
 
 // The keys, for F1.
 const char *const kHelp[] = {
-    "Arrows, Home/End, PageUp/PageDown move; with Shift they select",
+    "Arrows, Home/End, PageUp/PageDown move; with Shift they select;",
+    "  Ctrl-Left/Right a word, Ctrl-Home/End the text's start/end",
     "Typing, Enter, Backspace or Delete over a selection replace it",
     "Ctrl-C copy, Ctrl-X cut, Ctrl-V paste; Ctrl-Z undo, Ctrl-Y redo",
     "While a suggestion is shown: Tab accepts it, Esc withdraws it,",
@@ -252,6 +253,16 @@ class App
 
 void App::Hold(int virtualKey, Clock::time_point now)
 {
+    // A new press means the keys pressed before it are up by now: the
+    // library must not read an earlier Tab for a later Esc.
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (it->first != virtualKey) {
+            host_.ReleaseKey(it->first);
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     host_.PressKey(virtualKey);
     held_[virtualKey] = now + kKeyHold;
 }
@@ -588,15 +599,15 @@ void App::Diagnose()
             start = end + 1;
         }
     };
+    add("CODEWREN_VERSION", lib.Text("CODEWREN_VERSION"));
+    add("CODEWREN_TEST", lib.Text("CODEWREN_TEST"));
+    add("CODEWREN_ISACTIVE", lib.Logical("CODEWREN_ISACTIVE") ? ".T." : ".F.");
+    add("CODEWREN_ISEDITORACTIVE", lib.Logical("CODEWREN_ISEDITORACTIVE") ? ".T." : ".F.");
+    add("CODEWREN_GETPOS", std::to_string(lib.Integer("CODEWREN_GETPOS")));
+    add("CODEWREN_DEBUGWINDOW", lib.Text("CODEWREN_DEBUGWINDOW"));
     add("CODEWREN_DIAGNOSE", lib.Text("CODEWREN_DIAGNOSE"));
     add("CODEWREN_CURSORINFO", lib.Text("CODEWREN_CURSORINFO"));
     add("CODEWREN_STATUS", lib.Text("CODEWREN_STATUS"));
-    add("CODEWREN_DEBUGWINDOW", lib.Text("CODEWREN_DEBUGWINDOW"));
-    add("CODEWREN_GETPOS", std::to_string(lib.Integer("CODEWREN_GETPOS")));
-    add("CODEWREN_ISEDITORACTIVE", lib.Logical("CODEWREN_ISEDITORACTIVE") ? ".T." : ".F.");
-    add("CODEWREN_ISACTIVE", lib.Logical("CODEWREN_ISACTIVE") ? ".T." : ".F.");
-    add("CODEWREN_VERSION", lib.Text("CODEWREN_VERSION"));
-    add("CODEWREN_TEST", lib.Text("CODEWREN_TEST"));
     cycle_.Say("Diagnosis in the trace pane (F2 hides it)");
 }
 
@@ -810,6 +821,15 @@ void App::HandleKey(int key, Clock::time_point now)
         WordMove(true);
         return;
     case kKeyCtrlLeft: WordMove(false); return;
+    case kKeyCtrlHome:
+    case kKeyCtrlEnd:
+        if (cycle_.Rewriting() && cycle_.ShownHere())
+            Composed([this] { cycle_.Withdraw(); });
+        Ed().SetPos(key == kKeyCtrlHome ? 0 : Ed().Length());
+        front_->goalColumn = -1;
+        front_->undo.Break();
+        ThroughLibrary([this] { cycle_.Moved(); });
+        return;
     case KEY_BTAB:
         if (cycle_.ShownHere()) {
             Composed([this] { cycle_.AcceptLine(); });
@@ -950,10 +970,15 @@ int App::Run()
             }
             if (done_)
                 break;
+            // A rewrite shown or withdrawn here changes the text in a way
+            // the selection does not tell: the layout is split afresh.
+            const bool rewriting = cycle_.Rewriting();
             ThroughLibrary([&] {
                 ReleaseKeys(now);
                 cycle_.Tick(now);
             });
+            if (cycle_.Rewriting() != rewriting)
+                Layout().Reset(Ed().text);
             AfterCycle();
             front_->undo.Record(Visible(*front_), EditKind::Other);
             // The listener has the lines; the host need not keep them too.

@@ -12,6 +12,10 @@ namespace codewren_edit
 
 constexpr int kKeyCtrlRight = KEY_MAX + 1;
 constexpr int kKeyCtrlLeft = KEY_MAX + 2;
+constexpr int kKeyCtrlHome = KEY_MAX + 3;
+constexpr int kKeyCtrlEnd = KEY_MAX + 4;
+constexpr int kKeyCtrlUp = KEY_MAX + 5;
+constexpr int kKeyCtrlDown = KEY_MAX + 6;
 constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
 
 // Binds the sequences to key codes; after the screen is set up.

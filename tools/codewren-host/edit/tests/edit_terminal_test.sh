@@ -46,13 +46,14 @@ wait_for() {
     fail "the screen never showed: $1"
 }
 
-# start FILE [OPTION...]: opens the editor on FILE with a short debounce.
+# start FILE [OPTION...]: opens the editor on FILE with a short debounce
+# ($DEBOUNCE ms when set) on a 100 by 24 terminal ($WIDTH by $HEIGHT).
 start() {
     local file=$1
     shift
     : >"$work/stderr"
-    tm new-session -d -s ed -x 100 -y 24 \
-        "$(printf '%q ' "$host" edit --debounce 50 "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
+    tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
+        "$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
     wait_for "Library: ready"
 }
 
@@ -91,7 +92,10 @@ expect_file() {
     cmp -s "$1" "$want" || fail "$1 holds $(od -c "$1" | head -5), expected $(od -c "$want" | head -5)"
 }
 
+# scenario NAME FUNCTION: runs one; $ONLY, when set, runs only the names
+# that hold it.
 scenario() {
+    [ -z "${ONLY:-}" ] || [[ $1 == *"$ONLY"* ]] || return 0
     current=$1
     shift
     local rc=0
@@ -377,7 +381,7 @@ bad_input() {
 no_terminal_output() {
     # The keyboard is a terminal, the output a file: refused the same way.
     local out=$work/drawn rc_file=$work/rc
-    tm new-session -d -s ed -x 100 -y 24 \
+    tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
         "$(printf '%q ' "$host" edit "$work/y.prg") >$(printf '%q' "$out") 2>&1; echo \$? >$(printf '%q' "$rc_file")"
     local deadline=$((SECONDS + 10))
     while [ ! -s "$rc_file" ]; do
@@ -432,6 +436,308 @@ idle_sleeps() {
     expect_file "$f" 'IF llReady\nENDIF'
 }
 
+# trace_shows TEXT: the trace pane (opened with F2 first) shows TEXT.
+trace_shows() { wait_for "$1"; }
+
+selection_keys() {
+    local f=$work/select.prg
+    printf 'alpha beta\ngamma\n' >"$f"
+    DEBOUNCE=60000 WIDTH=160 start "$f"
+    keys F2
+    wait_for "-- Library trace (F2 hides)"
+    keys S-Right S-Right S-Right S-Right S-Right C-c
+    wait_for "Copied 5 characters"
+    trace_shows "[CODEWREN_GETSELECTED] Codewren: GetSelectedText: SAVED FILE - Success"
+    # Typing over the selection replaces it through the library.
+    type_text "ALPHA"
+    wait_for "ALPHA beta"
+    trace_shows "[CODEWREN_REPLACESEL] Codewren: ReplaceSelectedText: Replaced selection successfully"
+    # Pasting at a bare cursor inserts.
+    keys Down End C-v
+    wait_for "gammaalpha"
+    trace_shows "[CODEWREN_INSERT] Codewren: Text inserted successfully"
+    # Shift-Home selects back to the line's start; Ctrl-X cuts it.
+    keys S-Home C-x
+    wait_for "Cut 10 characters"
+    keys Up End C-v
+    wait_for "ALPHA betagammaalpha"
+    # Shift-Up from the text's end and Backspace: the selection goes.
+    keys C-End S-Up S-Left BSpace
+    save_and_quit
+    expect_file "$f" 'ALPHA betagammaalpha'
+}
+
+selection_nothing_selected() {
+    local f=$work/nosel.prg
+    printf 'abc\n' >"$f"
+    DEBOUNCE=60000 start "$f"
+    keys C-c
+    wait_for "Nothing selected"
+    keys C-v
+    wait_for "Nothing to paste"
+    quit
+    expect_file "$f" 'abc\n'
+}
+
+rewrite_kept_and_withdrawn() {
+    local f=$work/rewrite.prg
+    printf 'a = 1\r\n  b = 2\r\nc = 3\r\n' >"$f"
+    cp "$f" "$work/rewrite.orig"
+    DEBOUNCE=60000 WIDTH=160 start "$f"
+    keys C-k
+    wait_for "Select the text to rewrite first"
+    keys Down S-Down S-Down C-k
+    wait_for "Rewrite: Tab keeps it, Esc puts your text back"
+    wait_for "  * b = 2"
+    wait_for "* c = 3"
+    keys Escape
+    wait_for "Rewrite withdrawn: your text is back"
+    keys C-s
+    wait_for "Saved "
+    cmp -s "$f" "$work/rewrite.orig" || fail "the withdrawn rewrite changed the file: $(od -c "$f")"
+    # The original stands selected again: Ctrl-K once more, and Tab keeps it.
+    keys C-k
+    wait_for "Rewrite: Tab keeps it"
+    keys Tab
+    wait_for "Rewrite kept"
+    save_and_quit
+    expect_file "$f" 'a = 1\r\n  * b = 2\r\n* c = 3\r\n'
+}
+
+rewrite_by_provider() {
+    local f=$work/rewrite2.prg
+    printf 'x = 1\ny = 2\n' >"$f"
+    cat >"$work/rewriter.sh" <<'SH'
+#!/bin/sh
+[ "$CODEWREN_MODE" = rewrite ] || exit 3
+tr a-z A-Z
+SH
+    chmod +x "$work/rewriter.sh"
+    DEBOUNCE=60000 start "$f" --provider "$work/rewriter.sh"
+    keys S-Down C-k
+    wait_for "Rewrite: Tab keeps it"
+    wait_for "X = 1"
+    # Moving away puts the user's text back first.
+    keys Down
+    wait_for "Rewrite withdrawn: your text is back"
+    keys Up S-Down C-k
+    wait_for "Rewrite: Tab keeps it"
+    keys Tab
+    wait_for "Rewrite kept"
+    save_and_quit
+    expect_file "$f" 'X = 1\ny = 2\n'
+}
+
+two_windows() {
+    local a=$work/win_a.prg b=$work/win_b.prg
+    printf 'IF llReady\n' >"$a"
+    printf 'LOCAL x\n' >"$b"
+    WIDTH=160 start "$a"
+    keys Down
+    type_text "  EN"
+    wait_for "Suggestion: Tab accepts"
+    keys F2
+    keys C-o
+    wait_for "Open file:"
+    type_text "$b"
+    keys Enter
+    wait_for "Opened win_b.prg in window 2 of 2"
+    wait_for "[CODEWREN_SETWINDOW] Codewren: Window handle set to: 2"
+    wait_for "suggestion shown in another window"
+    # Tab here is the library's to refuse: the suggestion is window 1's.
+    keys C-End Tab
+    wait_for "Tab typed: the suggestion belongs to another window"
+    wait_for "Suggestion not accepted: it belongs to window 1, window 2 is in front"
+    keys Escape
+    wait_for "The suggestion belongs to another window"
+    keys F6
+    wait_for "Window 1 of 2: win_a.prg (its suggestion is still shown)"
+    wait_for "  ENDIF"
+    keys Tab
+    wait_for "Suggestion accepted"
+    keys C-s
+    wait_for "Saved win_a.prg"
+    keys S-F6
+    wait_for "Window 2 of 2: win_b.prg"
+    # Closing with unsaved changes asks first; the bound window is released.
+    keys C-w
+    wait_for "Save changes to win_b.prg before closing?"
+    keys y
+    wait_for "Closed win_b.prg; win_a.prg in front"
+    wait_for "[CODEWREN_CLOSEWIN] Codewren: Window reference cleared (not physically closed)"
+    quit
+    expect_file "$a" 'IF llReady\nENDIF'
+    expect_file "$b" 'LOCAL x\n\t'
+}
+
+word_by_word_is_tab() {
+    local f
+    for how in tab words lines; do
+        f=$work/words_$how.prg
+        printf 'lcName = ALLTRIM(lcInput)\n' >"$f"
+        start "$f"
+        keys Down
+        type_text "lcName ="
+        wait_for "Suggestion: Tab accepts"
+        case $how in
+        tab) keys Tab ;;
+        words)
+            keys C-Right
+            wait_for "lcName = ALLTRIM(lcInput)" # the rest still shown
+            keys C-Right C-Right
+            wait_for "Suggestion: Tab accepts"
+            keys C-Right
+            ;;
+        lines) keys BTab ;;
+        esac
+        wait_for "Suggestion accepted"
+        type_text "!"
+        wait_for "(lcInput)!"
+        save_and_quit
+        expect_file "$f" 'lcName = ALLTRIM(lcInput)\nlcName = ALLTRIM(lcInput)!'
+    done
+}
+
+alternatives_round_trip() {
+    local f=$work/alt.prg
+    printf '' >"$f"
+    start "$f"
+    type_text "DO"
+    wait_for "Library: suggestion shown 1/2"
+    wait_for "DO WHILE .T."
+    keys C-n
+    wait_for "Library: suggestion shown 2/2"
+    wait_for "DO CASE"
+    keys C-n
+    wait_for "Library: suggestion shown 1/2"
+    keys C-p
+    wait_for "Library: suggestion shown 2/2"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    save_and_quit
+    expect_file "$f" 'DO'
+    # A provider's alternatives, separated by NUL bytes.
+    printf 'x = \n' >"$f"
+    start "$f" --provider "printf 'one\\0two\\0three'"
+    keys End
+    type_text "a"
+    wait_for "Library: suggestion shown 1/3"
+    keys C-p
+    wait_for "Library: suggestion shown 3/3"
+    wait_for "x = athree"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'x = athree\n'
+}
+
+cache_runs_no_provider() {
+    local f=$work/cache.prg
+    printf '' >"$f"
+    cat >"$work/counting.sh" <<SH
+#!/bin/sh
+echo run >>"$work/runs"
+printf 'otal + 1'
+SH
+    chmod +x "$work/counting.sh"
+    : >"$work/runs"
+    WIDTH=220 start "$f" --provider "$work/counting.sh"
+    type_text "x = lnT"
+    wait_for "x = lnTotal + 1"
+    wait_for "Suggestion: Tab accepts"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    # Back at the same place: shown again from the cache.
+    keys BSpace
+    type_text "T"
+    wait_for "1 from cache"
+    wait_for "x = lnTotal + 1"
+    keys Escape
+    # Typed on into what it said, after a pause: the rest from the cache.
+    type_text "ot"
+    wait_for "2 from cache"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "Suggestion accepted"
+    wait_for "[shown 3, accepted 1 + 0 in part, withdrawn 2, 2 from cache]"
+    save_and_quit
+    expect_file "$f" 'x = lnTotal + 1'
+    [ "$(wc -l <"$work/runs")" -eq 1 ] || fail "the provider ran $(wc -l <"$work/runs") times"
+}
+
+undo_after_accept() {
+    local f=$work/undo.prg
+    printf 'IF llReady\n' >"$f"
+    start "$f"
+    keys Down
+    type_text "  EN"
+    wait_for "Suggestion: Tab accepts"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    type_text "D"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "Suggestion accepted"
+    # The accepted closer (and its realignment) is one step; the typing one more.
+    keys C-z
+    wait_for "Undone (1 to undo, 1 to redo)"
+    screen | grep -qx '  END' || fail "undo did not leave the typed line"
+    keys C-z
+    wait_for "Undone (0 to undo, 2 to redo)"
+    keys C-z
+    wait_for "Nothing to undo"
+    keys C-y C-y
+    wait_for "Redone (2 to undo, 0 to redo)"
+    save_and_quit
+    expect_file "$f" 'IF llReady\nENDIF'
+}
+
+typing_through() {
+    local f=$work/through.prg
+    printf 'lnTotal = 0\n' >"$f"
+    # A long pause before asking: what comes back at once is no new request.
+    DEBOUNCE=1500 start "$f"
+    keys Down
+    type_text "x = lnT"
+    wait_for "Suggestion: Tab accepts" 5
+    local t0=$SECONDS
+    type_text "ota"
+    wait_for "x = lnTotal" 1
+    wait_for "Suggestion: Tab accepts" 1
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'lnTotal = 0\nx = lnTotal'
+}
+
+keys_help_and_diagnosis() {
+    local f=$work/help.prg
+    printf 'RETU' >"$f"
+    WIDTH=160 HEIGHT=90 start "$f"
+    wait_for "F1 lists the keys"
+    keys F1
+    wait_for "-- Keys (F1 or Esc hides)"
+    wait_for "Enter withdraws it and breaks the line as usual"
+    keys Escape
+    keys F5
+    wait_for "F5 does nothing here (F1 lists the keys)"
+    keys C-t
+    wait_for "Ctrl-T does nothing here"
+    keys F2 F3
+    wait_for "[CODEWREN_DIAGNOSE]"
+    wait_for "[CODEWREN_CURSORINFO]"
+    wait_for "[CODEWREN_STATUS] State: 1"
+    wait_for "[CODEWREN_TEST] Codewren is working correctly!"
+    # No trailing blank after RETURN.
+    keys F2 End
+    type_text "R"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'RETURN'
+}
+
 scenario "bad input" bad_input
 scenario "no terminal for the output" no_terminal_output
 scenario "idle editor sleeps" idle_sleeps
@@ -447,6 +753,17 @@ scenario "provider that suggests" provider_suggests
 scenario "trace pane" trace_pane
 scenario "editing keys" editing_keys
 scenario "local model example" local_model_example
+scenario "selection replaced, copied and pasted" selection_keys
+scenario "clipboard keys with nothing selected" selection_nothing_selected
+scenario "rewrite kept and withdrawn" rewrite_kept_and_withdrawn
+scenario "rewrite by a provider" rewrite_by_provider
+scenario "two windows, a suggestion left in one" two_windows
+scenario "word by word and first line equal Tab" word_by_word_is_tab
+scenario "alternatives round trip" alternatives_round_trip
+scenario "cache hit runs no provider" cache_runs_no_provider
+scenario "undo after accept" undo_after_accept
+scenario "typing through a suggestion" typing_through
+scenario "keys, help and diagnosis" keys_help_and_diagnosis
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
