@@ -1,7 +1,12 @@
-// The reference editor's behaviour, routine by routine.
+// The reference editor's behaviour, routine by routine, and the line index
+// behind its line routines.
 #include "editor.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
 
 namespace hostsim
 {
@@ -9,18 +14,85 @@ namespace hostsim
 namespace
 {
 
-// Position just after the line end that starts at i, or -1 when i holds no
-// line end. CR LF is one line end; a CR followed by LF is not one by itself.
-std::int64_t LineEndAfter(const std::string &t, std::size_t i)
+// Whether the byte at i ends a line: an LF, or a CR not followed by an LF
+// (CR LF is one line end, at its LF).
+bool EndsLine(const std::string &t, std::size_t i)
 {
-    if (t[i] == '\n')
-        return static_cast<std::int64_t>(i) + 1;
-    if (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'))
-        return static_cast<std::int64_t>(i) + 1;
-    return -1;
+    return t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'));
 }
 
 } // namespace
+
+// Text.
+
+Text::Text(std::string bytes) : bytes_(std::move(bytes))
+{
+    IndexEnds(0, bytes_.size());
+}
+
+void Text::IndexEnds(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        if (EndsLine(bytes_, i))
+            ends_.push_back(static_cast<std::int32_t>(i + 1));
+}
+
+void Text::Replace(std::size_t pos, std::size_t count, std::string_view bytes)
+{
+    if (pos > bytes_.size())
+        throw std::out_of_range("position past the end of the text");
+    count = std::min(count, bytes_.size() - pos);
+    // Whether a byte ends a line depends on it and the byte after it, so the
+    // change can alter the line ends of the bytes it replaces and of a CR
+    // just before it; every other line end only moves.
+    const std::size_t from = pos > 0 ? pos - 1 : 0;
+    const auto lo = static_cast<std::int32_t>(from + 1);
+    const auto hi = static_cast<std::int32_t>(pos + count);
+    const auto first = std::lower_bound(ends_.begin(), ends_.end(), lo);
+    const auto last = std::upper_bound(first, ends_.end(), hi);
+    const auto delta = static_cast<std::int32_t>(bytes.size()) - static_cast<std::int32_t>(count);
+    for (auto it = last; it != ends_.end(); ++it)
+        *it += delta;
+
+    bytes_.replace(pos, count, bytes);
+
+    // The line ends of the bytes from `from` to the end of the new ones, in
+    // place of the old ones there.
+    std::vector<std::int32_t> found;
+    const std::size_t to = pos + bytes.size();
+    for (std::size_t i = from; i < to; ++i)
+        if (EndsLine(bytes_, i))
+            found.push_back(static_cast<std::int32_t>(i + 1));
+    const auto at = ends_.erase(first, last);
+    ends_.insert(at, found.begin(), found.end());
+}
+
+std::int32_t Text::LineOf(std::int32_t pos) const
+{
+    if (pos < 0 || static_cast<std::size_t>(pos) > bytes_.size())
+        return 0;
+    // One more than the number of line ends at or before pos.
+    return static_cast<std::int32_t>(std::upper_bound(ends_.begin(), ends_.end(), pos) - ends_.begin()) + 1;
+}
+
+std::int32_t Text::LineStart(std::int32_t line) const
+{
+    const std::int32_t lines = LineCount();
+    if (line < 1 || line > lines + 1)
+        return -1;
+    if (line == 1)
+        return 0;
+    if (line == lines + 1)
+        return static_cast<std::int32_t>(bytes_.size()) + 1;
+    return ends_[static_cast<std::size_t>(line - 2)];
+}
+
+void PrintTo(const Text &text, std::ostream *out)
+{
+    *out << '"' << text.str() << '"';
+}
+
+// Editor.
 
 std::int32_t Editor::Length() const
 {
@@ -30,45 +102,6 @@ std::int32_t Editor::Length() const
 std::int32_t Editor::Clamp(std::int64_t pos) const
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(pos, 0, Length()));
-}
-
-std::int32_t Editor::LineCount() const
-{
-    std::int32_t lines = 1;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (LineEndAfter(text, i) >= 0)
-            ++lines;
-    return lines;
-}
-
-std::int32_t Editor::LineOf(std::int32_t pos) const
-{
-    if (pos < 0 || pos > Length())
-        return 0;
-    std::int32_t line = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::int64_t end = LineEndAfter(text, i);
-        if (end >= 0 && end <= pos)
-            ++line;
-    }
-    return line;
-}
-
-std::int32_t Editor::LineStart(std::int32_t line) const
-{
-    if (line < 1)
-        return -1;
-    if (line == 1)
-        return 0;
-    std::int32_t seen = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::int64_t end = LineEndAfter(text, i);
-        if (end >= 0 && ++seen == line)
-            return static_cast<std::int32_t>(end);
-    }
-    if (line == seen + 1)
-        return Length() + 1;
-    return -1;
 }
 
 std::string Editor::Selected() const
@@ -84,7 +117,7 @@ void Editor::SetPos(std::int64_t pos)
 
 void Editor::Insert(const std::string &bytes)
 {
-    text.insert(static_cast<std::size_t>(cursor), bytes);
+    text.Replace(static_cast<std::size_t>(cursor), 0, bytes);
     cursor += static_cast<std::int32_t>(bytes.size());
     selStart = selEnd = cursor;
     dirty = true;
@@ -94,7 +127,7 @@ void Editor::RemoveSelection()
 {
     if (!HasSelection())
         return;
-    text.erase(static_cast<std::size_t>(selStart), static_cast<std::size_t>(selEnd - selStart));
+    text.Replace(static_cast<std::size_t>(selStart), static_cast<std::size_t>(selEnd - selStart), {});
     cursor = selStart;
     selEnd = selStart;
     dirty = true;
@@ -105,6 +138,21 @@ int Editor::CharAt(std::int64_t pos) const
     if (pos < 0 || pos >= Length())
         return 0;
     return static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+}
+
+void Editor::Read(std::int64_t first, std::int64_t last, char *buffer) const
+{
+    if (last < first)
+        return;
+    const std::int64_t lo = std::max<std::int64_t>(first, 0);
+    const std::int64_t hi = std::min<std::int64_t>(last + 1, Length());
+    if (lo >= hi) {
+        std::memset(buffer, 0, static_cast<std::size_t>(last + 1 - first));
+        return;
+    }
+    std::memset(buffer, 0, static_cast<std::size_t>(lo - first));
+    std::memcpy(buffer + (lo - first), text.data() + lo, static_cast<std::size_t>(hi - lo));
+    std::memset(buffer + (hi - first), 0, static_cast<std::size_t>(last + 1 - hi));
 }
 
 void Editor::Select(std::int64_t a, std::int64_t b)

@@ -4,14 +4,101 @@
 #ifndef HOSTSIM_EDITOR_H
 #define HOSTSIM_EDITOR_H
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace hostsim
 {
 
+// An editor's bytes with an index of where each line starts, kept up to date
+// by every change, so that line queries are binary searches and a change
+// touches only the line ends near it. It reads like a const std::string;
+// changes go through assignment and Replace only, so the index cannot fall
+// behind the bytes.
+class Text
+{
+  public:
+    Text() = default;
+    // Implicit, so that a text is assigned and compared like a string.
+    Text(std::string bytes);
+    Text(const char *bytes) : Text(std::string(bytes)) {}
+
+    operator const std::string &() const
+    {
+        return bytes_;
+    }
+    const std::string &str() const
+    {
+        return bytes_;
+    }
+    std::size_t size() const
+    {
+        return bytes_.size();
+    }
+    bool empty() const
+    {
+        return bytes_.empty();
+    }
+    const char *data() const
+    {
+        return bytes_.data();
+    }
+    const char *c_str() const
+    {
+        return bytes_.c_str();
+    }
+    char operator[](std::size_t i) const
+    {
+        return bytes_[i];
+    }
+    std::string substr(std::size_t pos, std::size_t count = std::string::npos) const
+    {
+        return bytes_.substr(pos, count);
+    }
+
+    // As std::string::replace(pos, count, bytes): throws std::out_of_range
+    // when pos is past the end; count is cut at the end.
+    void Replace(std::size_t pos, std::size_t count, std::string_view bytes);
+
+    // Lines, counted from 1; the same answers as the host's line routines.
+    std::int32_t LineCount() const
+    {
+        return static_cast<std::int32_t>(ends_.size()) + 1;
+    }
+    std::int32_t LineOf(std::int32_t pos) const;     // 0 outside [0, length]
+    std::int32_t LineStart(std::int32_t line) const; // length + 1 after the last, -1 outside
+
+    friend bool operator==(const Text &a, const Text &b)
+    {
+        return a.bytes_ == b.bytes_;
+    }
+    template <typename S>
+    requires(std::is_convertible_v<const S &, std::string_view> && !std::is_same_v<S, Text>) friend bool
+    operator==(const Text &a, const S &b)
+    {
+        return std::string_view(a.bytes_) == std::string_view(b);
+    }
+
+  private:
+    // Appends to ends_ the line ends of the bytes at [from, to).
+    void IndexEnds(std::size_t from, std::size_t to);
+
+    std::string bytes_;
+    // Position just after each line end, ascending: the start of line k + 2
+    // is ends_[k].
+    std::vector<std::int32_t> ends_;
+};
+
+// How test output shows a text: as the string it holds.
+void PrintTo(const Text &text, std::ostream *out);
+
 struct Editor {
-    std::string text;
+    Text text;
     std::int32_t cursor = 0;
     std::int32_t selStart = 0;
     std::int32_t selEnd = 0;
@@ -28,9 +115,18 @@ struct Editor {
     std::int32_t Clamp(std::int64_t pos) const;
 
     // Lines, counted from 1.
-    std::int32_t LineCount() const;
-    std::int32_t LineOf(std::int32_t pos) const;     // 0 outside [0, length]
-    std::int32_t LineStart(std::int32_t line) const; // length + 1 after the last, -1 outside
+    std::int32_t LineCount() const
+    {
+        return text.LineCount();
+    }
+    std::int32_t LineOf(std::int32_t pos) const // 0 outside [0, length]
+    {
+        return text.LineOf(pos);
+    }
+    std::int32_t LineStart(std::int32_t line) const // length + 1 after the last, -1 outside
+    {
+        return text.LineStart(line);
+    }
     std::string Selected() const;
 
     // The reference answers of the editor routines.
@@ -38,6 +134,9 @@ struct Editor {
     void Insert(const std::string &bytes);
     void RemoveSelection();
     int CharAt(std::int64_t pos) const;
+    // Writes last - first + 1 bytes (none when last < first): the byte at each
+    // position, 0 outside the text; the bytes inside it in one copy.
+    void Read(std::int64_t first, std::int64_t last, char *buffer) const;
     void Select(std::int64_t a, std::int64_t b);
     // Copy: returns the copied text; the cursor goes to the selection's end.
     bool Copy(std::string *clipboard);

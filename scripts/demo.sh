@@ -8,7 +8,7 @@ cd "$root"
 
 ensure_packages "${BASE_PACKAGES[@]}"
 
-# Quiet unless something goes wrong: the demo's transcript is the output.
+# The build's own output is shown only when it fails: the demo's transcript is the output.
 quietly() {
     local log
     if ! log=$("$@" 2>&1); then
@@ -17,6 +17,8 @@ quietly() {
         exit 1
     fi
 }
+echo "demo.sh: building the library and codewren-host in build/debug (a minute or two the first time)..." >&2
 quietly cmake --preset debug
 quietly cmake --build --preset debug -j "$(nproc)" --target codewren codewren-host
+echo "demo.sh: built; running the demo" >&2
 exec build/debug/codewren-host demo "$@"

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <curses.h>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -73,32 +75,72 @@ std::string BaseName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes next to the file and renames over it, so that a failed save never
-// leaves the file half written.
+// Writes a temporary file of its own beside the file (so that two editors
+// on one file never share one), flushes it to the disk and renames it over
+// the file, keeping the file's mode. A save that fails leaves the file as it
+// was and no temporary behind.
 bool SaveFile(const std::string &path, const std::string &text, std::string *error)
 {
-    const std::string temp = path + ".codewren-tmp";
-    std::FILE *f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
+    // A link is followed, so that it still points at the saved file.
+    std::string target = path;
+    if (char *real = realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string folder = prefix.empty() ? "." : prefix;
+    std::string temp = prefix + "." + target.substr(prefix.size()) + ".codewren-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
         *error = std::strerror(errno);
         return false;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        *error = std::strerror(errno);
-        std::remove(temp.c_str());
+    auto fail = [&](int code) {
+        *error = std::strerror(code);
+        close(fd);
+        unlink(temp.c_str());
         return false;
-    }
+    };
+    // mkstemp makes the file private; it gets the file's mode, or for a new
+    // file what creating one would have given.
     struct stat info {
     };
-    if (stat(path.c_str(), &info) == 0)
-        chmod(temp.c_str(), info.st_mode & 07777);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    mode_t mode = 0;
+    if (stat(target.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0)
+        return fail(errno);
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : EIO);
+        written += static_cast<std::size_t>(n);
+    }
+    if (fsync(fd) != 0)
+        return fail(errno);
+    if (close(fd) != 0) {
         *error = std::strerror(errno);
-        std::remove(temp.c_str());
+        unlink(temp.c_str());
         return false;
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        *error = std::strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
     }
     return true;
 }

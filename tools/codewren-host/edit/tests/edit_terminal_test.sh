@@ -47,14 +47,15 @@ wait_for() {
 }
 
 # start FILE [OPTION...]: opens the editor on FILE with a short debounce
-# ($DEBOUNCE ms when set) on a 100 by 24 terminal ($WIDTH by $HEIGHT).
+# ($DEBOUNCE ms when set) on a 100 by 24 terminal ($WIDTH by $HEIGHT);
+# $before, when set, is a shell command run first in the pane.
 start() {
     local file=$1
     shift
     : >"$work/stderr"
     tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
-        "$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
-    wait_for "Library: ready"
+        "${before:+$before; }$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
+    wait_for "Library: ready" "${start_seconds:-10}"
 }
 
 # keys KEY...: tmux key names; text goes with `type`.
@@ -358,6 +359,72 @@ PY
         fail "a non-loopback URL was accepted: $out"
     fi
     echo "$out" | grep -qF "loopback" || fail "unclear refusal: $out"
+}
+
+save_keeps_mode() {
+    # The saved file keeps its mode; a new file gets what the umask gives; no
+    # temporary is left beside either.
+    mkdir "$work/modes"
+    local f=$work/modes/kept.prg n=$work/modes/new.prg
+    printf 'a\n' >"$f"
+    chmod 0751 "$f"
+    before="umask 027" start "$f"
+    type_text "b"
+    save_and_quit
+    expect_file "$f" 'ba\n'
+    [ "$(stat -c %a "$f")" = 751 ] || fail "mode $(stat -c %a "$f") after the save"
+    before="umask 027" start "$n"
+    type_text "c"
+    save_and_quit
+    [ "$(stat -c %a "$n")" = 640 ] || fail "new file's mode $(stat -c %a "$n")"
+    [ "$(ls -A "$work/modes" | tr '\n' ' ')" = "kept.prg new.prg " ] || fail "left: $(ls -A "$work/modes")"
+}
+
+failed_save() {
+    # A save past the file size limit fails: the file stays as it was, the
+    # status line says why, no temporary is left, and the text is still
+    # there to save once the limit is lifted.
+    mkdir "$work/limited"
+    local f=$work/limited/big.prg
+    local i
+    for i in $(seq 1 2000); do printf 'line %d of a file larger than the limit\n' "$i"; done >"$f"
+    cp "$f" "$work/big.orig"
+    before="ulimit -f 16" start "$f"
+    type_text "X"
+    keys C-s
+    wait_for "Cannot save big.prg: File too large"
+    cmp -s "$f" "$work/big.orig" || fail "the failed save changed the file"
+    [ "$(ls -A "$work/limited")" = big.prg ] || fail "left: $(ls -A "$work/limited")"
+    screen | grep -qF "big.prg [+]" || fail "the text no longer shows as unsaved"
+    keys C-q
+    wait_for "Save changes to big.prg?"
+    keys n
+    quit_wait
+}
+
+large_file() {
+    # 100,000 lines: opening, moving, typing and saving stay quick.
+    local f=$work/large.prg want=$work/large.want
+    awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "line %d = %d\n", i, i * 7 }' >"$f"
+    local started=$SECONDS
+    start_seconds=5 start "$f"
+    wait_for "Ln 1, Col 1" 5
+    # Ten pages down (22 lines each), then to the end of line 221.
+    keys NPage NPage NPage NPage NPage NPage NPage NPage NPage NPage End
+    wait_for "Ln 221, Col 16" 5
+    type_text " + x"
+    wait_for "line 221 = 1547 + x" 5
+    keys Enter
+    type_text "y = 1"
+    wait_for "Ln 222, Col 6" 5
+    keys Escape # no suggestion wanted
+    keys C-s
+    wait_for "Saved large.prg" 5
+    quit
+    [ $((SECONDS - started)) -le 20 ] || fail "took $((SECONDS - started)) s"
+    awk 'BEGIN { for (i = 1; i <= 100000; i++) { printf "line %d = %d", i, i * 7;
+                 if (i == 221) printf " + x\ny = 1"; printf "\n" } }' >"$want"
+    cmp -s "$f" "$want" || fail "$(diff "$f" "$want" | head)"
 }
 
 bad_input() {
@@ -753,6 +820,9 @@ scenario "provider that suggests" provider_suggests
 scenario "trace pane" trace_pane
 scenario "editing keys" editing_keys
 scenario "local model example" local_model_example
+scenario "save keeps the mode" save_keeps_mode
+scenario "failed save" failed_save
+scenario "large file" large_file
 scenario "selection replaced, copied and pasted" selection_keys
 scenario "clipboard keys with nothing selected" selection_nothing_selected
 scenario "rewrite kept and withdrawn" rewrite_kept_and_withdrawn
