@@ -14,6 +14,10 @@ Settings, all optional, from the environment:
 
 The context is your source code, so the script talks only to a server on the
 loopback interface (127.0.0.0/8, ::1, localhost) and never through a proxy.
+
+It completes only: asked for a rewrite of the selection (CODEWREN_MODE=rewrite,
+Ctrl-K in the editor) it says so and exits with status 2, so that the editor
+leaves the selection as it is.
 """
 import ipaddress
 import json
@@ -38,6 +42,9 @@ def on_loopback(host):
 
 
 def main():
+    if os.environ.get("CODEWREN_MODE", "complete") != "complete":
+        print("this provider completes the line; it does not rewrite a selection", file=sys.stderr)
+        return 2
     parts = urllib.parse.urlsplit(URL)
     if parts.scheme not in ("http", "https") or not on_loopback(parts.hostname or ""):
         print(f"refusing {URL}: the model server must be on loopback (127.0.0.1, ::1 or localhost)",

@@ -359,6 +359,14 @@ PY
         fail "a non-loopback URL was accepted: $out"
     fi
     echo "$out" | grep -qF "loopback" || fail "unclear refusal: $out"
+    # It completes only: a rewrite is refused, and the server is not asked.
+    rm -f "$work/request"
+    if out=$(echo "x = 1" | CODEWREN_MODE=rewrite CODEWREN_MODEL_URL=$url \
+        "$examples/local-model-provider.py" 2>&1); then
+        fail "a rewrite was answered: $out"
+    fi
+    echo "$out" | grep -qF "does not rewrite" || fail "unclear refusal: $out"
+    [ ! -e "$work/request" ] || fail "the server was asked for a rewrite"
 }
 
 save_keeps_mode() {
