@@ -423,13 +423,20 @@ void Cycle::Showing()
 
 void Cycle::Hint()
 {
+    message_ = rewrite_ ? "Rewrite: Tab keeps it, Esc puts your text back"
+                        : "Suggestion: Tab accepts, Esc withdraws";
+}
+
+std::string Cycle::KeysHint() const
+{
+    if (!ShownHere())
+        return "";
     std::string more;
     if (alternatives_.size() > 1)
-        more = ", Ctrl-N/P " + Which();
+        more = "  Ctrl-N/P others " + Which();
     if (rewrite_)
-        message_ = "Rewrite: Tab keeps it, Esc puts your text back" + more;
-    else
-        message_ = "Suggestion: Tab accepts, Esc withdraws, Ctrl-Right a word, Shift-Tab a line" + more;
+        return " Tab keep the rewrite  Esc your text back" + more + "  F1 keys";
+    return " Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line" + more + "  Enter new line  F1 keys";
 }
 
 void Cycle::Alternate(int step)

@@ -150,6 +150,9 @@ class Cycle
     }
     // "2/3" while one of several alternatives is shown, else "".
     std::string Which() const;
+    // The keys that act on the suggestion shown in the window in front, for
+    // the row above the status line; "" when none is shown there.
+    std::string KeysHint() const;
     // The session's counts, for the status line.
     struct Counts {
         int shown = 0;

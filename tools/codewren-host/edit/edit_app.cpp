@@ -977,6 +977,7 @@ void App::RefreshStatus()
                      std::to_string(n.partly) + " in part, withdrawn " + std::to_string(n.withdrawn);
     if (n.fromCache > 0)
         status_.counts += ", " + std::to_string(n.fromCache) + " from cache";
+    status_.hint = cycle_.KeysHint();
     status_.help.clear();
     if (helpShown_)
         status_.help.assign(std::begin(kHelp), std::end(kHelp));

@@ -35,13 +35,13 @@ int Screen::ReadKey(int timeoutMs)
 int Screen::PaneRows() const
 {
     if (helpShown_)
-        return std::max(4, LINES / 2 + 1);
+        return std::max(4, std::min(LINES - 3, static_cast<int>(helpLines_) + 1));
     return tracePane_ ? std::max(4, LINES / 3) : 0;
 }
 
 int Screen::TextRows() const
 {
-    return std::max(1, LINES - 1 - PaneRows());
+    return std::max(1, LINES - 1 - PaneRows() - (hintShown_ ? 1 : 0));
 }
 
 namespace
@@ -146,6 +146,8 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
                   const TraceLog &trace)
 {
     helpShown_ = !status.help.empty();
+    helpLines_ = status.help.size();
+    hintShown_ = !status.hint.empty();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
     const std::size_t cursorLine = layout.LineOf(editor.cursor);
@@ -164,7 +166,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
 
     bool drawn = false;
     const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_ ||
-                         shown_.help != helpShown_;
+                         shown_.help != helpShown_ || shown_.hint != hintShown_;
     if (resized) {
         erase();
         rows_.assign(static_cast<std::size_t>(rows), {});
@@ -173,6 +175,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         shown_.cols = COLS;
         shown_.tracePane = tracePane_;
         shown_.help = helpShown_;
+        shown_.hint = hintShown_;
         drawn = true;
     }
     // The text rows are looked at again only when the text, the selection
@@ -201,6 +204,16 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     } else if (!helpShown_ && tracePane_ && (resized || trace.Added() != shown_.traceAdded)) {
         DrawTrace(rows, PaneRows(), trace);
         shown_.traceAdded = trace.Added();
+        drawn = true;
+    }
+    if (hintShown_ && (resized || status.hint != shown_.hintText)) {
+        std::string hint = status.hint;
+        if (static_cast<int>(hint.size()) < COLS)
+            hint.append(static_cast<std::size_t>(COLS - static_cast<int>(hint.size())), ' ');
+        attron(A_BOLD);
+        mvaddnstr(LINES - 2, 0, hint.c_str(), COLS);
+        attroff(A_BOLD);
+        shown_.hintText = status.hint;
         drawn = true;
     }
     const std::string line = StatusText(status);

@@ -25,6 +25,7 @@ struct Status {
     std::string prompt;            // a question replaces the message while it is asked
     std::string counts;            // the session's suggestions, at the right end when there is room
     std::vector<std::string> help; // shown in the pane, over the trace, while not empty
+    std::string hint;              // the keys for a shown suggestion, on the row above the status line
 };
 
 class Screen
@@ -64,6 +65,8 @@ class Screen
 
     bool tracePane_ = false;
     bool helpShown_ = false;
+    std::size_t helpLines_ = 0;
+    bool hintShown_ = false;
     int top_ = 0;
     int left_ = 0;
 
@@ -73,6 +76,8 @@ class Screen
         int cols = -1;
         bool tracePane = false;
         bool help = false;
+        bool hint = false;
+        std::string hintText;
         std::uint64_t version = 0;
         std::int32_t selStart = -1;
         std::int32_t selEnd = -1;

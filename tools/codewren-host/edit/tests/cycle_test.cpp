@@ -62,9 +62,6 @@ class CycleTest : public ::testing::Test
     const Clock::time_point t0 = Clock::time_point{} + 1h;
 };
 
-// The status line's hint while a suggestion is shown: the keys that end it.
-const char kShownHint[] = "Suggestion: Tab accepts, Esc withdraws, Ctrl-Right a word, Shift-Tab a line";
-
 TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
 {
     Cycle &c = Started();
@@ -81,7 +78,7 @@ TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
     EXPECT_EQ(c.NextDeadline(), t0 + 700ms);
     c.Tick(t0 + 700ms);
     EXPECT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), kShownHint);
+    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
     // Shown, nothing is due on a clock: keys and moves end it.
     EXPECT_EQ(c.NextDeadline(), kNever);
     std::vector<pollfd> fds;
@@ -101,7 +98,7 @@ const KeyCase kKeys[] = {
     {"Tab accepts", kVkTab, false, "IF llReady\n  ENDIF", "Suggestion accepted"},
     {"Esc withdraws", kVkEscape, false, "IF llReady\n  EN", "Suggestion withdrawn"},
     // The library reads the keys: a press it does not see does nothing.
-    {"no key held", 0, true, "IF llReady\n  ENDIF", kShownHint},
+    {"no key held", 0, true, "IF llReady\n  ENDIF", "Suggestion: Tab accepts, Esc withdraws"},
 };
 
 TEST_F(CycleTest, APressIsActedOnWhenItArrives)
