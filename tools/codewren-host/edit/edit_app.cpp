@@ -245,7 +245,7 @@ class App
     void Select(Move move);
     void Clipboard(int key, Clock::time_point now);
     void UndoRedo(bool redo);
-    void AfterCycle();
+    void AfterCycle(Clock::time_point now);
     void Realign(const std::string &indent);
     void WordMove(bool right);
     // The document as the user has it: a shown suggestion taken out, a
@@ -517,6 +517,8 @@ void App::SwitchTo(Doc *doc)
         return;
     host_.BringToFront(doc->handle);
     front_ = doc;
+    // A request or an answer on its way was for the window left behind.
+    cycle_.Cancel();
     redraw_ = true;
     positionKnown_ = false;
     modifiedKnown_ = false;
@@ -549,9 +551,9 @@ void App::Open(const std::string &name)
         handle = host_.OpenEditor("", false, name);
     }
     docs_.push_back(std::make_unique<Doc>(handle, name, host_.EditorOf(handle).text, saved));
-    front_ = nullptr;
     Doc *doc = docs_.back().get();
     front_ = doc; // the host put it in front already
+    cycle_.Cancel();
     redraw_ = true;
     positionKnown_ = false;
     modifiedKnown_ = false;
@@ -606,6 +608,7 @@ void App::CloseFront()
         return;
     }
     host_.CloseWindow(front_->handle);
+    cycle_.Cancel();
     docs_.erase(
         std::find_if(docs_.begin(), docs_.end(), [this](const auto &d) { return d.get() == front_; }));
     front_ = nullptr;
@@ -771,7 +774,7 @@ void App::Realign(const std::string &indent)
 }
 
 // What the cycle's calls leave for the editor to do.
-void App::AfterCycle()
+void App::AfterCycle(Clock::time_point now)
 {
     if (std::optional<std::string> indent = cycle_.TakeRealign())
         Realign(*indent);
@@ -782,7 +785,7 @@ void App::AfterCycle()
     const std::string refused = cycle_.TakeRefused();
     if (refused == "TAB") {
         // The suggestion stays in its own window; here Tab is a Tab.
-        Edit("\t", nullptr, Clock::now());
+        Edit("\t", nullptr, now);
         cycle_.Say("Tab typed: the suggestion belongs to another window, where Tab accepts it");
     } else if (refused == "ESC") {
         cycle_.Say("The suggestion belongs to another window: F6 goes back to it");
@@ -1007,7 +1010,7 @@ int App::Run()
                     screen.ToggleTrace();
                 else
                     HandleKey(key, now);
-                AfterCycle();
+                AfterCycle(now);
                 // Each key is its own step, unless it goes on typing.
                 front_->undo.Record(Visible(*front_), editKind_);
             }
@@ -1022,7 +1025,7 @@ int App::Run()
             });
             if (cycle_.Rewriting() != rewriting)
                 Layout().Reset(Ed().text);
-            AfterCycle();
+            AfterCycle(now);
             front_->undo.Record(Visible(*front_), EditKind::Other);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
