@@ -707,7 +707,6 @@ void App::Clipboard(int key, Clock::time_point now)
         bool pasted = false;
         Composed([&] { pasted = Paste(lib, clipboard_); });
         front_->undo.Break();
-        cycle_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
         cycle_.Edited(now);
         cycle_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
         return;
@@ -981,6 +980,7 @@ void App::RefreshStatus()
     if (n.fromCache > 0)
         status_.counts += ", " + std::to_string(n.fromCache) + " from cache";
     status_.hint = cycle_.KeysHint();
+    status_.cursor = ShownCursor(editor, front_->ends);
     status_.help.clear();
     if (helpShown_)
         status_.help.assign(std::begin(kHelp), std::end(kHelp));

@@ -150,8 +150,10 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     hintShown_ = !status.hint.empty();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
-    const std::size_t cursorLine = layout.LineOf(editor.cursor);
-    const int cursorColumn = DisplayColumn(text, lines[cursorLine], editor.cursor);
+    // A selection made from the keyboard shows the cursor at its moving end.
+    const std::int32_t cursor = status.cursor >= 0 ? std::min(status.cursor, editor.Length()) : editor.cursor;
+    const std::size_t cursorLine = layout.LineOf(cursor);
+    const int cursorColumn = DisplayColumn(text, lines[cursorLine], cursor);
     const int rows = TextRows();
 
     // Keep the cursor in view.

@@ -26,6 +26,7 @@ struct Status {
     std::string counts;            // the session's suggestions, at the right end when there is room
     std::vector<std::string> help; // shown in the pane, over the trace, while not empty
     std::string hint;              // the keys for a shown suggestion, on the row above the status line
+    std::int32_t cursor = -1;      // where the cursor shows, when not at the editor's own
 };
 
 class Screen
