@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "editor/arith.h"
+#include "editor/line_breaks.h"
 #include "editor/resolver.h"
 #include "host/routines.h"
 #include "library/functions.h"
@@ -14,26 +15,6 @@ namespace
 {
 
 enum { CONTEXT_CAP = 4095 };
-
-// Copies text (length bytes) to clean, keeping only the first two bytes of
-// every unbroken run of CR and LF; answers the bytes kept. One pass.
-int32_t TrimLineBreaks(const char *text, int32_t length, char *clean)
-{
-    int32_t kept = 0;
-    int run = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (++run > 2)
-                continue;
-        } else {
-            run = 0;
-        }
-        clean[kept++] = c;
-    }
-    clean[kept] = '\0';
-    return kept;
-}
 
 // Reads and trims the context into the two buffers (CONTEXT_CAP + 1 bytes
 // each) and answers it, or "" when there is nothing before the cursor.
