@@ -3,13 +3,13 @@
 // produces suggestions.
 #include <stdint.h>
 
-#include "editor/arith.h"
+#include "editor/fits_int32.h"
+#include "editor/guard.h"
 #include "editor/line_breaks.h"
-#include "editor/resolver.h"
 #include "host/routines.h"
 #include "library/functions.h"
 #include "library/params.h"
-#include "library/state.h"
+#include "library/trace.h"
 
 namespace
 {
@@ -40,17 +40,13 @@ const char *ReadContext(WHANDLE handle, int32_t lines, char *read, char *clean)
 
 } // namespace
 
+constexpr Guard kContextGuard = {.gives = GIVES_TEXT, .params = 1, .window = EDITOR_IN_FRONT};
+
 CODEWREN_ROUTINE(CodewrenContext)
 {
-    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
-        _RetChar("");
+    const WHANDLE handle = AdmitWindow(params, kContextGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetChar("");
-        return;
-    }
     const int32_t lines = IntParam(params, 0);
     if (lines <= 0) {
         _RetChar("");

@@ -1,14 +1,5 @@
-// The library's state record.
+// The library's state record: all zero when the library is loaded (state 0,
+// not initialized).
 #include "library/state.h"
 
-#include <string.h>
-
 CodewrenState LibraryState;
-
-void ClearSuggestionRecord()
-{
-    memset(LibraryState.suggestionText, 0, sizeof LibraryState.suggestionText);
-    LibraryState.suggestionStart = 0;
-    LibraryState.suggestionEnd = 0;
-    LibraryState.suggestionWindow = 0;
-}

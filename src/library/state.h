@@ -1,11 +1,8 @@
-// LibraryState, the one record the library keeps between calls; the trace
-// functions come with it from library/trace.h.
+// LibraryState, the one record the library keeps between calls.
 #ifndef CODEWREN_LIBRARY_STATE_H
 #define CODEWREN_LIBRARY_STATE_H
 
 #include <stdint.h>
-
-#include "library/trace.h"
 
 enum { STATE_SHUT_DOWN = 0, STATE_READY = 1, STATE_SUGGESTION_SHOWN = 2 };
 
@@ -24,9 +21,5 @@ struct CodewrenState {
 };
 
 extern CodewrenState LibraryState;
-
-// Zeroes the suggestion record (text, positions, window); `state` is the
-// caller's to set.
-void ClearSuggestionRecord();
 
 #endif

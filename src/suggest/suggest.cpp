@@ -2,30 +2,36 @@
 // as inserted, selected text, and records where it lies and in which window.
 #include <string.h>
 
-#include "editor/resolver.h"
+#include "editor/guard.h"
 #include "host/routines.h"
 #include "library/functions.h"
 #include "library/params.h"
 #include "library/state.h"
-#include "suggest/record.h"
+#include "library/suggestion_record.h"
+#include "library/trace.h"
+
+namespace
+{
+
+constexpr Guard kGuard = {
+    .gives = GIVES_LOGICAL,
+    .params = 1,
+    .window = EDITOR_NOT_MINUS_1,
+    .noWindow = {.trace = "ShowSuggestion: Invalid window handle"},
+};
+
+} // namespace
 
 CODEWREN_ROUTINE(CodewrenSuggest)
 {
-    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
-        _RetLogical(0);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0 || handle == -1) {
-        LogMessage("ShowSuggestion: Invalid window handle");
-        _RetLogical(0);
-        return;
-    }
     CharParam text;
     if (!text.Prepare(params))
         return;
     if (text.Text()[0] == '\0') {
-        text.Unlock();
+        text.UnlockAfterUse();
         LogMessage("ShowSuggestion: Invalid suggestion text");
         _RetLogical(0);
         return;
@@ -37,7 +43,7 @@ CODEWREN_ROUTINE(CodewrenSuggest)
         // the same characters; a longer text is cut to the record's size.
         strncpy(LibraryState.suggestionText, text.Text(), SUGGESTION_TEXT_SIZE - 1);
         LibraryState.suggestionText[SUGGESTION_TEXT_SIZE - 1] = '\0';
-        text.Unlock();
+        text.UnlockAfterUse();
         _EdSetPos(handle, LibraryState.suggestionStart);
         _EdInsert(handle, LibraryState.suggestionText,
                   static_cast<int32_t>(strlen(LibraryState.suggestionText)));

@@ -1,7 +1,18 @@
 // The suggestion record's shared steps.
-#include "suggest/record.h"
+#include "library/suggestion_record.h"
+
+#include <string.h>
 
 #include "library/state.h"
+#include "library/trace.h"
+
+void ClearSuggestionRecord()
+{
+    memset(LibraryState.suggestionText, 0, sizeof LibraryState.suggestionText);
+    LibraryState.suggestionStart = 0;
+    LibraryState.suggestionEnd = 0;
+    LibraryState.suggestionWindow = 0;
+}
 
 void DropSuggestion()
 {

@@ -1,13 +1,15 @@
 // CODEWREN_CHECKKEYS: which of Tab, Enter and Esc is held down right now, in
 // that order of precedence. Reads the key state and nothing else.
+#include "editor/guard.h"
 #include "host/routines.h"
 #include "library/functions.h"
-#include "library/state.h"
 
 namespace
 {
 
 enum { VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27 };
+
+constexpr Guard kGuard = {.gives = GIVES_TEXT};
 
 bool KeyDown(int virtualKey)
 {
@@ -16,8 +18,6 @@ bool KeyDown(int virtualKey)
 
 const char *KeyHeld()
 {
-    if (LibraryState.initialized == 0)
-        return "";
     if (KeyDown(VK_TAB))
         return "TAB";
     if (KeyDown(VK_RETURN))
@@ -31,6 +31,7 @@ const char *KeyHeld()
 
 CODEWREN_ROUTINE(CodewrenCheckKeys)
 {
-    (void)params;
+    if (!Admit(params, kGuard))
+        return;
     _RetChar(KeyHeld());
 }

@@ -1,24 +1,30 @@
 // CODEWREN_ISSELECTED: whether the cursor still lies inside the shown
 // suggestion; once it has left, the suggestion is forgotten and its text
 // stays as ordinary text.
-#include "editor/resolver.h"
+#include "editor/guard.h"
 #include "host/routines.h"
 #include "library/functions.h"
 #include "library/state.h"
-#include "suggest/record.h"
+#include "library/suggestion_record.h"
+#include "library/trace.h"
+
+namespace
+{
+
+constexpr Guard kGuard = {
+    .gives = GIVES_LOGICAL,
+    .needsShownSuggestion = true,
+    .window = EDITOR_IN_FRONT,
+    .suggestionAction = "checked",
+};
+
+} // namespace
 
 CODEWREN_ROUTINE(CodewrenIsSelected)
 {
-    (void)params;
-    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN) {
-        _RetLogical(0);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0 || !InSuggestionWindow(handle, "checked")) {
-        _RetLogical(0);
-        return;
-    }
     // Giving the result is the guarded region's last step.
     try {
         const EDPOS position = _EdGetPos(handle);

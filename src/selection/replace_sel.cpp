@@ -1,14 +1,19 @@
 // CODEWREN_REPLACESEL: puts the text in place of the selection of the editor
 // in front, or at its cursor when there is no selection.
-#include "editor/resolver.h"
+#include <stdint.h>
+
+#include "editor/guard.h"
+#include "host/routines.h"
 #include "library/functions.h"
 #include "library/params.h"
-#include "library/state.h"
-#include "selection/probe.h"
-#include "selection/text_param.h"
+#include "library/trace.h"
+#include "selection/cursor_probe.h"
+#include "selection/environment.h"
 
 namespace
 {
+
+constexpr Guard kGuard = {.gives = GIVES_LOGICAL, .params = 1, .window = EDITOR_IN_FRONT};
 
 // The record tells the selection; the outcome is traced after the edit.
 void ReplaceInSavedFile(WHANDLE handle, const EDENV &env, const char *text, int32_t length)
@@ -44,15 +49,9 @@ void ReplaceInNewFile(WHANDLE handle, const char *text, int32_t length)
 
 CODEWREN_ROUTINE(CodewrenReplaceSel)
 {
-    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
-        _RetLogical(0);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetLogical(0);
-        return;
-    }
     CharParam text;
     if (!text.Prepare(params))
         return;
@@ -61,10 +60,10 @@ CODEWREN_ROUTINE(CodewrenReplaceSel)
         const int answer = QueryEnvironment(handle, &env);
         LogFormat("ReplaceSelectedText: _EdGetEnv result=%d", answer);
         if (IsSavedFile(answer))
-            ReplaceInSavedFile(handle, env, text.Text(), TextLength(text));
+            ReplaceInSavedFile(handle, env, text.Text(), text.Length());
         else
-            ReplaceInNewFile(handle, text.Text(), TextLength(text));
-        text.Unlock();
+            ReplaceInNewFile(handle, text.Text(), text.Length());
+        text.UnlockAfterUse();
         LogMessage("ReplaceSelectedText: Operation completed successfully");
         _RetLogical(1);
     } catch (const HostFailure &) {

@@ -2,20 +2,22 @@
 // just before the next line's start, cut after 512 characters.
 #include <stdint.h>
 
-#include "editor/arith.h"
-#include "editor/resolver.h"
+#include "editor/fits_int32.h"
+#include "editor/guard.h"
 #include "host/routines.h"
 #include "library/functions.h"
-#include "library/state.h"
+#include "library/trace.h"
 
 namespace
 {
 
 enum { LINE_CAP = 512 };
 
+constexpr Guard kGuard = {.gives = GIVES_TEXT, .window = EDITOR_IN_FRONT};
+
 // Reads the cursor's line into buffer (LINE_CAP + 1 bytes) and answers it, or
 // "" when the host's answers leave no positive length that 32-bit positions
-// can express.
+// can express. The answers are taken as they come, unchecked.
 const char *ReadCursorLine(WHANDLE handle, char *buffer)
 {
     const EDPOS position = _EdGetPos(handle);
@@ -42,16 +44,9 @@ const char *ReadCursorLine(WHANDLE handle, char *buffer)
 
 CODEWREN_ROUTINE(CodewrenGetLine)
 {
-    (void)params;
-    if (LibraryState.initialized == 0) {
-        _RetChar("");
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetChar("");
-        return;
-    }
     char buffer[LINE_CAP + 1];
     // Giving the result is the guarded region's last step.
     try {
