@@ -48,7 +48,7 @@
 // 19  CODEWREN_ACCEPT          suggest/accept.cpp           .F.
 //      keeps the suggestion, puts the cursor after it
 // 20  CODEWREN_CONTEXT         editor/context.cpp           ""
-//      the text before the cursor from N lines up, breaks trimmed
+//      the text before the cursor from N - 1 lines above it, breaks trimmed
 // 21  CODEWREN_INSERT          selection/insert.cpp         .F. *
 //      inserts the text at the cursor
 // 22  CODEWREN_ISSELECTED      suggest/is_selected.cpp      .F.
