@@ -1,11 +1,14 @@
 // The suggestion cycle: after a pause in typing it asks the library for the
 // context, gets a suggestion from the built-in source or the provider, and
-// shows it; while it is shown it polls the keys and whether the cursor is
-// still inside it, and ends it with accept, withdraw or the library's own
-// forgetting when the cursor has left.
+// shows it; while it is shown it asks the library for the keys when Tab or
+// Esc arrives and whether the cursor is still inside it when the cursor
+// moves, and ends it with accept, withdraw or the library's own forgetting
+// when the cursor has left. It keeps no clock of its own: every time it acts
+// on comes from its caller.
 #include "cycle.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "builtin_source.h"
 
@@ -14,10 +17,6 @@ namespace codewren_edit
 
 namespace
 {
-
-// How often the cursor is checked while nothing else calls for it: each
-// check leaves the resolver's line in the trace.
-constexpr std::chrono::milliseconds kSelectionPoll{250};
 
 // A context this long may have been cut short of the cursor by the library's
 // 4095-character cap, so a shorter reach is asked for.
@@ -31,11 +30,44 @@ bool HasNonBlank(const std::string &s)
     return false;
 }
 
+// Calls that only read: the library's state is the same after them.
+bool OnlyReads(const std::string &name)
+{
+    static const char *const kReaders[] = {
+        "CODEWREN_STATUS",   "CODEWREN_GETROW",     "CODEWREN_GETCOL",      "CODEWREN_GETLINE",
+        "CODEWREN_GETPOS",   "CODEWREN_CONTEXT",    "CODEWREN_CHECKKEYS",   "CODEWREN_VERSION",
+        "CODEWREN_ISACTIVE", "CODEWREN_CURSORINFO", "CODEWREN_GETSELECTED", "CODEWREN_HASSELECTION"};
+    for (const char *reader : kReaders)
+        if (name == reader)
+            return true;
+    return false;
+}
+
 } // namespace
+
+int StatusState(const std::string &status)
+{
+    constexpr std::string_view kPrefix = "State: ";
+    if (!status.starts_with(kPrefix) || status.size() <= kPrefix.size())
+        return -1;
+    const char digit = status[kPrefix.size()];
+    return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+}
+
+const std::string &Library::Status()
+{
+    if (!stateKnown_) {
+        status_ = Text("CODEWREN_STATUS");
+        stateKnown_ = problem_.empty();
+    }
+    return status_;
+}
 
 hostsim::HostValue Library::Call(const char *name, const std::vector<hostsim::Arg> &args)
 {
     problem_.clear();
+    if (!OnlyReads(name))
+        stateKnown_ = false;
     try {
         const hostsim::CallResult result = host_.Call(name, args);
         if (result.Failed())
@@ -104,17 +136,26 @@ void Cycle::Moved()
 {
     run_.reset();
     pending_ = false;
-    checkSelection_ = shown_;
+    if (shown_ && !library_.Logical("CODEWREN_ISSELECTED")) {
+        // The library has forgotten it; its text stays as ordinary text.
+        shown_ = StillShown();
+        if (!shown_)
+            message_ = "Cursor left the suggestion: kept as text";
+    }
 }
 
-void Cycle::Trapped(Clock::time_point now)
+void Cycle::Trapped()
 {
     if (!shown_)
         return;
-    // A fresh press is meant for the suggestion, even when the same key was
-    // still held as it appeared.
-    armed_ = true;
-    PollShown(now);
+    trapped_ = true;
+    CheckKeys();
+}
+
+void Cycle::Released()
+{
+    if (shown_ && trapped_)
+        CheckKeys();
 }
 
 void Cycle::Withdraw()
@@ -128,18 +169,32 @@ void Cycle::Withdraw()
 
 bool Cycle::StillShown()
 {
-    // "State: 2, ..." while the library still records a suggestion.
-    return library_.Text("CODEWREN_STATUS").starts_with("State: 2");
+    return StatusState(library_.Status()) == kStateShown;
+}
+
+Clock::time_point Cycle::NextDeadline() const
+{
+    if (shown_)
+        return Clock::time_point::max();
+    if (run_)
+        return run_->Deadline();
+    if (pending_)
+        return lastEdit_ + options_.debounce;
+    return Clock::time_point::max();
+}
+
+void Cycle::Watch(std::vector<pollfd> *fds) const
+{
+    if (run_ && !shown_)
+        run_->Watch(fds);
 }
 
 void Cycle::Tick(Clock::time_point now)
 {
-    if (shown_) {
-        PollShown(now);
+    if (shown_)
         return;
-    }
     if (run_) {
-        const ProviderRun::Outcome outcome = run_->Poll();
+        const ProviderRun::Outcome outcome = run_->Poll(now);
         if (outcome == ProviderRun::Outcome::Running)
             return;
         if (outcome == ProviderRun::Outcome::Suggestion) {
@@ -154,11 +209,11 @@ void Cycle::Tick(Clock::time_point now)
     }
     if (pending_ && now - lastEdit_ >= options_.debounce) {
         pending_ = false;
-        Request();
+        Request(now);
     }
 }
 
-void Cycle::Request()
+void Cycle::Request(Clock::time_point now)
 {
     // Only at the end of a line: a completion in the middle of one would push
     // the rest of the line along.
@@ -189,7 +244,7 @@ void Cycle::Request()
             Show(text);
         return;
     }
-    run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout);
+    run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now);
 }
 
 void Cycle::Show(const std::string &text)
@@ -200,45 +255,29 @@ void Cycle::Show(const std::string &text)
         return;
     }
     shown_ = true;
-    // A key still held from before the suggestion appeared is not meant for
-    // it: the cycle waits until the keys change.
-    keysAtShow_ = library_.Text("CODEWREN_CHECKKEYS");
-    armed_ = keysAtShow_.empty();
-    checkSelection_ = false;
-    nextSelectionCheck_ = Clock::now() + kSelectionPoll;
+    trapped_ = false;
     message_ = "Suggestion: Tab accepts, Esc withdraws";
 }
 
-void Cycle::PollShown(Clock::time_point now)
+void Cycle::CheckKeys()
 {
+    // The library reads the keys held down on the host; what it says
+    // decides, so a press it does not see does nothing yet.
     const std::string keys = library_.Text("CODEWREN_CHECKKEYS");
-    if (!armed_)
-        armed_ = keys != keysAtShow_;
-    if (armed_ && keys == "TAB") {
+    if (keys == "TAB") {
+        trapped_ = false;
         if (library_.Logical("CODEWREN_ACCEPT"))
             message_ = "Suggestion accepted";
         else
             message_ = "Suggestion not accepted";
         shown_ = StillShown();
-        return;
-    }
-    if (armed_ && keys == "ESC") {
+    } else if (keys == "ESC") {
+        trapped_ = false;
         if (library_.Logical("CODEWREN_HIDE"))
             message_ = "Suggestion withdrawn";
         else
             message_ = "Suggestion not withdrawn: the text there changed, nothing removed";
         shown_ = StillShown();
-        return;
-    }
-    if (checkSelection_ || now >= nextSelectionCheck_) {
-        checkSelection_ = false;
-        nextSelectionCheck_ = now + kSelectionPoll;
-        if (!library_.Logical("CODEWREN_ISSELECTED")) {
-            // The library has forgotten it; its text stays as ordinary text.
-            shown_ = StillShown();
-            if (!shown_)
-                message_ = "Cursor left the suggestion: kept as text";
-        }
     }
 }
 

@@ -6,10 +6,10 @@
 namespace codewren_edit
 {
 
-void MoveCursor(hostsim::Editor &editor, Move move, int pageRows, int *goalColumn)
+void MoveCursor(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Move move, int pageRows,
+                int *goalColumn)
 {
     const std::string &text = editor.text;
-    const std::vector<LineSpan> lines = SplitLines(text);
     std::int32_t pos = editor.cursor;
     const std::size_t index = LineIndexOf(lines, pos);
     const LineSpan &line = lines[index];
@@ -66,9 +66,8 @@ void MoveCursor(hostsim::Editor &editor, Move move, int pageRows, int *goalColum
     editor.SetPos(pos);
 }
 
-void TypeNewline(hostsim::Editor &editor)
+std::string NewlineText(const hostsim::Editor &editor, const std::vector<LineSpan> &lines)
 {
-    const std::vector<LineSpan> lines = SplitLines(editor.text);
     const std::int32_t from = editor.HasSelection() ? editor.selStart : editor.cursor;
     const LineSpan &line = lines[LineIndexOf(lines, from)];
     std::string indent;
@@ -78,7 +77,7 @@ void TypeNewline(hostsim::Editor &editor)
             break;
         indent += c;
     }
-    editor.TypeText(LineEndingOf(editor.text) + indent);
+    return LineEndingOf(editor.text) + indent;
 }
 
 } // namespace codewren_edit

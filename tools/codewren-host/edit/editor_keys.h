@@ -3,7 +3,10 @@
 #ifndef CODEWREN_EDIT_EDITOR_KEYS_H
 #define CODEWREN_EDIT_EDITOR_KEYS_H
 
+#include <vector>
+
 #include "editor.h"
+#include "layout.h"
 
 namespace codewren_edit
 {
@@ -11,11 +14,14 @@ namespace codewren_edit
 enum class Move { Left, Right, Up, Down, Home, End, PageUp, PageDown };
 
 // Moves the cursor; a selection collapses. `goalColumn` keeps the display
-// column that Up, Down and the page keys aim for (-1: none yet).
-void MoveCursor(hostsim::Editor &editor, Move move, int pageRows, int *goalColumn);
+// column that Up, Down and the page keys aim for (-1: none yet). `lines` are
+// the editor text's lines.
+void MoveCursor(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Move move, int pageRows,
+                int *goalColumn);
 
-// Enter: the file's own line end, then the current line's indentation.
-void TypeNewline(hostsim::Editor &editor);
+// What Enter types: the file's own line end, then the current line's
+// indentation.
+std::string NewlineText(const hostsim::Editor &editor, const std::vector<LineSpan> &lines);
 
 } // namespace codewren_edit
 

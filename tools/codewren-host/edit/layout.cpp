@@ -1,6 +1,8 @@
 // Line spans and display columns over the host editor's text.
 #include "layout.h"
 
+#include <algorithm>
+
 namespace codewren_edit
 {
 
@@ -68,6 +70,72 @@ std::string LineEndingOf(const std::string &text)
             return i + 1 < text.size() && text[i + 1] == '\n' ? "\r\n" : "\r";
     }
     return "\n";
+}
+
+void TextLayout::Reset(const std::string &text)
+{
+    lines_ = SplitLines(text);
+    ++version_;
+}
+
+void TextLayout::Replace(const std::string &text, std::int32_t pos, std::int32_t removed,
+                         std::int32_t inserted)
+{
+    const auto size = static_cast<std::int32_t>(text.size());
+    const std::int32_t delta = inserted - removed;
+    const std::int32_t oldSize = size - delta;
+    if (pos < 0 || removed < 0 || inserted < 0 || pos + removed > oldSize ||
+        lines_.back().next != oldSize + 1) {
+        Reset(text); // not an edit of the text this layout has
+        return;
+    }
+    // From the line before the edit's, whose CR may now meet an LF, up to the
+    // first line that starts past the byte after the edit: its start and the
+    // byte before it are untouched, so it still starts a line.
+    std::size_t first = LineIndexOf(lines_, pos);
+    if (first > 0)
+        --first;
+    const auto last = static_cast<std::size_t>(
+        std::upper_bound(lines_.begin(), lines_.end(), pos + removed + 1,
+                         [](std::int32_t at, const LineSpan &line) { return at < line.start; }) -
+        lines_.begin());
+    const std::int32_t to = last < lines_.size() ? lines_[last].start + delta : size + 1;
+
+    std::vector<LineSpan> fresh;
+    std::int32_t start = lines_[first].start;
+    std::int32_t i = start;
+    while (start < to) {
+        while (i < size && text[static_cast<std::size_t>(i)] != '\n' &&
+               text[static_cast<std::size_t>(i)] != '\r')
+            ++i;
+        if (i >= size) {
+            if (last < lines_.size()) {
+                Reset(text);
+                return;
+            }
+            fresh.push_back({start, size, size + 1});
+            break;
+        }
+        std::int32_t next = i + 1;
+        if (text[static_cast<std::size_t>(i)] == '\r' && next < size &&
+            text[static_cast<std::size_t>(next)] == '\n')
+            ++next;
+        fresh.push_back({start, i, next});
+        start = i = next;
+    }
+    if (start > to) {
+        Reset(text);
+        return;
+    }
+    for (std::size_t k = last; k < lines_.size(); ++k) {
+        lines_[k].start += delta;
+        lines_[k].end += delta;
+        lines_[k].next += delta;
+    }
+    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+    lines_.erase(from, lines_.begin() + static_cast<std::ptrdiff_t>(last));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+    ++version_;
 }
 
 } // namespace codewren_edit

@@ -35,6 +35,42 @@ std::int32_t PositionAtColumn(const std::string &text, const LineSpan &line, int
 // The line end the text uses first ("\r\n", "\r" or "\n"; "\n" when none).
 std::string LineEndingOf(const std::string &text);
 
+// The line spans of a text kept up to date edit by edit: an edit rescans only
+// the lines it touched (and the one before, where a CR may meet a new LF) and
+// moves the spans after it along, so no edit splits the whole text again.
+class TextLayout
+{
+  public:
+    explicit TextLayout(const std::string &text)
+    {
+        Reset(text);
+    }
+
+    // Splits the whole text afresh.
+    void Reset(const std::string &text);
+    // The `removed` bytes at `pos` were replaced by `inserted` bytes; `text`
+    // is the text after the edit.
+    void Replace(const std::string &text, std::int32_t pos, std::int32_t removed, std::int32_t inserted);
+
+    const std::vector<LineSpan> &Lines() const
+    {
+        return lines_;
+    }
+    std::size_t LineOf(std::int32_t pos) const
+    {
+        return LineIndexOf(lines_, pos);
+    }
+    // Changes with every edit, so that a view can tell whether to look again.
+    std::uint64_t Version() const
+    {
+        return version_;
+    }
+
+  private:
+    std::vector<LineSpan> lines_;
+    std::uint64_t version_ = 0;
+};
+
 } // namespace codewren_edit
 
 #endif

@@ -3,11 +3,13 @@
 // decided from the exit status and what was printed.
 #include "provider.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +77,10 @@ std::string LastErrorLine(const std::string &errors)
     return best;
 }
 
+// Without a process descriptor the end of a process that closed its pipes
+// early is only found by looking again.
+constexpr std::chrono::milliseconds kRecheck{20};
+
 std::string Seconds(std::chrono::milliseconds ms)
 {
     char text[32];
@@ -85,8 +91,8 @@ std::string Seconds(std::chrono::milliseconds ms)
 } // namespace
 
 ProviderRun::ProviderRun(const std::string &command, const std::string &input,
-                         std::chrono::milliseconds timeout)
-    : input_(input), deadline_(std::chrono::steady_clock::now() + timeout), timeout_(timeout)
+                         std::chrono::milliseconds timeout, std::chrono::steady_clock::time_point now)
+    : input_(input), deadline_(now + timeout), timeout_(timeout)
 {
     int in[2];
     int out[2];
@@ -143,6 +149,11 @@ ProviderRun::ProviderRun(const std::string &command, const std::string &input,
     SetNonBlocking(in_);
     SetNonBlocking(out_);
     SetNonBlocking(err_);
+#ifdef SYS_pidfd_open
+    exited_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (exited_ >= 0)
+        fcntl(exited_, F_SETFD, FD_CLOEXEC);
+#endif
     if (input_.empty())
         CloseFd(&in_);
 }
@@ -159,6 +170,25 @@ void ProviderRun::CloseAll()
     CloseFd(&in_);
     CloseFd(&out_);
     CloseFd(&err_);
+    CloseFd(&exited_);
+}
+
+void ProviderRun::Watch(std::vector<pollfd> *fds) const
+{
+    if (outcome_ != Outcome::Running)
+        return;
+    if (in_ >= 0)
+        fds->push_back({in_, POLLOUT, 0});
+    for (const int fd : {out_, err_, exited_})
+        if (fd >= 0)
+            fds->push_back({fd, POLLIN, 0});
+}
+
+std::chrono::steady_clock::time_point ProviderRun::Deadline() const
+{
+    if (outcome_ == Outcome::Running && exited_ < 0 && out_ < 0 && err_ < 0)
+        return std::min(deadline_, lastPoll_ + kRecheck);
+    return deadline_;
 }
 
 void ProviderRun::Kill()
@@ -193,10 +223,11 @@ void ProviderRun::Pump()
     Drain(&err_, &stderr_, kMaxErrors);
 }
 
-ProviderRun::Outcome ProviderRun::Poll()
+ProviderRun::Outcome ProviderRun::Poll(std::chrono::steady_clock::time_point now)
 {
     if (outcome_ != Outcome::Running)
         return outcome_;
+    lastPoll_ = now;
     Pump();
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -207,7 +238,7 @@ ProviderRun::Outcome ProviderRun::Poll()
         Finish(status);
         return outcome_;
     }
-    if (std::chrono::steady_clock::now() >= deadline_) {
+    if (now >= deadline_) {
         Kill();
         CloseAll();
         outcome_ = Outcome::TimedOut;

@@ -2,14 +2,19 @@
 // standard input and prints the suggestion on its standard output. The run
 // never blocks: the caller polls it from its event loop, and a run that goes
 // past its time limit is ended with its whole process group. The caller
+// waits on the descriptors Watch adds (its pipes and, where the kernel has
+// them, a descriptor that becomes readable when the process ends) and until
+// Deadline; the time always comes from the caller. The caller
 // ignores SIGPIPE, so that a provider that stops reading ends no more than
 // the writing of its input.
 #ifndef CODEWREN_EDIT_PROVIDER_H
 #define CODEWREN_EDIT_PROVIDER_H
 
 #include <chrono>
+#include <poll.h>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace codewren_edit
 {
@@ -21,13 +26,20 @@ class ProviderRun
 
     // Starts `command` under /bin/sh. When it cannot even start, Poll answers
     // Failed at once with the reason in Message.
-    ProviderRun(const std::string &command, const std::string &input, std::chrono::milliseconds timeout);
+    ProviderRun(const std::string &command, const std::string &input, std::chrono::milliseconds timeout,
+                std::chrono::steady_clock::time_point now);
     ~ProviderRun();
     ProviderRun(const ProviderRun &) = delete;
     ProviderRun &operator=(const ProviderRun &) = delete;
 
     // Moves the run on without waiting; Running until it has an outcome.
-    Outcome Poll();
+    Outcome Poll(std::chrono::steady_clock::time_point now);
+    // Adds what the run waits on while Running: the pipes it still reads or
+    // writes and the process's end.
+    void Watch(std::vector<pollfd> *fds) const;
+    // When the run must be looked at even if nothing arrives: its time limit
+    // or, where the process's end cannot be waited on, a short recheck.
+    std::chrono::steady_clock::time_point Deadline() const;
     // The suggestion, once Poll answered Suggestion.
     const std::string &Text() const
     {
@@ -50,11 +62,13 @@ class ProviderRun
     int in_ = -1;
     int out_ = -1;
     int err_ = -1;
+    int exited_ = -1; // readable once the process has ended; -1 without pidfd
     std::string input_;
     std::size_t written_ = 0;
     std::string stdout_;
     std::string stderr_;
     std::chrono::steady_clock::time_point deadline_;
+    std::chrono::steady_clock::time_point lastPoll_;
     std::chrono::milliseconds timeout_;
     Outcome outcome_ = Outcome::Running;
     std::string text_;

@@ -1,11 +1,10 @@
 // Drawing with ncurses. The view scrolls so that the cursor stays on screen;
 // tabs are expanded, and bytes that are not printable ASCII show as '?'.
+// Only the visible lines are laid out, and only what differs from what the
+// terminal shows is drawn.
 #include "screen.h"
 
 #include <algorithm>
-#include <curses.h>
-
-#include "layout.h"
 
 namespace codewren_edit
 {
@@ -46,7 +45,8 @@ int Screen::TextRows() const
 namespace
 {
 
-void DrawStatus(int y, const Status &status)
+// The status line, COLS wide.
+std::string StatusText(const Status &status)
 {
     std::string left = " " + status.file + (status.modified ? " [+]" : "");
     left += "  Ln " + (status.row < 0 ? std::string("?") : std::to_string(status.row));
@@ -56,13 +56,16 @@ void DrawStatus(int y, const Status &status)
     std::string line = left + "| " + right;
     if (static_cast<int>(line.size()) < COLS)
         line.append(static_cast<std::size_t>(COLS - static_cast<int>(line.size())), ' ');
-    attron(A_REVERSE);
-    mvaddnstr(y, 0, line.c_str(), COLS);
-    attroff(A_REVERSE);
+    return line;
 }
 
 void DrawTrace(int y, int rows, const TraceLog &trace)
 {
+    // The pane is drawn whole: its lines all move up as one arrives.
+    for (int k = 0; k < rows; ++k) {
+        move(y + k, 0);
+        clrtoeol();
+    }
     std::string title = "-- Library trace (F2 hides) ";
     if (static_cast<int>(title.size()) < COLS)
         title.append(static_cast<std::size_t>(COLS - static_cast<int>(title.size())), '-');
@@ -83,11 +86,46 @@ void DrawTrace(int y, int rows, const TraceLog &trace)
 
 } // namespace
 
-void Screen::Draw(const hostsim::Editor &editor, const Status &status, const TraceLog &trace)
+// One screen row of text, COLS wide: the line from the view's left edge,
+// its selection reversed, blanks past its end (a row past the text's end
+// when `line` is null).
+std::vector<chtype> Screen::TextRow(const hostsim::Editor &editor, const LineSpan *line) const
+{
+    std::vector<chtype> row(static_cast<std::size_t>(std::max(0, COLS)), ' ');
+    if (line == nullptr)
+        return row;
+    const std::string &text = editor.text;
+    int column = 0;
+    for (std::int32_t pos = line->start; pos <= line->end && pos < line->next; ++pos) {
+        if (column - left_ >= COLS)
+            break;
+        const bool selected = pos >= editor.selStart && pos < editor.selEnd;
+        const attr_t attrs = selected ? A_REVERSE : A_NORMAL;
+        if (pos == line->end) {
+            // A selected line end shows as one reversed blank.
+            if (selected && pos < static_cast<std::int32_t>(text.size()) && column >= left_)
+                row[static_cast<std::size_t>(column - left_)] = ' ' | A_REVERSE;
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+        const int width = c == '\t' ? kTabWidth - column % kTabWidth : 1;
+        const chtype glyph = c == '\t' ? ' ' : (c >= 32 && c < 127 ? c : '?');
+        for (int k = 0; k < width; ++k) {
+            const int x = column + k - left_;
+            if (x >= 0 && x < COLS)
+                row[static_cast<std::size_t>(x)] = glyph | attrs;
+        }
+        column += width;
+    }
+    return row;
+}
+
+void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
+                  const TraceLog &trace)
 {
     const std::string &text = editor.text;
-    const std::vector<LineSpan> lines = SplitLines(text);
-    const std::size_t cursorLine = LineIndexOf(lines, editor.cursor);
+    const std::vector<LineSpan> &lines = layout.Lines();
+    const std::size_t cursorLine = layout.LineOf(editor.cursor);
     const int cursorColumn = DisplayColumn(text, lines[cursorLine], editor.cursor);
     const int rows = TextRows();
 
@@ -101,40 +139,58 @@ void Screen::Draw(const hostsim::Editor &editor, const Status &status, const Tra
     if (cursorColumn >= left_ + COLS)
         left_ = cursorColumn - COLS + COLS / 4;
 
-    erase();
-    for (int y = 0; y < rows; ++y) {
-        const std::size_t index = static_cast<std::size_t>(top_ + y);
-        if (index >= lines.size())
-            break;
-        const LineSpan &line = lines[index];
-        int column = 0;
-        for (std::int32_t pos = line.start; pos <= line.end && pos < line.next; ++pos) {
-            const bool selected = pos >= editor.selStart && pos < editor.selEnd;
-            const attr_t attrs = selected ? A_REVERSE : A_NORMAL;
-            if (pos == line.end) {
-                // A selected line end shows as one reversed blank.
-                if (selected && pos < static_cast<std::int32_t>(text.size()) && column >= left_ &&
-                    column - left_ < COLS)
-                    mvaddch(y, column - left_, ' ' | A_REVERSE);
-                break;
-            }
-            const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
-            const int width = c == '\t' ? kTabWidth - column % kTabWidth : 1;
-            for (int k = 0; k < width; ++k) {
-                const int x = column + k - left_;
-                if (x < 0 || x >= COLS)
-                    continue;
-                const chtype shown = c == '\t' ? ' ' : (c >= 32 && c < 127 ? c : '?');
-                mvaddch(y, x, shown | attrs);
-            }
-            column += width;
-        }
+    bool drawn = false;
+    const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_;
+    if (resized) {
+        erase();
+        rows_.assign(static_cast<std::size_t>(rows), {});
+        shown_ = Shown{};
+        shown_.lines = LINES;
+        shown_.cols = COLS;
+        shown_.tracePane = tracePane_;
+        drawn = true;
     }
-    if (tracePane_)
+    // The text rows are looked at again only when the text, the selection
+    // or the view moved; then only the rows that differ are drawn.
+    if (resized || layout.Version() != shown_.version || editor.selStart != shown_.selStart ||
+        editor.selEnd != shown_.selEnd || top_ != shown_.top || left_ != shown_.left) {
+        for (int y = 0; y < rows; ++y) {
+            const std::size_t index = static_cast<std::size_t>(top_ + y);
+            std::vector<chtype> row = TextRow(editor, index < lines.size() ? &lines[index] : nullptr);
+            std::vector<chtype> &before = rows_[static_cast<std::size_t>(y)];
+            if (row != before) {
+                mvaddchnstr(y, 0, row.data(), COLS);
+                before = std::move(row);
+                drawn = true;
+            }
+        }
+        shown_.version = layout.Version();
+        shown_.selStart = editor.selStart;
+        shown_.selEnd = editor.selEnd;
+        shown_.top = top_;
+        shown_.left = left_;
+    }
+    if (tracePane_ && (resized || trace.Added() != shown_.traceAdded)) {
         DrawTrace(rows, PaneRows(), trace);
-    DrawStatus(LINES - 1, status);
-    move(static_cast<int>(cursorLine) - top_, cursorColumn - left_);
-    refresh();
+        shown_.traceAdded = trace.Added();
+        drawn = true;
+    }
+    const std::string line = StatusText(status);
+    if (line != shown_.status) {
+        attron(A_REVERSE);
+        mvaddnstr(LINES - 1, 0, line.c_str(), COLS);
+        attroff(A_REVERSE);
+        shown_.status = line;
+        drawn = true;
+    }
+    const int cursorY = static_cast<int>(cursorLine) - top_;
+    const int cursorX = cursorColumn - left_;
+    if (drawn || cursorY != shown_.cursorY || cursorX != shown_.cursorX) {
+        move(cursorY, cursorX);
+        refresh();
+        shown_.cursorY = cursorY;
+        shown_.cursorX = cursorX;
+    }
 }
 
 } // namespace codewren_edit

@@ -3,9 +3,13 @@
 #ifndef CODEWREN_EDIT_SCREEN_H
 #define CODEWREN_EDIT_SCREEN_H
 
+#include <cstdint>
+#include <curses.h>
 #include <string>
+#include <vector>
 
 #include "editor.h"
+#include "layout.h"
 #include "trace_pane.h"
 
 namespace codewren_edit
@@ -33,8 +37,11 @@ class Screen
     int ReadKey(int timeoutMs);
     // Rows the text has on screen now.
     int TextRows() const;
-    // Draws the editor, the status line and, when it is open, the trace pane.
-    void Draw(const hostsim::Editor &editor, const Status &status, const TraceLog &trace);
+    // Draws what changed since the last time of the editor's visible lines,
+    // the status line and, when it is open, the trace pane. `layout` holds
+    // the editor text's lines.
+    void Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
+              const TraceLog &trace);
     void ToggleTrace()
     {
         tracePane_ = !tracePane_;
@@ -42,10 +49,29 @@ class Screen
 
   private:
     int PaneRows() const;
+    std::vector<chtype> TextRow(const hostsim::Editor &editor, const LineSpan *line) const;
 
     bool tracePane_ = false;
     int top_ = 0;
     int left_ = 0;
+
+    // What the terminal shows now, to draw only what differs from it.
+    struct Shown {
+        int lines = -1;
+        int cols = -1;
+        bool tracePane = false;
+        std::uint64_t version = 0;
+        std::int32_t selStart = -1;
+        std::int32_t selEnd = -1;
+        int top = -1;
+        int left = -1;
+        std::uint64_t traceAdded = 0;
+        std::string status;
+        int cursorY = -1;
+        int cursorX = -1;
+    };
+    Shown shown_;
+    std::vector<std::vector<chtype>> rows_;
 };
 
 } // namespace codewren_edit

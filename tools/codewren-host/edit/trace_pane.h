@@ -4,6 +4,7 @@
 #define CODEWREN_EDIT_TRACE_PANE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -20,6 +21,7 @@ class TraceLog
   public:
     void Add(std::string line)
     {
+        ++added_;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (!entries_.empty() && entries_.back().line == line) {
@@ -35,8 +37,15 @@ class TraceLog
         return entries_;
     }
 
+    // Lines added so far, so that a view can tell whether to look again.
+    std::uint64_t Added() const
+    {
+        return added_;
+    }
+
   private:
     static constexpr std::size_t kKept = 500;
+    std::uint64_t added_ = 0;
     std::deque<TraceEntry> entries_;
 };
 

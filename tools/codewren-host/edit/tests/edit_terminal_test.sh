@@ -46,14 +46,15 @@ wait_for() {
     fail "the screen never showed: $1"
 }
 
-# start FILE [OPTION...]: opens the editor on FILE with a short debounce.
+# start FILE [OPTION...]: opens the editor on FILE with a short debounce;
+# $before, when set, is a shell command run first in the pane.
 start() {
     local file=$1
     shift
     : >"$work/stderr"
     tm new-session -d -s ed -x 100 -y 24 \
-        "$(printf '%q ' "$host" edit --debounce 50 "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
-    wait_for "Library: ready"
+        "${before:+$before; }$(printf '%q ' "$host" edit --debounce 50 "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
+    wait_for "Library: ready" "${start_seconds:-10}"
 }
 
 # keys KEY...: tmux key names; text goes with `type`.
@@ -356,6 +357,72 @@ PY
     echo "$out" | grep -qF "loopback" || fail "unclear refusal: $out"
 }
 
+save_keeps_mode() {
+    # The saved file keeps its mode; a new file gets what the umask gives; no
+    # temporary is left beside either.
+    mkdir "$work/modes"
+    local f=$work/modes/kept.prg n=$work/modes/new.prg
+    printf 'a\n' >"$f"
+    chmod 0751 "$f"
+    before="umask 027" start "$f"
+    type_text "b"
+    save_and_quit
+    expect_file "$f" 'ba\n'
+    [ "$(stat -c %a "$f")" = 751 ] || fail "mode $(stat -c %a "$f") after the save"
+    before="umask 027" start "$n"
+    type_text "c"
+    save_and_quit
+    [ "$(stat -c %a "$n")" = 640 ] || fail "new file's mode $(stat -c %a "$n")"
+    [ "$(ls -A "$work/modes" | tr '\n' ' ')" = "kept.prg new.prg " ] || fail "left: $(ls -A "$work/modes")"
+}
+
+failed_save() {
+    # A save past the file size limit fails: the file stays as it was, the
+    # status line says why, no temporary is left, and the text is still
+    # there to save once the limit is lifted.
+    mkdir "$work/limited"
+    local f=$work/limited/big.prg
+    local i
+    for i in $(seq 1 2000); do printf 'line %d of a file larger than the limit\n' "$i"; done >"$f"
+    cp "$f" "$work/big.orig"
+    before="ulimit -f 16" start "$f"
+    type_text "X"
+    keys C-s
+    wait_for "Cannot save big.prg: File too large"
+    cmp -s "$f" "$work/big.orig" || fail "the failed save changed the file"
+    [ "$(ls -A "$work/limited")" = big.prg ] || fail "left: $(ls -A "$work/limited")"
+    screen | grep -qF "big.prg [+]" || fail "the text no longer shows as unsaved"
+    keys C-q
+    wait_for "Save changes to big.prg?"
+    keys n
+    quit_wait
+}
+
+large_file() {
+    # 100,000 lines: opening, moving, typing and saving stay quick.
+    local f=$work/large.prg want=$work/large.want
+    awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "line %d = %d\n", i, i * 7 }' >"$f"
+    local started=$SECONDS
+    start_seconds=5 start "$f"
+    wait_for "Ln 1, Col 1" 5
+    # Ten pages down (22 lines each), then to the end of line 221.
+    keys NPage NPage NPage NPage NPage NPage NPage NPage NPage NPage End
+    wait_for "Ln 221, Col 16" 5
+    type_text " + x"
+    wait_for "line 221 = 1547 + x" 5
+    keys Enter
+    type_text "y = 1"
+    wait_for "Ln 222, Col 6" 5
+    keys Escape # no suggestion wanted
+    keys C-s
+    wait_for "Saved large.prg" 5
+    quit
+    [ $((SECONDS - started)) -le 20 ] || fail "took $((SECONDS - started)) s"
+    awk 'BEGIN { for (i = 1; i <= 100000; i++) { printf "line %d = %d", i, i * 7;
+                 if (i == 221) printf " + x\ny = 1"; printf "\n" } }' >"$want"
+    cmp -s "$f" "$want" || fail "$(diff "$f" "$want" | head)"
+}
+
 bad_input() {
     # Refused before the screen is taken over: a message and exit status 1.
     local out rc
@@ -367,9 +434,73 @@ bad_input() {
     out=$("$host" edit "$work" 2>&1 </dev/null) || rc=$?
     [ "$rc" -eq 1 ] || fail "folder as file: exit $rc"
     echo "$out" | grep -qF "cannot read $work" || fail "folder as file: $out"
+    # No terminal: one line and exit status 2, at once, nothing drawn.
+    rc=0
+    out=$(timeout 10 "$host" edit "$work/x.prg" 2>&1 </dev/null) || rc=$?
+    [ "$rc" -eq 2 ] || fail "no terminal: exit $rc"
+    [ "$out" = "codewren-host edit: standard input is not a terminal" ] || fail "no terminal: $out"
+}
+
+no_terminal_output() {
+    # The keyboard is a terminal, the output a file: refused the same way.
+    local out=$work/drawn rc_file=$work/rc
+    tm new-session -d -s ed -x 100 -y 24 \
+        "$(printf '%q ' "$host" edit "$work/y.prg") >$(printf '%q' "$out") 2>&1; echo \$? >$(printf '%q' "$rc_file")"
+    local deadline=$((SECONDS + 10))
+    while [ ! -s "$rc_file" ]; do
+        [ $SECONDS -le "$deadline" ] || fail "the editor did not exit"
+        sleep 0.05
+    done
+    [ "$(cat "$rc_file")" = 2 ] || fail "exit $(cat "$rc_file")"
+    [ "$(cat "$out")" = "codewren-host edit: standard output is not a terminal" ] || fail "said: $(cat "$out")"
+}
+
+# editor_pid: the editor's process in the pane (the pane's shell may have
+# exec'd it or started it).
+editor_pid() {
+    local pid
+    pid=$(tm display -p -t ed '#{pane_pid}')
+    if [ "$(cat "/proc/$pid/comm")" != codewren-host ]; then
+        pid=$(cat "/proc/$pid/task/$pid/children")
+        pid=${pid%% *}
+    fi
+    echo "$pid"
+}
+
+# wakeups PID SECONDS: how often the process went to sleep and woke in that time.
+wakeups() {
+    local before after
+    before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status")
+    sleep "$2"
+    after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status")
+    echo $((after - before))
+}
+
+idle_sleeps() {
+    # Nothing pending: the editor sleeps until a key comes, with and without
+    # a suggestion shown (the old loop woke a hundred times a second).
+    local f=$work/idle.prg
+    printf 'IF llReady\n' >"$f"
+    start "$f"
+    local pid n
+    pid=$(editor_pid)
+    n=$(wakeups "$pid" 1.5)
+    [ "$n" -le 3 ] || fail "woke $n times in 1.5 s with nothing to do"
+    keys Down
+    type_text "  EN"
+    wait_for "Suggestion: Tab accepts"
+    sleep 0.3 # the held keys' releases are past
+    n=$(wakeups "$pid" 1.5)
+    [ "$n" -le 3 ] || fail "woke $n times in 1.5 s with a suggestion shown"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'IF llReady\n  ENDIF'
 }
 
 scenario "bad input" bad_input
+scenario "no terminal for the output" no_terminal_output
+scenario "idle editor sleeps" idle_sleeps
 scenario "accept with Tab" accept_with_tab
 scenario "withdraw with Esc" withdraw_with_esc
 scenario "type over a suggestion" type_over
@@ -382,6 +513,9 @@ scenario "provider that suggests" provider_suggests
 scenario "trace pane" trace_pane
 scenario "editing keys" editing_keys
 scenario "local model example" local_model_example
+scenario "save keeps the mode" save_keeps_mode
+scenario "failed save" failed_save
+scenario "large file" large_file
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,6 +1,8 @@
 // Line spans and display columns, which the screen and the cursor keys share.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "layout.h"
 
 namespace
@@ -41,6 +43,89 @@ TEST(Layout, LineEndingOfTheFile)
     EXPECT_EQ(codewren_edit::LineEndingOf("a\r\nb\n"), "\r\n");
     EXPECT_EQ(codewren_edit::LineEndingOf("a\rb"), "\r");
     EXPECT_EQ(codewren_edit::LineEndingOf("ab"), "\n");
+}
+
+void ExpectSameLines(const codewren_edit::TextLayout &layout, const std::string &text,
+                     const std::string &what)
+{
+    const std::vector<LineSpan> want = codewren_edit::SplitLines(text);
+    const std::vector<LineSpan> &got = layout.Lines();
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i].start, want[i].start) << what << " line " << i;
+        ASSERT_EQ(got[i].end, want[i].end) << what << " line " << i;
+        ASSERT_EQ(got[i].next, want[i].next) << what << " line " << i;
+    }
+}
+
+struct EditCase {
+    const char *before;
+    std::int32_t pos;
+    std::int32_t removed;
+    const char *inserted;
+};
+
+// Edits where line ends meet, part and move: CR and LF joining into one line
+// end or splitting into two, at the text's start and end, across lines.
+const EditCase kEdits[] = {
+    {"ab\rcd", 3, 0, "\n"},   // CR meets a new LF: one line end
+    {"ab\r\ncd", 3, 0, "x"},  // CR LF parted: two line ends
+    {"ab\rx\ncd", 3, 1, ""},  // CR and LF brought together
+    {"ab\r\ncd", 2, 1, ""},   // the CR of a CR LF removed
+    {"ab\r\ncd", 3, 1, ""},   // its LF removed
+    {"", 0, 0, "a\nb\r\n"},   // into an empty text
+    {"a\nb\nc", 0, 5, ""},    // everything removed
+    {"a\nb\nc\n", 6, 0, "d"}, // after the last line end
+    {"a\nbb\ncc\nd", 1, 6, "X\rY"}, {"one\ntwo\nthree\n", 4, 3, "2\n2"}, {"x\r", 2, 0, "\n\n"},
+};
+
+TEST(TextLayout, EditsAgreeWithAFreshSplit)
+{
+    for (const EditCase &c : kEdits) {
+        std::string text = c.before;
+        codewren_edit::TextLayout layout(text);
+        const std::uint64_t version = layout.Version();
+        text.replace(static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.removed), c.inserted);
+        layout.Replace(text, c.pos, c.removed, static_cast<std::int32_t>(std::string(c.inserted).size()));
+        ExpectSameLines(layout, text, std::string("edit of \"") + c.before + "\"");
+        EXPECT_NE(layout.Version(), version);
+    }
+}
+
+TEST(TextLayout, RandomEditsAgreeWithAFreshSplit)
+{
+    // Texts made mostly of line ends, so that edits keep landing on them.
+    std::mt19937 random(7);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\n', '\r'};
+    auto pick = [&](int n) { return static_cast<std::int32_t>(random() % static_cast<unsigned>(n)); };
+    std::string text = "a\r\nb\nc\rd\n";
+    codewren_edit::TextLayout layout(text);
+    for (int step = 0; step < 3000; ++step) {
+        const auto size = static_cast<std::int32_t>(text.size());
+        const std::int32_t pos = pick(size + 1);
+        const std::int32_t removed = std::min(pick(4), size - pos);
+        std::string inserted;
+        for (std::int32_t k = pick(4); k > 0; --k)
+            inserted += alphabet[pick(6)];
+        text.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(removed), inserted);
+        layout.Replace(text, pos, removed, static_cast<std::int32_t>(inserted.size()));
+        ExpectSameLines(layout, text, "step " + std::to_string(step));
+        if (HasFatalFailure())
+            return;
+        if (text.size() > 60) {
+            text.erase(0, 30);
+            layout.Replace(text, 0, 30, 0);
+        }
+    }
+}
+
+TEST(TextLayout, AnEditOfAnotherTextSplitsAfresh)
+{
+    codewren_edit::TextLayout layout("a\nb");
+    // The layout had 3 bytes; an edit said to leave 9 is not of that text.
+    const std::string other = "x\ny\nzzzzz";
+    layout.Replace(other, 0, 0, 1);
+    ExpectSameLines(layout, other, "another text");
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // blocks on a provider that writes more than a pipe holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <poll.h>
+#include <vector>
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -34,13 +38,27 @@ bool Ended(pid_t pid)
     return field == "Z";
 }
 
-Outcome RunToEnd(ProviderRun &run)
+std::chrono::steady_clock::time_point Now()
+{
+    return std::chrono::steady_clock::now();
+}
+
+// As the editor's loop does: sleeps in poll on what the run watches until
+// something arrives or the run's deadline falls due, then moves it on. A
+// descriptor missing from Watch leaves the run waiting for its time limit.
+Outcome RunToEnd(ProviderRun &run, int *wakeups = nullptr)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    Outcome outcome = run.Poll();
+    Outcome outcome = run.Poll(std::chrono::steady_clock::now());
     while (outcome == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(2ms);
-        outcome = run.Poll();
+        std::vector<pollfd> fds;
+        run.Watch(&fds);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min(run.Deadline(), deadline) -
+                                                                       std::chrono::steady_clock::now());
+        poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait.count())));
+        if (wakeups != nullptr)
+            ++*wakeups;
+        outcome = run.Poll(std::chrono::steady_clock::now());
     }
     return outcome;
 }
@@ -71,7 +89,7 @@ const Case kCases[] = {
 TEST(ProviderRun, Outcomes)
 {
     for (const Case &c : kCases) {
-        ProviderRun run(c.command, c.input, 5s);
+        ProviderRun run(c.command, c.input, 5s, Now());
         const Outcome outcome = RunToEnd(run);
         EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome)) << c.command;
         if (c.outcome == Outcome::Suggestion)
@@ -90,8 +108,8 @@ TEST(ProviderRun, TimesOutAndEndsTheWholeGroup)
     close(fd);
     const auto started = std::chrono::steady_clock::now();
     // The shell waits on a child of its own: both must end.
-    ProviderRun run(std::string("sleep 30 & echo $! >") + pidFile + "; wait", "", 300ms);
-    EXPECT_EQ(run.Poll(), Outcome::Running);
+    ProviderRun run(std::string("sleep 30 & echo $! >") + pidFile + "; wait", "", 300ms, Now());
+    EXPECT_EQ(run.Poll(Now()), Outcome::Running);
     EXPECT_EQ(RunToEnd(run), Outcome::TimedOut);
     EXPECT_EQ(run.Message(), "Provider timed out after 0.3 s; no suggestion");
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
@@ -107,7 +125,7 @@ TEST(ProviderRun, TimesOutAndEndsTheWholeGroup)
 
 TEST(ProviderRun, OutputLargerThanAPipeDoesNotStall)
 {
-    ProviderRun run("head -c 300000 /dev/zero | tr '\\0' x", "", 5s);
+    ProviderRun run("head -c 300000 /dev/zero | tr '\\0' x", "", 5s, Now());
     ASSERT_EQ(RunToEnd(run), Outcome::Suggestion);
     // Kept up to the cap, far above what the library takes.
     EXPECT_EQ(run.Text(), std::string(64 * 1024, 'x'));
@@ -115,9 +133,32 @@ TEST(ProviderRun, OutputLargerThanAPipeDoesNotStall)
 
 TEST(ProviderRun, AProviderThatIgnoresItsInput)
 {
-    ProviderRun run("echo done", std::string(4095, 'c'), 5s);
+    ProviderRun run("echo done", std::string(4095, 'c'), 5s, Now());
     ASSERT_EQ(RunToEnd(run), Outcome::Suggestion);
     EXPECT_EQ(run.Text(), "done");
+}
+
+TEST(ProviderRun, WaitsWithoutSpinning)
+{
+    // A slow provider: the waiting caller wakes for its output and its end,
+    // not on a clock.
+    ProviderRun run("sleep 0.4; echo late", "", 5s, Now());
+    int wakeups = 0;
+    ASSERT_EQ(RunToEnd(run, &wakeups), Outcome::Suggestion);
+    EXPECT_EQ(run.Text(), "late");
+    EXPECT_LE(wakeups, 6);
+}
+
+TEST(ProviderRun, TheCallersClockDecidesTheTimeLimit)
+{
+    const auto started = Now();
+    ProviderRun run("sleep 30", "", 2s, started);
+    EXPECT_EQ(run.Deadline(), started + 2s);
+    EXPECT_EQ(run.Poll(started + 1999ms), Outcome::Running);
+    EXPECT_EQ(run.Poll(started + 2s), Outcome::TimedOut);
+    std::vector<pollfd> fds;
+    run.Watch(&fds);
+    EXPECT_TRUE(fds.empty()) << "an ended run has nothing to wait on";
 }
 
 } // namespace

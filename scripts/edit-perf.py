@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Measures `codewren-host edit` in tmux on files of 300, 10,000 and 100,000 lines.
+
+For each file it reports
+  - idle CPU over 10 s, from /proc/PID/stat (utime + stime), with nothing
+    pending and again with a suggestion shown;
+  - wake-ups in those 10 s (voluntary context switches, /proc/PID/status);
+  - key-to-screen latency: from a key written to tmux until the editor's
+    output showing it reaches tmux (median and worst of the samples);
+  - latency of PageDown and of a save (Ctrl-S until "Saved");
+  - debounce-to-suggestion latency: from the echo of the last typed key plus
+    the debounce until the suggestion's output reaches tmux.
+
+Keys go in and the pane's output comes back through one tmux control-mode
+client (`tmux -C`), so no process is started between a key and its timing.
+
+    cmake --preset release && cmake --build --preset release -j8
+    scripts/edit-perf.py [--host build/release/codewren-host] [--write-doc]
+
+With --write-doc the table replaces what stands between the editor-figures
+markers in docs/performance.md. It takes about two minutes.
+"""
+
+import argparse
+import os
+import platform
+import queue
+import re
+import shlex
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DOC = os.path.join(ROOT, "docs", "performance.md")
+BEGIN = "<!-- editor-figures:begin -->"
+END = "<!-- editor-figures:end -->"
+DEBOUNCE_MS = 400
+IDLE_SECONDS = 10.0
+SIZES = (300, 10_000, 100_000)
+
+
+def make_file(path, lines):
+    """A program of `lines` lines: an IF block first (the suggestion test
+    completes its ENDIF), then ordinary statements."""
+    body = ["IF llReady"]
+    i = 1
+    while len(body) < lines:
+        body.append(f"lnTotal{i % 50} = lnTotal{i % 50} + {i}  && step {i}")
+        i += 1
+    with open(path, "w") as f:
+        f.write("\n".join(body[:lines]) + "\n")
+
+
+def unescape(data):
+    """tmux's control mode writes bytes below 32 and backslashes as \\ooo."""
+    return re.sub(r"\\([0-7]{3})", lambda m: chr(int(m.group(1), 8)), data)
+
+
+class Session:
+    def __init__(self, host, file):
+        self.sock = f"codewren-perf-{os.getpid()}"
+        self.tm = ["tmux", "-L", self.sock, "-f", "/dev/null"]
+        command = " ".join(shlex.quote(a) for a in [host, "edit", "--debounce", str(DEBOUNCE_MS), file])
+        started = time.perf_counter()
+        subprocess.run(self.tm + ["new-session", "-d", "-s", "ed", "-x", "100", "-y", "24", command],
+                       check=True)
+        subprocess.run(self.tm + ["set", "-g", "window-size", "manual"], check=True)
+        while "Library: ready" not in self.capture():
+            if time.perf_counter() - started > 60:
+                raise SystemExit("the editor did not start: " + self.capture())
+            time.sleep(0.002)
+        self.open_ms = (time.perf_counter() - started) * 1000
+        self.pid = self.editor_pid()
+        self.output = queue.Queue()
+        self.control = subprocess.Popen(self.tm + ["-C", "attach", "-t", "ed"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, bufsize=1)
+        threading.Thread(target=self.reader, daemon=True).start()
+        time.sleep(0.5)
+        self.drain()
+
+    def capture(self):
+        return subprocess.run(self.tm + ["capture-pane", "-p", "-t", "ed"], capture_output=True,
+                              text=True).stdout
+
+    def editor_pid(self):
+        pid = subprocess.run(self.tm + ["display", "-p", "-t", "ed", "#{pane_pid}"], capture_output=True,
+                             text=True, check=True).stdout.strip()
+        with open(f"/proc/{pid}/comm") as f:
+            if f.read().strip() == "codewren-host":
+                return int(pid)
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            return int(f.read().split()[0])
+
+    def reader(self):
+        for line in self.control.stdout:
+            now = time.perf_counter()
+            if line.startswith("%output "):
+                _, _, data = line.rstrip("\n").split(" ", 2)
+                self.output.put((now, unescape(data)))
+
+    def drain(self):
+        while not self.output.empty():
+            self.output.get_nowait()
+
+    def send(self, *keys, literal=False):
+        """Writes a send-keys command; the time it was written."""
+        args = " ".join(shlex.quote(k) for k in keys)
+        t = time.perf_counter()
+        self.control.stdin.write(f"send-keys -t ed {'-l ' if literal else ''}{args}\n")
+        self.control.stdin.flush()
+        return t
+
+    def wait_output(self, text=None, timeout=10.0):
+        """The time of the first output (holding `text`, when given)."""
+        deadline = time.perf_counter() + timeout
+        while True:
+            left = deadline - time.perf_counter()
+            if left <= 0:
+                raise SystemExit(f"no output {text!r} within {timeout} s; screen:\n{self.capture()}")
+            try:
+                t, data = self.output.get(timeout=left)
+            except queue.Empty:
+                continue
+            if text is None or text in data:
+                return t
+
+    def settle(self, seconds=0.3):
+        time.sleep(seconds)
+        self.drain()
+
+    def usage(self):
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        ticks = int(fields[11]) + int(fields[12])  # utime, stime
+        switches = 0
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("voluntary_ctxt_switches"):
+                    switches = int(line.split()[1])
+        return ticks, switches
+
+    def idle(self):
+        """CPU percent of one core and wake-ups over IDLE_SECONDS."""
+        ticks, switches = self.usage()
+        started = time.perf_counter()
+        time.sleep(IDLE_SECONDS)
+        ticks2, switches2 = self.usage()
+        elapsed = time.perf_counter() - started
+        cpu = (ticks2 - ticks) / os.sysconf("SC_CLK_TCK") / elapsed * 100
+        return cpu, switches2 - switches
+
+    def close(self):
+        self.send("C-q")
+        time.sleep(0.3)
+        if "Save changes" in self.capture():
+            self.send("n")
+        try:
+            self.control.stdin.close()
+        except BrokenPipeError:
+            pass
+        self.control.wait(timeout=10)
+        subprocess.run(self.tm + ["kill-server"], capture_output=True)
+
+
+def ms(values):
+    return statistics.median(values) * 1000, max(values) * 1000
+
+
+def measure(host, lines, work):
+    path = os.path.join(work, f"perf{lines}.prg")
+    make_file(path, lines)
+    s = Session(host, path)
+    try:
+        result = {"lines": lines, "open": s.open_ms}
+        s.settle(1.0)
+        result["idle"] = s.idle()
+
+        # Key to screen: a character typed at the end of the first line, one at
+        # a time, each well inside the debounce of the one before.
+        s.send("End")
+        s.settle()
+        typed = []
+        for _ in range(40):
+            t = s.send("Z", literal=True)
+            typed.append(s.wait_output("Z") - t)
+            s.settle(0.03)
+        for _ in range(40):
+            s.send("BSpace")
+        s.settle(DEBOUNCE_MS / 1000 + 0.3)
+        result["key"] = ms(typed)
+
+        pages = []
+        count = min(20, lines // 23)
+        for _ in range(count):
+            t = s.send("NPage")
+            pages.append(s.wait_output() - t)
+            s.settle(0.03)
+        for _ in range(count):
+            s.send("PPage")
+        s.settle()
+        result["page"] = ms(pages)
+
+        # Debounce to suggestion: "  EN" on a new line after the IF, and the
+        # built-in source's ENDIF shown.
+        s.send("End")
+        s.settle()
+        after = []
+        for i in range(10):
+            s.send("Enter")
+            s.settle(0.05)
+            for k in "  E":
+                s.send(k, literal=True)
+                s.wait_output()
+            s.send("N", literal=True)
+            echoed = s.wait_output("N")
+            shown = s.wait_output("Tab accepts", timeout=DEBOUNCE_MS / 1000 + 10)
+            after.append(shown - echoed - DEBOUNCE_MS / 1000)
+            if i < 9:
+                s.send("Escape")
+                s.wait_output("withdrawn")
+                s.settle(0.2)
+        result["suggest"] = ms(after)
+        s.settle(0.5)
+        result["idle_shown"] = s.idle()
+        s.send("Escape")
+        s.wait_output("withdrawn")
+        s.settle()
+
+        saves = []
+        for _ in range(5):
+            s.send("Z", literal=True)
+            s.settle(0.05)
+            t = s.send("C-s")
+            saves.append(s.wait_output("Saved") - t)
+            s.settle(0.1)
+        result["save"] = ms(saves)
+        return result
+    finally:
+        s.close()
+
+
+def table(results, host):
+    cpu = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    out = [
+        f"`scripts/edit-perf.py`, {os.path.relpath(host, ROOT)}, tmux "
+        f"{subprocess.run(['tmux', '-V'], capture_output=True, text=True).stdout.split()[-1]}, "
+        f"{platform.system()} {platform.release()}, {os.cpu_count()} cores ({cpu}); "
+        f"debounce {DEBOUNCE_MS} ms, idle over {IDLE_SECONDS:.0f} s. Latencies in ms, median / worst.",
+        "",
+        "| Lines | Open | Idle CPU | Wake-ups idle | Idle CPU, suggestion shown | Wake-ups, suggestion shown "
+        "| Key to screen | PageDown | Suggestion after the debounce | Save |",
+        "|---|---|---|---|---|---|---|---|---|---|",
+    ]
+    for r in results:
+        out.append(
+            f"| {r['lines']:,} | {r['open']:.0f} | {r['idle'][0]:.2f} % | {r['idle'][1]} "
+            f"| {r['idle_shown'][0]:.2f} % | {r['idle_shown'][1]} "
+            f"| {r['key'][0]:.2f} / {r['key'][1]:.2f} | {r['page'][0]:.2f} / {r['page'][1]:.2f} "
+            f"| {r['suggest'][0]:.2f} / {r['suggest'][1]:.2f} | {r['save'][0]:.2f} / {r['save'][1]:.2f} |")
+    return "\n".join(out)
+
+
+def write_doc(text):
+    with open(DOC) as f:
+        doc = f.read()
+    if BEGIN not in doc or END not in doc:
+        raise SystemExit(f"{DOC} has no {BEGIN} ... {END} markers")
+    head, rest = doc.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    with open(DOC, "w") as f:
+        f.write(head + BEGIN + "\n" + text + "\n" + END + tail)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--host", default=os.path.join(ROOT, "build", "release", "codewren-host"))
+    parser.add_argument("--write-doc", action="store_true", help="put the table into docs/performance.md")
+    parser.add_argument("--lines", type=int, nargs="*", default=list(SIZES))
+    args = parser.parse_args()
+    if not os.access(args.host, os.X_OK):
+        raise SystemExit(f"{args.host} is not built (cmake --preset release && cmake --build --preset release)")
+    results = []
+    with tempfile.TemporaryDirectory() as work:
+        for lines in args.lines:
+            print(f"measuring {lines:,} lines ...", file=sys.stderr)
+            results.append(measure(os.path.abspath(args.host), lines, work))
+    text = table(results, os.path.abspath(args.host))
+    print(text)
+    if args.write_doc:
+        write_doc(text)
+
+
+if __name__ == "__main__":
+    main()

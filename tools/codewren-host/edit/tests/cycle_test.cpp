@@ -1,0 +1,166 @@
+// The suggestion cycle on the built library through the simulated host, on a
+// clock the test holds: what is due when, that nothing is pending while a
+// suggestion is shown, and that keys and cursor moves are acted on as they
+// come.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include "cycle.h"
+
+namespace
+{
+
+using codewren_edit::Clock;
+using codewren_edit::Cycle;
+using codewren_edit::CycleOptions;
+using namespace std::chrono_literals;
+
+constexpr int kVkTab = 9;
+constexpr int kVkEscape = 27;
+constexpr Clock::time_point kNever = Clock::time_point::max();
+
+// A started cycle before an editor whose cursor ends "IF llReady\n  EN": the
+// built-in source completes it with "DIF".
+class CycleTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        // A host of its own each time, so that table rows start alike.
+        cycle.reset();
+        hostOwned = std::make_unique<hostsim::Host>();
+        hostsim::Host &host = *hostOwned;
+        host.Load(CODEWREN_LIBRARY_FILE);
+        editor = &host.EditorOf(host.OpenEditor("IF llReady\n", true, "t.prg"));
+        editor->SetPos(editor->Length());
+        editor->TypeText("  EN");
+    }
+
+    Cycle &Started(CycleOptions options = {})
+    {
+        cycle = std::make_unique<Cycle>(*hostOwned, options);
+        EXPECT_TRUE(cycle->Start());
+        return *cycle;
+    }
+
+    // Shows the suggestion at t0 + the debounce.
+    Cycle &Shown()
+    {
+        Cycle &c = Started();
+        c.Edited(t0);
+        c.Tick(t0 + 400ms);
+        EXPECT_TRUE(c.Shown());
+        EXPECT_EQ(editor->text, "IF llReady\n  ENDIF");
+        return c;
+    }
+
+    std::unique_ptr<hostsim::Host> hostOwned;
+    hostsim::Editor *editor = nullptr;
+    std::unique_ptr<Cycle> cycle;
+    const Clock::time_point t0 = Clock::time_point{} + 1h;
+};
+
+TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
+{
+    Cycle &c = Started();
+    EXPECT_EQ(c.NextDeadline(), kNever) << "nothing pending before an edit";
+    c.Edited(t0);
+    EXPECT_EQ(c.NextDeadline(), t0 + 400ms);
+    c.Tick(t0 + 399ms);
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(editor->text, "IF llReady\n  EN");
+    // A later edit moves the deadline on.
+    c.Edited(t0 + 300ms);
+    c.Tick(t0 + 400ms);
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.NextDeadline(), t0 + 700ms);
+    c.Tick(t0 + 700ms);
+    EXPECT_TRUE(c.Shown());
+    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
+    // Shown, nothing is due on a clock: keys and moves end it.
+    EXPECT_EQ(c.NextDeadline(), kNever);
+    std::vector<pollfd> fds;
+    c.Watch(&fds);
+    EXPECT_TRUE(fds.empty());
+}
+
+struct KeyCase {
+    const char *name;
+    int virtualKey; // held on the host when the press arrives; 0: none
+    bool shownAfter;
+    const char *text;
+    const char *message;
+};
+
+const KeyCase kKeys[] = {
+    {"Tab accepts", kVkTab, false, "IF llReady\n  ENDIF", "Suggestion accepted"},
+    {"Esc withdraws", kVkEscape, false, "IF llReady\n  EN", "Suggestion withdrawn"},
+    // The library reads the keys: a press it does not see does nothing.
+    {"no key held", 0, true, "IF llReady\n  ENDIF", "Suggestion: Tab accepts, Esc withdraws"},
+};
+
+TEST_F(CycleTest, APressIsActedOnWhenItArrives)
+{
+    for (const KeyCase &k : kKeys) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        Cycle &c = Shown();
+        if (k.virtualKey != 0)
+            hostOwned->PressKey(k.virtualKey);
+        c.Trapped();
+        EXPECT_EQ(c.Shown(), k.shownAfter);
+        EXPECT_EQ(editor->text, k.text);
+        EXPECT_EQ(c.Message(), k.message);
+        EXPECT_EQ(codewren_edit::StatusState(c.Calls().Status()), k.shownAfter ? 2 : 1);
+    }
+}
+
+TEST_F(CycleTest, APressSeenOnlyOnceAnotherKeyIsLetGo)
+{
+    Cycle &c = Shown();
+    c.Trapped(); // the key had not reached the host's table yet
+    ASSERT_TRUE(c.Shown());
+    hostOwned->PressKey(kVkTab);
+    c.Released();
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.Message(), "Suggestion accepted");
+}
+
+TEST_F(CycleTest, AMoveOutOfTheSuggestionIsCheckedAtOnce)
+{
+    Cycle &c = Shown();
+    editor->SetPos(editor->Length()); // its end: still inside
+    c.Moved();
+    EXPECT_TRUE(c.Shown());
+    editor->SetPos(0);
+    c.Moved();
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.Message(), "Cursor left the suggestion: kept as text");
+    EXPECT_EQ(editor->text, "IF llReady\n  ENDIF");
+}
+
+TEST_F(CycleTest, TheProvidersTimeLimitIsADeadline)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    CycleOptions options;
+    options.provider = "exec sleep 30";
+    options.timeout = 2s;
+    Cycle &c = Started(options);
+    c.Edited(t0);
+    c.Tick(t0 + 400ms);
+    ASSERT_TRUE(c.Waiting());
+    EXPECT_EQ(c.NextDeadline(), t0 + 2400ms);
+    std::vector<pollfd> fds;
+    c.Watch(&fds);
+    EXPECT_FALSE(fds.empty()) << "the provider's answer is waited on";
+    c.Tick(t0 + 2399ms);
+    EXPECT_TRUE(c.Waiting());
+    c.Tick(t0 + 2400ms);
+    EXPECT_FALSE(c.Waiting());
+    EXPECT_EQ(c.Message(), "Provider timed out after 2.0 s; no suggestion");
+    EXPECT_EQ(c.NextDeadline(), kNever);
+}
+
+} // namespace
