@@ -1,5 +1,5 @@
 // The scenario script language as `codewren-host help-script` prints it.
-#include "host_routines.h"
+#include "host.h"
 #include "script.h"
 
 namespace codewren_host
@@ -76,11 +76,8 @@ that cannot be read or run, or a library that cannot be loaded.
 )";
     std::string names;
     std::size_t width = 0;
-    std::string list = RoutineNames();
-    for (std::size_t start = 0; start < list.size();) {
-        std::size_t end = list.find(", ", start);
-        std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? list.size() : end + 2;
+    for (const hostsim::RoutineId &routine : hostsim::Routines()) {
+        const std::string name = routine.name;
         if (width + name.size() + 1 > 78) {
             names += "\n";
             width = 0;
