@@ -276,8 +276,10 @@ void Host::Load(const std::string &path)
     abi::Request load{abi::kLoad, &HostTrampoline, nullptr, nullptr};
     const Word answer = Dispatch(&load);
     if (answer == 0) {
+        // The module is gone: nothing may keep pointing into it.
         platform::CloseLibrary(library_);
         library_ = nullptr;
+        dispatch_ = nullptr;
         throw LoadError("library " + path + " refused the load request");
     }
     table_ = reinterpret_cast<const abi::FoxTable *>(answer);
@@ -572,7 +574,7 @@ Word Host::Answer(std::int32_t routine, const Word *args, std::int32_t count, st
     if (count > 0 && args != nullptr)
         call.args.assign(args, args + count);
     const int index = current_ != nullptr ? static_cast<int>(current_->calls.size()) + 1 : 0;
-    const std::int32_t op = routine == abi::kEdPos && count == 3 ? static_cast<std::int32_t>(args[2]) : -1;
+    const std::int32_t op = routine == abi::kEdPos && call.args.size() == 3 ? call.Int(2) : -1;
     const int nthOfRoutine = ++counts_[{routine, -1}];
     const int nthOfOp = op >= 0 ? ++counts_[{routine, op}] : nthOfRoutine;
 
@@ -685,6 +687,8 @@ Word Host::EditorRoutine(const HostCall &call)
 
     if (call.routine == abi::kEdGetEnv && envForce_) {
         auto *env = reinterpret_cast<abi::EdEnv *>(call.args[1]);
+        if (env == nullptr)
+            throw Raise{};
         env->length = envForce_->length;
         env->selStart = envForce_->selStart;
         env->selEnd = envForce_->selEnd;
