@@ -72,7 +72,8 @@ Checks (a failed check is reported as FILE:LINE and the run goes on, then fails)
   expect clipboard "TEXT"
 
 Exit status: 0 when every check passed, 1 when a check failed, 2 for a script
-that cannot be read or run, or a library that cannot be loaded.
+that cannot be read or run, or a library that cannot be loaded. A script with
+no expect line runs and passes, with a note that it checks nothing.
 )";
     std::string names;
     std::size_t width = 0;
