@@ -383,7 +383,10 @@ RoutineRef ReadRoutine(Reader &r)
             return RoutineRef{"routine " + std::to_string(n), n, -1};
         }
     }
-    r.Fail("a host routine (a kit name such as _EdGetLineNum, or a routine number)");
+    std::vector<std::string> names;
+    for (const hostsim::RoutineId &id : hostsim::Routines())
+        names.emplace_back(id.name);
+    r.Fail("a host routine (a kit name such as _EdGetLineNum, or a routine number)", names);
 }
 
 std::vector<int> Keys(Reader &r)
