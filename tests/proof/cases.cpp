@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -629,6 +630,47 @@ const std::vector<Case> &Cases()
     return rows;
 }
 
+namespace
+{
+
+// Plans write host routines short; each short name stands for the kit's
+// name in the host's routine table, which is what the proof's messages print.
+std::string KitName(const std::string &shortName)
+{
+    static const std::map<std::string, std::string> names = {
+        {"SetHandSize", "_SetHandSize"},
+        {"HLock", "_HLock"},
+        {"HUnLock", "_HUnLock"},
+        {"HandToPtr", "_HandToPtr"},
+        {"RetLogical", "_RetLogical"},
+        {"RetInt", "_RetInt"},
+        {"RetChar", "_RetChar"},
+        {"WOnTop", "_WOnTop"},
+        {"Error", "_Error"},
+        {"OpenFile", "_EdOpenFile"},
+        {"GetPos", "_EdGetPos"},
+        {"SetPos", "_EdSetPos"},
+        {"LineNum", "_EdGetLineNum"},
+        {"LinePos", "_EdGetLinePos"},
+        {"Insert", "_EdInsert"},
+        {"Remove", "_EdRemoveSel"},
+        {"GetChar", "_EdGetChar"},
+        {"GetStr", "_EdGetStr"},
+        {"Select", "_EdSelect"},
+        {"Copy", "_EdCopy"},
+        {"Switch", "_EdSwitch"},
+        {"GetEnv", "_EdGetEnv"},
+        {"Trace", "OutputDebugStringA"},
+        {"Key", "GetAsyncKeyState"},
+    };
+    const auto it = names.find(shortName);
+    if (it == names.end() || hostsim::FindRoutine(it->second) == nullptr)
+        throw std::invalid_argument("no host routine " + shortName + " for a plan");
+    return it->second;
+}
+
+} // namespace
+
 std::vector<Step> ParsePlan(const std::string &plan)
 {
     std::vector<Step> steps;
@@ -643,6 +685,7 @@ std::vector<Step> ParsePlan(const std::string &plan)
             s.state = std::stoi(s.routine.substr(slash + 1));
             s.routine.resize(slash);
         }
+        s.routine = KitName(s.routine);
         steps.push_back(s);
     }
     return steps;
@@ -650,37 +693,8 @@ std::vector<Step> ParsePlan(const std::string &plan)
 
 std::string RoutineToken(const HostCall &call)
 {
-    switch (call.routine) {
-    case abi::kSetHandSize: return "SetHandSize";
-    case abi::kHLock: return "HLock";
-    case abi::kHUnLock: return "HUnLock";
-    case abi::kHandToPtr: return "HandToPtr";
-    case abi::kRetLogical: return "RetLogical";
-    case abi::kRetInt: return "RetInt";
-    case abi::kRetChar: return "RetChar";
-    case abi::kWOnTop: return "WOnTop";
-    case abi::kError: return "Error";
-    case abi::kEdOpenFile: return "OpenFile";
-    case abi::kEdPos:
-        switch (call.args.size() == 3 ? call.Int(2) : -1) {
-        case abi::kOpGetPos: return "GetPos";
-        case abi::kOpSetPos: return "SetPos";
-        case abi::kOpLineNum: return "LineNum";
-        case abi::kOpLinePos: return "LinePos";
-        default: return "Pos?";
-        }
-    case abi::kEdInsert: return "Insert";
-    case abi::kEdRemoveSelection: return "Remove";
-    case abi::kEdGetChar: return "GetChar";
-    case abi::kEdGetStr: return "GetStr";
-    case abi::kEdSelect: return "Select";
-    case abi::kEdCopy: return "Copy";
-    case abi::kEdSwitch: return "Switch";
-    case abi::kEdGetEnv: return "GetEnv";
-    case abi::kDebugOutput: return "Trace";
-    case abi::kKeyState: return "Key";
-    default: return "routine " + std::to_string(call.routine);
-    }
+    return hostsim::RoutineName(call.routine,
+                                call.routine == abi::kEdPos && call.args.size() == 3 ? call.Int(2) : -1);
 }
 
 Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &resultsBefore)

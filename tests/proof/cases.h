@@ -57,7 +57,7 @@ struct Case {
 
 struct Step {
     char tag;
-    std::string routine;
+    std::string routine; // the kit's name ("_EdGetPos"), from the plan's short one ("GetPos")
     std::optional<int> state;
 };
 
@@ -68,7 +68,8 @@ inline void PrintTo(const Case &c, std::ostream *out)
     *out << c.function << " (" << c.variant << ")";
 }
 std::vector<Step> ParsePlan(const std::string &plan);
-// The short routine name a plan uses for a host call ("GetPos", "Trace", ...).
+// The kit's name of a host call from the host's routine table ("_EdGetPos",
+// "OutputDebugStringA", ...), as a parsed plan's steps name it.
 std::string RoutineToken(const HostCall &call);
 // The outcome a row demands for a failure raised at `step` of its plan,
 // given the results the main path had given before that step.

@@ -89,7 +89,7 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         EXPECT_TRUE(TracedInOrder(r.trace, want.lines)) << "expected trace lines missing";
         for (const auto &p : r.params) {
             // An unlock the host itself refused leaves its lock standing.
-            const int allowed = step.routine == "HUnLock" ? 1 : 0;
+            const int allowed = step.routine == "_HUnLock" ? 1 : 0;
             EXPECT_LE(p.lockCount, allowed) << "handle " << p.handle << " left locked";
         }
         EXPECT_TRUE(violations.empty()) << violations.front();
