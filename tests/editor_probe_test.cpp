@@ -10,47 +10,40 @@ namespace codewren_test
 namespace
 {
 
-namespace abi = hostsim::abi;
-
 using ProbeTest = LibraryTest;
-
-std::string Found(std::int32_t handle)
-{
-    return Line("Valid editor window found: " + std::to_string(handle));
-}
 
 // Each refusal of the resolver, and its one success, as three functions see it.
 TEST_F(ProbeTest, ResolverRefusesAndAccepts)
 {
     struct Case {
         const char *name;
-        std::function<void(hostsim::Host &)> setUp;
+        std::function<void(Host &)> setUp;
         const char *resolverLine; // nullptr: the window is accepted
     } cases[] = {
-        {"no window", [](hostsim::Host &) {}, "No active window found"},
-        {"plain window", [](hostsim::Host &h) { h.OpenPlainWindow("form"); },
+        {"no window", [](Host &) {}, "No active window found"},
+        {"plain window", [](Host &h) { h.OpenPlainWindow("form"); },
          "Active window is not an editor (invalid position)"},
         {"line 0",
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("abc");
              h.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 0);
          },
          "Active window is not an editor (invalid line)"},
         {"raised position",
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("abc");
              h.RaiseOnCall(abi::kEdPos, 1, abi::kOpGetPos);
          },
          "Active window is not an editor (exception)"},
         {"raised line",
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("abc");
              h.RaiseOnCall(abi::kEdPos, 1, abi::kOpLineNum);
          },
          "Active window is not an editor (exception)"},
-        {"cursor at 0 on line 1", [](hostsim::Host &h) { h.OpenEditor("abc"); }, nullptr},
+        {"cursor at 0 on line 1", [](Host &h) { h.OpenEditor("abc"); }, nullptr},
         {"negative line start is not read",
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("abc");
              h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -4);
          },
@@ -58,7 +51,7 @@ TEST_F(ProbeTest, ResolverRefusesAndAccepts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         h.Load(LibraryPath());
         h.Call("CODEWREN_INIT");
         c.setUp(h);
@@ -81,9 +74,9 @@ TEST_F(ProbeTest, ResolverRefusesAndAccepts)
             }
         } else {
             EXPECT_EQ(pos.Value(), I(0));
-            EXPECT_EQ(pos.trace, std::vector<std::string>{Found(front)});
+            EXPECT_EQ(pos.trace, std::vector<std::string>{Line(ValidEditor(front))});
             EXPECT_EQ(row.Value(), I(1));
-            EXPECT_EQ(row.trace.front(), Found(front));
+            EXPECT_EQ(row.trace.front(), Line(ValidEditor(front)));
         }
         for (const CallResult *r : {&pos, &row, &ctx}) {
             EXPECT_EQ(r->dispatchAnswer, 0);
@@ -97,9 +90,9 @@ TEST_F(ProbeTest, ResolverAsksTheFrontWindowAnewEachCall)
     Init();
     const std::int32_t first = host.OpenEditor("one");
     const std::int32_t second = host.OpenEditor("two");
-    EXPECT_EQ(Call("CODEWREN_GETPOS").trace, std::vector<std::string>{Found(second)});
+    EXPECT_EQ(Call("CODEWREN_GETPOS").trace, std::vector<std::string>{Line(ValidEditor(second))});
     host.BringToFront(first);
-    EXPECT_EQ(Call("CODEWREN_GETPOS").trace, std::vector<std::string>{Found(first)});
+    EXPECT_EQ(Call("CODEWREN_GETPOS").trace, std::vector<std::string>{Line(ValidEditor(first))});
     host.CloseWindow(first);
     host.CloseWindow(second);
     EXPECT_EQ(Call("CODEWREN_GETPOS").trace, Lines({"No active window found"}));
@@ -123,24 +116,24 @@ TEST_F(ProbeTest, IsEditorActive)
     struct Case {
         const char *name;
         bool init;
-        std::function<void(hostsim::Host &)> setUp;
+        std::function<void(Host &)> setUp;
         bool value;
         std::vector<std::string> trace;
     } cases[] = {
         {"not initialized",
          false,
-         [](hostsim::Host &h) { h.OpenEditor("abc"); },
+         [](Host &h) { h.OpenEditor("abc"); },
          false,
          {"IsEditorActive: Codewren not initialized"}},
-        {"no window", true, [](hostsim::Host &) {}, false, {"IsEditorActive: No window on top"}},
+        {"no window", true, [](Host &) {}, false, {"IsEditorActive: No window on top"}},
         {"plain window",
          true,
-         [](hostsim::Host &h) { h.OpenPlainWindow("form"); },
+         [](Host &h) { h.OpenPlainWindow("form"); },
          false,
          {testing, "IsEditorActive: Invalid cursor position - Not an editor"}},
         {"line 0",
          true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("abc");
              h.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 0);
          },
@@ -148,7 +141,7 @@ TEST_F(ProbeTest, IsEditorActive)
          {testing, "IsEditorActive: Invalid line number - Not an editor"}},
         {"negative line start",
          true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("abc");
              h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -1);
          },
@@ -156,23 +149,23 @@ TEST_F(ProbeTest, IsEditorActive)
          {testing, "IsEditorActive: Invalid line start position - Not an editor"}},
         {"cursor at 0 on line 1",
          true,
-         [](hostsim::Host &h) { h.OpenEditor("abc"); },
+         [](Host &h) { h.OpenEditor("abc"); },
          true,
          {testing, "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 0, Line: 1, Char: 97"}},
         {"byte 233 on line 2",
          true,
-         [](hostsim::Host &h) { h.EditorOf(h.OpenEditor("ab\ncd\xE9")).cursor = 5; },
+         [](Host &h) { h.EditorOf(h.OpenEditor("ab\ncd\xE9")).cursor = 5; },
          true,
          {testing, "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 5, Line: 2, Char: -23"}},
         {"cursor at the end",
          true,
-         [](hostsim::Host &h) { h.EditorOf(h.OpenEditor("ab")).cursor = 2; },
+         [](Host &h) { h.EditorOf(h.OpenEditor("ab")).cursor = 2; },
          true,
          {testing, "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 2, Line: 1, Char: 0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         h.Load(LibraryPath());
         // Every host in the process shares one library image: each case sets
         // the state it needs.
@@ -241,64 +234,63 @@ TEST_F(ProbeTest, Diagnose)
     struct Case {
         const char *name;
         bool init;
-        std::function<void(hostsim::Host &)> setUp;
+        std::function<void(Host &)> setUp;
         std::string text;
     } cases[] = {
-        {"no window, not initialized", false, [](hostsim::Host &) {},
+        {"no window, not initialized", false, [](Host &) {},
          "=== WINDOW DIAGNOSIS ===\nHandle: 0\nInitialized: NO\nNo window handle ERROR"},
-        {"no window", true, [](hostsim::Host &) {},
+        {"no window", true, [](Host &) {},
          "=== WINDOW DIAGNOSIS ===\nHandle: 0\nInitialized: YES\nNo window handle ERROR"},
-        {"new file, mid-line", true,
-         [](hostsim::Host &h) { h.EditorOf(h.OpenEditor("hello world")).cursor = 6; },
+        {"new file, mid-line", true, [](Host &h) { h.EditorOf(h.OpenEditor("hello world")).cursor = 6; },
          head + "\nPos: 6 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 119 (ASCII: w) OK" + newEnv + editor},
-        {"not initialized", false, [](hostsim::Host &h) { h.OpenEditor("hello world"); },
+        {"not initialized", false, [](Host &h) { h.OpenEditor("hello world"); },
          "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: NO\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\n"
          "Char at pos: 104 (ASCII: h) OK" +
              newEnv + editor},
-        {"saved file: status 1", true, [](hostsim::Host &h) { h.OpenEditor("hello world", true); },
+        {"saved file: status 1", true, [](Host &h) { h.OpenEditor("hello world", true); },
          head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 104 (ASCII: h) OK" + noEnv + editor},
         {"forced environment", true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("hello world");
              h.ForceEnv(0, 1234, 0, 0, 1);
          },
          head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 104 (ASCII: h) OK" +
              "\nEditor Env: Length=1234, Modified=YES OK" + editor},
         {"line 0", true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("hello world");
              h.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 0);
          },
          head + "\nPos: 0 OK\nLine: 0 ERROR" + newEnv + editor},
-        {"negative position: plain window", true, [](hostsim::Host &h) { h.OpenPlainWindow("form"); },
+        {"negative position: plain window", true, [](Host &h) { h.OpenPlainWindow("form"); },
          head + "\nPos: -1 ERROR" + noEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"},
         {"negative position: forced", true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("hello world");
              h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, -7);
          },
          head + "\nPos: -7 ERROR" + newEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"},
         {"negative line start", true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("hello world");
              h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -3);
          },
          head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: -3 ERROR\nChar at pos: 104 (ASCII: h) OK" + newEnv +
              editor},
         {"byte 233 on line 3", true,
-         [](hostsim::Host &h) { h.EditorOf(h.OpenEditor("ab\r\ncd\n\xE9xyz")).cursor = 7; },
+         [](Host &h) { h.EditorOf(h.OpenEditor("ab\r\ncd\n\xE9xyz")).cursor = 7; },
          head + "\nPos: 7 OK\nLine: 3 OK\nLineStart: 7 OK\nChar at pos: -23 (ASCII: ?) OK" +
              "\nEditor Env: Length=11, Modified=NO OK" + editor},
-        {"a space", true, [](hostsim::Host &h) { h.EditorOf(h.OpenEditor("hello world")).cursor = 5; },
+        {"a space", true, [](Host &h) { h.EditorOf(h.OpenEditor("hello world")).cursor = 5; },
          head + "\nPos: 5 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 32 (ASCII:  ) OK" + newEnv + editor},
-        {"a tilde", true, [](hostsim::Host &h) { h.OpenEditor("~"); },
+        {"a tilde", true, [](Host &h) { h.OpenEditor("~"); },
          head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 126 (ASCII: ~) OK" +
              "\nEditor Env: Length=1, Modified=NO OK" + editor},
-        {"byte 127", true, [](hostsim::Host &h) { h.OpenEditor("\x7F"); },
+        {"byte 127", true, [](Host &h) { h.OpenEditor("\x7F"); },
          head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 127 (ASCII: ?) OK" +
              "\nEditor Env: Length=1, Modified=NO OK" + editor},
         {"a line feed, modified", true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              hostsim::Editor &e = h.EditorOf(h.OpenEditor("ab\ncd"));
              e.cursor = 2;
              e.dirty = true;
@@ -306,7 +298,7 @@ TEST_F(ProbeTest, Diagnose)
          head + "\nPos: 2 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 10 (ASCII: ?) OK" +
              "\nEditor Env: Length=5, Modified=YES OK" + editor},
         {"environment status 2", true,
-         [](hostsim::Host &h) {
+         [](Host &h) {
              h.OpenEditor("hello world");
              h.ForceEnv(2, 99, 0, 0, 1);
          },
@@ -314,7 +306,7 @@ TEST_F(ProbeTest, Diagnose)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         h.Load(LibraryPath());
         // Every host in the process shares one library image: each case sets
         // the state it needs.

@@ -16,7 +16,7 @@ struct GuardedCase {
     std::vector<Arg> args;
     Path path;
     std::int32_t selStart, selEnd;
-    std::function<void(hostsim::Host &)> force;
+    std::function<void(Host &)> force;
     const char *line;
     HostValue failure;
 };
@@ -26,7 +26,7 @@ const char *const kGet = "GetSelectedText: Exception occurred";
 const char *const kReplace = "ReplaceSelectedText: Exception occurred";
 const char *const kInsert = "Error inserting text";
 
-void Backwards(hostsim::Host &host)
+void Backwards(Host &host)
 {
     ForceProbe(host, 28, 25);
 }

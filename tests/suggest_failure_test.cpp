@@ -155,7 +155,7 @@ TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
     struct Case {
         const char *name;
         const char *function;
-        std::function<void(hostsim::Host &, std::int32_t)> setUp; // after the suggestion "XY" is shown
+        std::function<void(Host &, std::int32_t)> setUp; // after the suggestion "XY" is shown
         hostsim::Word dispatch;
         std::vector<HostValue> results;
         int resolved;                   // resolver lines first
@@ -166,7 +166,7 @@ TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
         {"withdrawn", "CODEWREN_HIDE", nullptr, 0, {F()}, 1, {hidden, failed}, "abc", 1},
         {"text changed",
          "CODEWREN_HIDE",
-         [](hostsim::Host &h, std::int32_t w) { h.EditorOf(w).TypeText("Q"); },
+         [](Host &h, std::int32_t w) { h.EditorOf(w).TypeText("Q"); },
          0,
          {F()},
          1,
@@ -175,7 +175,7 @@ TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
          1},
         {"nothing shown",
          "CODEWREN_HIDE",
-         [](hostsim::Host &h, std::int32_t) { h.Call("CODEWREN_CLEARSTATE"); },
+         [](Host &h, std::int32_t) { h.Call("CODEWREN_CLEARSTATE"); },
          1,
          {},
          0,

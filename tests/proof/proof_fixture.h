@@ -19,9 +19,9 @@ namespace proof
 
 // A host with the library loaded, or null when the row needs a function the
 // library does not register (yet).
-inline std::unique_ptr<Host> Prepared(const Case &c, std::string *why)
+inline std::unique_ptr<codewren_test::Host> Prepared(const Case &c, std::string *why)
 {
-    auto host = std::make_unique<Host>();
+    auto host = std::make_unique<codewren_test::Host>();
     host->Load(codewren_test::LibraryPath());
     if (host->Find(c.function) == nullptr) {
         *why = c.function + " is not registered";

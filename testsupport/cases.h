@@ -3,8 +3,8 @@
 // makes on its main path, and what the call must do when any one of those
 // host routines raises a failure. The fault-injection, heap and benchmark
 // programs all run from this table.
-#ifndef CODEWREN_PROOF_CASES_H
-#define CODEWREN_PROOF_CASES_H
+#ifndef CODEWREN_TESTSUPPORT_CASES_H
+#define CODEWREN_TESTSUPPORT_CASES_H
 
 #include <functional>
 #include <map>

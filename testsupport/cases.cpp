@@ -2,7 +2,8 @@
 // routine order and guarded region.
 #include "cases.h"
 
-#include <cstdio>
+#include "status_text.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -706,15 +707,14 @@ Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &
 Status ReadStatus(Host &host)
 {
     Status s;
-    const CallResult r = host.Call("CODEWREN_STATUS");
-    const HostValue v = r.Value();
+    const HostValue v = host.Call("CODEWREN_STATUS").Value();
     if (v.type != HostValue::Type::Character)
         return s;
-    char yes[8] = {};
-    if (std::sscanf(v.text.c_str(), "State: %d, Window: %d, Initialized: %7s", &s.state, &s.window, yes) ==
-        3) {
-        s.initialized = std::string(yes) == "Yes";
-        s.parsed = std::string(yes) == "Yes" || std::string(yes) == "No";
+    if (const auto parsed = hostsim::ParseStatusText(v.text)) {
+        s.state = parsed->state;
+        s.window = parsed->window;
+        s.initialized = parsed->initialized;
+        s.parsed = true;
     }
     return s;
 }
