@@ -277,6 +277,13 @@ TEST_F(ProbeTest, Diagnose)
          },
          head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: -3 ERROR\nChar at pos: 104 (ASCII: h) OK" + newEnv +
              editor},
+        {"line start -1", true,
+         [](Host &h) {
+             h.OpenEditor("hello world");
+             h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -1);
+         },
+         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: -1 ERROR\nChar at pos: 104 (ASCII: h) OK" + newEnv +
+             editor},
         {"byte 233 on line 3", true,
          [](Host &h) { h.EditorOf(h.OpenEditor("ab\r\ncd\n\xE9xyz")).cursor = 7; },
          head + "\nPos: 7 OK\nLine: 3 OK\nLineStart: 7 OK\nChar at pos: -23 (ASCII: ?) OK" +
