@@ -1,5 +1,6 @@
 // CODEWREN_CONTEXT: how far back it reaches, the line-break trimming, the
-// 4095 cap, its refusals, its guard, and arithmetic on odd host answers.
+// 4095 cap, its refusals and arithmetic on odd host answers; its guard is in
+// the proof table (testsupport/cases.cpp).
 #include <cstdint>
 #include <limits>
 
@@ -227,40 +228,6 @@ TEST_F(ContextTest, BadLinesDoesNotAskForThePositionAgain)
         for (const hostsim::HostCall &call : r.calls)
             positions += call.routine == abi::kEdPos && call.Int(2) == abi::kOpGetPos;
         EXPECT_EQ(positions, 1);
-    }
-}
-
-TEST_F(ContextTest, CatchesEachRaisedFailure)
-{
-    struct Case {
-        std::int32_t routine;
-        std::int32_t op;
-        int nth;
-        bool summarized; // the summary line was traced before the failure
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos, 2, false},
-                 {abi::kEdPos, abi::kOpLineNum, 2, false},
-                 {abi::kEdPos, abi::kOpLinePos, 1, false},
-                 {abi::kEdGetStr, -1, 1, false},
-                 {abi::kDebugOutput, -1, 2, false},
-                 // Giving the text is the guarded region's last step.
-                 {abi::kRetChar, -1, 1, true}};
-    Init();
-    const std::int32_t handle = OpenAt("abc\ndef", 6);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.routine << "/" << c.op << " #" << c.nth);
-        if (!CanRaise(c.routine))
-            continue; // a Windows trace line cannot raise (see CanRaise)
-        host.ClearControls();
-        host.RaiseOnCall(c.routine, c.nth, c.op);
-        CallResult r = Call("CODEWREN_CONTEXT", {Arg(2)});
-        EXPECT_EQ(r.dispatchAnswer, 0);
-        ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), C(""));
-        std::vector<std::string> trace = {ValidEditor(handle)};
-        if (c.summarized)
-            trace.push_back(Summary(2, 2, 1, 6, 6));
-        trace.push_back("Error getting context");
-        EXPECT_EQ(r.trace, Lines(trace));
     }
 }
 

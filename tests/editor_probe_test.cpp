@@ -182,46 +182,6 @@ TEST_F(ProbeTest, IsEditorActive)
     }
 }
 
-TEST_F(ProbeTest, IsEditorActiveCatchesEachRaisedFailure)
-{
-    const char *const confirmed = "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 0, Line: 1, Char: 97";
-    struct Case {
-        std::int32_t routine;
-        std::int32_t op;
-        const char *traced; // the probe's own line before the error line, or nullptr
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos, nullptr},
-                 {abi::kEdPos, abi::kOpLineNum, nullptr},
-                 {abi::kEdPos, abi::kOpLinePos, nullptr},
-                 {abi::kEdGetChar, -1, nullptr},
-                 // Giving the answer is the guarded region's last step.
-                 {abi::kRetLogical, -1, confirmed}};
-    Init();
-    host.OpenEditor("abc");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.routine << "/" << c.op);
-        host.ClearControls();
-        host.RaiseOnCall(c.routine, 1, c.op);
-        CallResult r = Call("CODEWREN_ISEDITORACTIVE");
-        EXPECT_EQ(r.dispatchAnswer, 0);
-        ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), F());
-        std::vector<std::string> trace = {"IsEditorActive: Testing window handle: 1"};
-        if (c.traced != nullptr)
-            trace.push_back(c.traced);
-        trace.push_back("IsEditorActive: Exception caught - Definitely not an editor");
-        EXPECT_EQ(r.trace, Lines(trace));
-    }
-
-    // Before the guard, a failure in giving the answer leaves it to the host.
-    host.ClearControls();
-    ASSERT_EQ(Call("CODEWREN_SHUTDOWN").Value(), T());
-    host.RaiseOnCall(abi::kRetLogical, 1);
-    CallResult refused = Call("CODEWREN_ISEDITORACTIVE");
-    EXPECT_EQ(refused.dispatchAnswer, 1);
-    EXPECT_TRUE(refused.results.empty());
-    EXPECT_EQ(refused.trace, Lines({"IsEditorActive: Codewren not initialized"}));
-}
-
 const char kHead[] = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
 
 // The whole diagnosis text, byte for byte, traced as one line and returned.
@@ -321,38 +281,6 @@ TEST_F(ProbeTest, Diagnose)
         h.ClearTrace();
         c.setUp(h);
         CallResult r = h.Call("CODEWREN_DIAGNOSE");
-        EXPECT_EQ(r.dispatchAnswer, 0);
-        ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), C(c.text)) << r.Value().ToString();
-        EXPECT_EQ(r.trace, Lines({c.text}));
-    }
-}
-
-// A failure raised at each host routine of the probing ends the text with the
-// exception piece, whatever it held by then.
-TEST_F(ProbeTest, DiagnoseCatchesEachRaisedFailure)
-{
-    const std::string head = kHead;
-    const std::string exception = "\nEXCEPTION during diagnosis ERROR";
-    struct Case {
-        std::int32_t routine;
-        std::int32_t op;
-        std::string text;
-    } cases[] = {
-        {abi::kEdPos, abi::kOpGetPos, head + exception},
-        {abi::kEdPos, abi::kOpLineNum, head + "\nPos: 0 OK" + exception},
-        {abi::kEdPos, abi::kOpLinePos, head + "\nPos: 0 OK\nLine: 1 OK" + exception},
-        {abi::kEdGetChar, -1, head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK" + exception},
-        {abi::kEdGetEnv, -1,
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 120 (ASCII: x) OK" + exception},
-    };
-    Init();
-    host.OpenEditor("xyz");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.routine << "/" << c.op);
-        host.ClearControls();
-        host.RaiseOnCall(c.routine, 1, c.op);
-        CallResult r = Call("CODEWREN_DIAGNOSE");
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.text)) << r.Value().ToString();

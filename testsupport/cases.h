@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -28,7 +29,10 @@ using hostsim::HostValue;
 struct Outcome {
     hostsim::Word dispatch = 0;     // the DispatchAPI answer
     std::vector<HostValue> results; // every result given, in order
-    std::vector<std::string> lines; // messages that must be traced, in order
+    // The messages traced after the failure, in order and nothing else: the
+    // whole trace is what the clean run traced before the failing call, then
+    // these.
+    std::vector<std::string> lines;
 };
 
 // One row. `plan` lists the host routines of the main path in order, one
@@ -53,6 +57,9 @@ struct Case {
     HostValue noEditor;
     std::string noEditorLine;
     std::map<char, Outcome> outcomes;
+    // Calls made after a failure inside the function's guard (G), each with
+    // the value it must give; none of them may change the document in front.
+    std::vector<std::pair<std::string, HostValue>> afterGuarded;
 };
 
 struct Step {

@@ -82,16 +82,6 @@ inline void ExpectNoHeap(const HeapCount &heap, int raised)
     }
 }
 
-// `want` appears in `trace`, message by message, in order.
-inline bool TracedInOrder(const std::vector<std::string> &trace, const std::vector<std::string> &want)
-{
-    std::size_t at = 0;
-    for (const std::string &line : trace)
-        if (at < want.size() && line == TraceLine(want[at]))
-            ++at;
-    return at == want.size();
-}
-
 inline std::string Tokens(const CallResult &r)
 {
     std::string out;
