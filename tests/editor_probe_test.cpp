@@ -2,6 +2,7 @@
 // it, and the two probes CODEWREN_ISEDITORACTIVE and CODEWREN_DIAGNOSE against
 // the reference host and forced answers.
 #include <functional>
+#include <optional>
 
 #include "fixture.h"
 
@@ -12,42 +13,53 @@ namespace
 
 using ProbeTest = LibraryTest;
 
+// Set-ups: what stands in front of the library, and any answer forced for it.
+void NoWindow(Host &) {}
+void PlainWindow(Host &h)
+{
+    h.OpenPlainWindow("form");
+}
+void Abc(Host &h)
+{
+    h.OpenEditor("abc");
+}
+// "abc" with the answer of one of _EdGetPos's operations forced.
+std::function<void(Host &)> AbcForced(std::int32_t op, std::int32_t answer)
+{
+    return [=](Host &h) {
+        h.OpenEditor("abc");
+        h.ForceAnswer(abi::kEdPos, op, answer);
+    };
+}
+// "abc" with the first call of one of _EdGetPos's operations raising.
+std::function<void(Host &)> AbcRaising(std::int32_t op)
+{
+    return [=](Host &h) {
+        h.OpenEditor("abc");
+        h.RaiseOnCall(abi::kEdPos, 1, op);
+    };
+}
+std::function<void(Host &)> EditorAt(std::string text, std::int32_t cursor)
+{
+    return [=](Host &h) { h.EditorOf(h.OpenEditor(text)).cursor = cursor; };
+}
+
 // Each refusal of the resolver, and its one success, as three functions see it.
 TEST_F(ProbeTest, ResolverRefusesAndAccepts)
 {
+    const std::string notEditor = "Active window is not an editor ";
     struct Case {
         const char *name;
         std::function<void(Host &)> setUp;
-        const char *resolverLine; // nullptr: the window is accepted
+        std::optional<std::string> line; // the resolver's refusal; none: the window is accepted
     } cases[] = {
-        {"no window", [](Host &) {}, "No active window found"},
-        {"plain window", [](Host &h) { h.OpenPlainWindow("form"); },
-         "Active window is not an editor (invalid position)"},
-        {"line 0",
-         [](Host &h) {
-             h.OpenEditor("abc");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 0);
-         },
-         "Active window is not an editor (invalid line)"},
-        {"raised position",
-         [](Host &h) {
-             h.OpenEditor("abc");
-             h.RaiseOnCall(abi::kEdPos, 1, abi::kOpGetPos);
-         },
-         "Active window is not an editor (exception)"},
-        {"raised line",
-         [](Host &h) {
-             h.OpenEditor("abc");
-             h.RaiseOnCall(abi::kEdPos, 1, abi::kOpLineNum);
-         },
-         "Active window is not an editor (exception)"},
-        {"cursor at 0 on line 1", [](Host &h) { h.OpenEditor("abc"); }, nullptr},
-        {"negative line start is not read",
-         [](Host &h) {
-             h.OpenEditor("abc");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -4);
-         },
-         nullptr},
+        {"no window", NoWindow, "No active window found"},
+        {"plain window", PlainWindow, notEditor + "(invalid position)"},
+        {"line 0", AbcForced(abi::kOpLineNum, 0), notEditor + "(invalid line)"},
+        {"raised position", AbcRaising(abi::kOpGetPos), notEditor + "(exception)"},
+        {"raised line", AbcRaising(abi::kOpLineNum), notEditor + "(exception)"},
+        {"cursor at 0 on line 1", Abc, std::nullopt},
+        {"negative line start is not read", AbcForced(abi::kOpLinePos, -4), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,13 +72,14 @@ TEST_F(ProbeTest, ResolverRefusesAndAccepts)
         CallResult pos = h.Call("CODEWREN_GETPOS");
         CallResult row = h.Call("CODEWREN_GETROW");
         CallResult ctx = h.Call("CODEWREN_CONTEXT", {Arg(1)});
-        if (c.resolverLine != nullptr) {
+        if (c.line) {
+            const std::string &resolverLine = *c.line;
             EXPECT_EQ(pos.Value(), I(-1));
-            EXPECT_EQ(pos.trace, Lines({c.resolverLine}));
+            EXPECT_EQ(pos.trace, Lines({resolverLine}));
             EXPECT_EQ(row.Value(), I(-1));
-            EXPECT_EQ(row.trace, Lines({c.resolverLine, "GetCursorRow: No active editor window"}));
+            EXPECT_EQ(row.trace, Lines({resolverLine, "GetCursorRow: No active editor window"}));
             EXPECT_EQ(ctx.Value(), C(""));
-            EXPECT_EQ(ctx.trace, Lines({c.resolverLine}));
+            EXPECT_EQ(ctx.trace, Lines({resolverLine}));
             // A refused window is never asked for its line start.
             for (const hostsim::HostCall &call : row.calls) {
                 EXPECT_FALSE(call.routine == abi::kEdPos && call.Int(2) == abi::kOpLinePos)
@@ -112,56 +125,25 @@ TEST_F(ProbeTest, ResolverAsksForTheFrontWindowOutsideItsGuard)
 // CODEWREN_ISEDITORACTIVE path by path.
 TEST_F(ProbeTest, IsEditorActive)
 {
-    const std::string testing = "IsEditorActive: Testing window handle: 1";
+    // Each line after "IsEditorActive: Testing window handle: 1", unless
+    // `tested` is false; the answer is true exactly for a confirmed editor.
+    const std::string confirmed = "CONFIRMED EDITOR - Handle: 1, ";
+    auto refused = [](const char *what) { return "Invalid " + std::string(what) + " - Not an editor"; };
     struct Case {
         const char *name;
         bool init;
         std::function<void(Host &)> setUp;
-        bool value;
-        std::vector<std::string> trace;
+        bool tested;
+        std::string line;
     } cases[] = {
-        {"not initialized",
-         false,
-         [](Host &h) { h.OpenEditor("abc"); },
-         false,
-         {"IsEditorActive: Codewren not initialized"}},
-        {"no window", true, [](Host &) {}, false, {"IsEditorActive: No window on top"}},
-        {"plain window",
-         true,
-         [](Host &h) { h.OpenPlainWindow("form"); },
-         false,
-         {testing, "IsEditorActive: Invalid cursor position - Not an editor"}},
-        {"line 0",
-         true,
-         [](Host &h) {
-             h.OpenEditor("abc");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 0);
-         },
-         false,
-         {testing, "IsEditorActive: Invalid line number - Not an editor"}},
-        {"negative line start",
-         true,
-         [](Host &h) {
-             h.OpenEditor("abc");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -1);
-         },
-         false,
-         {testing, "IsEditorActive: Invalid line start position - Not an editor"}},
-        {"cursor at 0 on line 1",
-         true,
-         [](Host &h) { h.OpenEditor("abc"); },
-         true,
-         {testing, "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 0, Line: 1, Char: 97"}},
-        {"byte 233 on line 2",
-         true,
-         [](Host &h) { h.EditorOf(h.OpenEditor("ab\ncd\xE9")).cursor = 5; },
-         true,
-         {testing, "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 5, Line: 2, Char: -23"}},
-        {"cursor at the end",
-         true,
-         [](Host &h) { h.EditorOf(h.OpenEditor("ab")).cursor = 2; },
-         true,
-         {testing, "IsEditorActive: CONFIRMED EDITOR - Handle: 1, Pos: 2, Line: 1, Char: 0"}},
+        {"not initialized", false, Abc, false, "Codewren not initialized"},
+        {"no window", true, NoWindow, false, "No window on top"},
+        {"plain window", true, PlainWindow, true, refused("cursor position")},
+        {"line 0", true, AbcForced(abi::kOpLineNum, 0), true, refused("line number")},
+        {"line start -1", true, AbcForced(abi::kOpLinePos, -1), true, refused("line start position")},
+        {"cursor at 0 on line 1", true, Abc, true, confirmed + "Pos: 0, Line: 1, Char: 97"},
+        {"byte 233, line 2", true, EditorAt("ab\ncd\xE9", 5), true, confirmed + "Pos: 5, Line: 2, Char: -23"},
+        {"cursor at the end", true, EditorAt("ab", 2), true, confirmed + "Pos: 2, Line: 1, Char: 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +156,12 @@ TEST_F(ProbeTest, IsEditorActive)
         CallResult r = h.Call("CODEWREN_ISEDITORACTIVE");
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), HostValue::Logical(c.value));
-        EXPECT_EQ(r.trace, Lines(c.trace));
+        EXPECT_EQ(r.Value(), HostValue::Logical(c.line.starts_with(confirmed)));
+        std::vector<std::string> trace;
+        if (c.tested)
+            trace.push_back("IsEditorActive: Testing window handle: 1");
+        trace.push_back("IsEditorActive: " + c.line);
+        EXPECT_EQ(r.trace, Lines(trace));
         if (!c.init) {
             EXPECT_EQ(r.CountCalls(abi::kWOnTop), 0);
         }
