@@ -23,9 +23,14 @@ TEST_F(CharParamTest, HandleGrowsByOneAndHoldsTheNul)
         std::string inserted;
         bool shown;
     } cases[] = {
-        {"abc", "abc", true}, {std::string("ab\0cd", 5), "ab", true}, {std::string("x\0", 2), "x", true},
-        {"", "", false},      {std::string("\0abc", 4), "", false},
+        // clang-format off
+        {"abc", "abc", true},
+        {std::string("ab\0cd", 5), "ab", true},
+        {std::string("x\0", 2), "x", true},
+        {"", "", false},
+        {std::string("\0abc", 4), "", false},
     };
+    // clang-format on
     Init();
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
@@ -63,11 +68,17 @@ TEST_F(CharParamTest, HandleThatCannotGrowRaisesError182)
         const char *function;
         Cause cause;
     } cases[] = {
-        {"CODEWREN_SUGGEST", Cause::HostRefuses},       {"CODEWREN_SETWINDOW", Cause::HostRefuses},
-        {"CODEWREN_SUGGEST", Cause::LengthInt32Max},    {"CODEWREN_SETWINDOW", Cause::LengthInt32Max},
-        {"CODEWREN_REPLACESEL", Cause::LengthInt32Max}, {"CODEWREN_INSERT", Cause::LengthInt32Max},
-        {"CODEWREN_SUGGEST", Cause::LengthUint32Max},   {"CODEWREN_INSERT", Cause::LengthUint32Max},
+        // clang-format off
+        {"CODEWREN_SUGGEST", Cause::HostRefuses},
+        {"CODEWREN_SETWINDOW", Cause::HostRefuses},
+        {"CODEWREN_SUGGEST", Cause::LengthInt32Max},
+        {"CODEWREN_SETWINDOW", Cause::LengthInt32Max},
+        {"CODEWREN_REPLACESEL", Cause::LengthInt32Max},
+        {"CODEWREN_INSERT", Cause::LengthInt32Max},
+        {"CODEWREN_SUGGEST", Cause::LengthUint32Max},
+        {"CODEWREN_INSERT", Cause::LengthUint32Max},
     };
+    // clang-format on
     const std::int32_t h = OpenAt("abc", 3);
     Init();
     Show("XY");

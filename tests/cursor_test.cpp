@@ -446,11 +446,15 @@ TEST_F(CursorTest, GetLineCatchesEachRaisedFailure)
         std::int32_t routine;
         std::int32_t op;
         int nth;
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos, 2},
-                 {abi::kEdPos, abi::kOpLineNum, 2},
-                 {abi::kEdPos, abi::kOpLinePos, 1},
-                 {abi::kEdPos, abi::kOpLinePos, 2},
-                 {abi::kEdGetStr, -1, 1}};
+    } cases[] = {
+        // clang-format off
+        {abi::kEdPos, abi::kOpGetPos, 2},
+        {abi::kEdPos, abi::kOpLineNum, 2},
+        {abi::kEdPos, abi::kOpLinePos, 1},
+        {abi::kEdPos, abi::kOpLinePos, 2},
+        {abi::kEdGetStr, -1, 1},
+    };
+    // clang-format on
     Init();
     const std::int32_t handle = host.OpenEditor("abc\ndef");
     for (const Case &c : cases) {

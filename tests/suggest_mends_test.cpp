@@ -22,11 +22,16 @@ TEST_F(SuggestMendsTest, EndingsRefuseWhileAnotherEditorIsInFront)
         const char *action;
         Front front;
     } cases[] = {
-        {"CODEWREN_HIDE", "hidden", Front::Editor},         {"CODEWREN_ACCEPT", "accepted", Front::Editor},
-        {"CODEWREN_ISSELECTED", "checked", Front::Editor},  {"CODEWREN_HIDE", "hidden", Front::Plain},
-        {"CODEWREN_ACCEPT", "accepted", Front::Plain},      {"CODEWREN_ISSELECTED", "checked", Front::Plain},
+        // clang-format off
+        {"CODEWREN_HIDE", "hidden", Front::Editor},
+        {"CODEWREN_ACCEPT", "accepted", Front::Editor},
+        {"CODEWREN_ISSELECTED", "checked", Front::Editor},
+        {"CODEWREN_HIDE", "hidden", Front::Plain},
+        {"CODEWREN_ACCEPT", "accepted", Front::Plain},
+        {"CODEWREN_ISSELECTED", "checked", Front::Plain},
         {"CODEWREN_HIDE", "hidden", Front::HandleMinusOne},
     };
+    // clang-format on
     Init();
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.function << " front " << static_cast<int>(c.front));

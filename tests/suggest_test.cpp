@@ -156,7 +156,17 @@ TEST_F(SuggestTest, IsSelectedAtTheRangesEndsAndOnePastThem)
     struct Case {
         std::int32_t cursor;
         bool inside;
-    } cases[] = {{2, false}, {3, true}, {4, true}, {6, true}, {7, false}, {0, false}, {9, false}};
+    } cases[] = {
+        // clang-format off
+        {2, false},
+        {3, true},
+        {4, true},
+        {6, true},
+        {7, false},
+        {0, false},
+        {9, false},
+    };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cursor);
         Call("CODEWREN_SHUTDOWN");
@@ -205,7 +215,15 @@ TEST_F(SuggestTest, LongTextsAreCutTo2047Characters)
     struct Case {
         std::size_t length;
         std::size_t shown;
-    } cases[] = {{1, 1}, {2046, 2046}, {2047, 2047}, {2048, 2047}, {10000, 2047}};
+    } cases[] = {
+        // clang-format off
+        {1, 1},
+        {2046, 2046},
+        {2047, 2047},
+        {2048, 2047},
+        {10000, 2047},
+    };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.length);
         Call("CODEWREN_SHUTDOWN");
