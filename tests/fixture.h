@@ -17,6 +17,7 @@
 #include "host.h"
 #include "platform.h"
 #include "status_text.h"
+#include "values.h"
 
 namespace codewren_test
 {
@@ -85,42 +86,13 @@ class Host : public hostsim::Host
     }
 };
 
-inline HostValue T()
-{
-    return HostValue::Logical(true);
-}
-inline HostValue F()
-{
-    return HostValue::Logical(false);
-}
-inline HostValue I(std::int32_t v)
-{
-    return HostValue::Integer(v);
-}
-inline HostValue C(std::string s)
-{
-    return HostValue::Character(std::move(s));
-}
-
-// "Codewren: <message>\n", as every trace line reads.
-inline std::string Line(const std::string &message)
-{
-    return "Codewren: " + message + "\n";
-}
-
-inline std::vector<std::string> Lines(const std::vector<std::string> &messages)
-{
-    std::vector<std::string> out;
-    for (const std::string &m : messages)
-        out.push_back(Line(m));
-    return out;
-}
-
-// The resolver's message for the editor it accepted.
-inline std::string ValidEditor(std::int32_t handle)
-{
-    return "Valid editor window found: " + std::to_string(handle);
-}
+using testsupport::C;
+using testsupport::F;
+using testsupport::I;
+using testsupport::Line;
+using testsupport::Lines;
+using testsupport::T;
+using testsupport::ValidEditor;
 
 // The routines a call ran, in order, routine 96 shown with its operation.
 inline std::vector<std::string> Routines(const CallResult &r)

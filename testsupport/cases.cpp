@@ -14,30 +14,13 @@ namespace proof
 
 namespace abi = hostsim::abi;
 
-std::string TraceLine(const std::string &message)
-{
-    return "Codewren: " + message + "\n";
-}
-
 namespace
 {
 
-HostValue T()
-{
-    return HostValue::Logical(true);
-}
-HostValue F()
-{
-    return HostValue::Logical(false);
-}
-HostValue I(std::int32_t v)
-{
-    return HostValue::Integer(v);
-}
-HostValue C(std::string s)
-{
-    return HostValue::Character(std::move(s));
-}
+using testsupport::C;
+using testsupport::F;
+using testsupport::I;
+using testsupport::T;
 
 // A small program in the host's own language, with CR LF line ends.
 const std::string kProgram = "PROCEDURE Main\r\n    LOCAL lnCount\r\n    lnCount = 0\r\nENDPROC\r\n";

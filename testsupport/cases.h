@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host.h"
+#include "values.h"
 
 namespace proof
 {
@@ -80,8 +81,7 @@ std::string RoutineToken(const HostCall &call);
 // The outcome a row demands for a failure raised at `step` of its plan,
 // given the results the main path had given before that step.
 Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &resultsBefore);
-// "Codewren: <message>\n".
-std::string TraceLine(const std::string &message);
+using testsupport::Line;
 
 // LibraryState as CODEWREN_STATUS shows it.
 struct Status {

@@ -112,7 +112,7 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         EXPECT_FALSE(r.error.has_value());
         std::vector<std::string> trace = TracedBefore(baseline, k);
         for (const std::string &m : want.lines)
-            trace.push_back(TraceLine(m));
+            trace.push_back(Line(m));
         EXPECT_EQ(r.trace, trace);
         // An unlock the host itself refused leaves its lock standing.
         ExpectUnlockedOnce(r, step.routine == "HUnLock");
