@@ -3,17 +3,19 @@
 // makes on its main path, and what the call must do when any one of those
 // host routines raises a failure. The fault-injection, heap and benchmark
 // programs all run from this table.
-#ifndef CODEWREN_PROOF_CASES_H
-#define CODEWREN_PROOF_CASES_H
+#ifndef CODEWREN_TESTSUPPORT_CASES_H
+#define CODEWREN_TESTSUPPORT_CASES_H
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
+#include "values.h"
 
 namespace proof
 {
@@ -28,7 +30,10 @@ using hostsim::HostValue;
 struct Outcome {
     hostsim::Word dispatch = 0;     // the DispatchAPI answer
     std::vector<HostValue> results; // every result given, in order
-    std::vector<std::string> lines; // messages that must be traced, in order
+    // The messages traced after the failure, in order and nothing else: the
+    // whole trace is what the clean run traced before the failing call, then
+    // these.
+    std::vector<std::string> lines;
 };
 
 // One row. `plan` lists the host routines of the main path in order, one
@@ -53,6 +58,9 @@ struct Case {
     HostValue noEditor;
     std::string noEditorLine;
     std::map<char, Outcome> outcomes;
+    // Calls made after a failure inside the function's guard (G), each with
+    // the value it must give; none of them may change the document in front.
+    std::vector<std::pair<std::string, HostValue>> afterGuarded;
 };
 
 struct Step {
@@ -74,8 +82,7 @@ std::string RoutineToken(const HostCall &call);
 // The outcome a row demands for a failure raised at `step` of its plan,
 // given the results the main path had given before that step.
 Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &resultsBefore);
-// "Codewren: <message>\n".
-std::string TraceLine(const std::string &message);
+using testsupport::Line;
 
 // LibraryState as CODEWREN_STATUS shows it.
 struct Status {

@@ -2,7 +2,8 @@
 // routine order and guarded region.
 #include "cases.h"
 
-#include <cstdio>
+#include "status_text.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,30 +15,13 @@ namespace proof
 
 namespace abi = hostsim::abi;
 
-std::string TraceLine(const std::string &message)
-{
-    return "Codewren: " + message + "\n";
-}
-
 namespace
 {
 
-HostValue T()
-{
-    return HostValue::Logical(true);
-}
-HostValue F()
-{
-    return HostValue::Logical(false);
-}
-HostValue I(std::int32_t v)
-{
-    return HostValue::Integer(v);
-}
-HostValue C(std::string s)
-{
-    return HostValue::Character(std::move(s));
-}
+using testsupport::C;
+using testsupport::F;
+using testsupport::I;
+using testsupport::T;
 
 // A small program in the host's own language, with CR LF line ends.
 const std::string kProgram = "PROCEDURE Main\r\n    LOCAL lnCount\r\n    lnCount = 0\r\nENDPROC\r\n";
@@ -49,6 +33,14 @@ const std::int32_t kSelStart = static_cast<std::int32_t>(kProgram.find("lnCount"
 const std::int32_t kSelEnd = kSelStart + 7;
 
 const char *kResolverException = "Active window is not an editor (exception)";
+
+// After a failed show nothing is recorded: Esc, Tab and the cursor test all
+// refuse, and leave the document as the failure left it.
+const std::vector<std::pair<std::string, HostValue>> kNothingShown = {
+    {"CODEWREN_HIDE", HostValue::Logical(false)},
+    {"CODEWREN_ACCEPT", HostValue::Logical(false)},
+    {"CODEWREN_ISSELECTED", HostValue::Logical(false)},
+};
 
 // The plan of FindActiveEditor: _WOnTop lies outside its guard.
 const std::string kResolve = "U:WOnTop R:GetPos R:LineNum R:Trace ";
@@ -327,7 +319,9 @@ std::vector<Case> Build()
          F(),
          "Error displaying suggestion",
          F(),
-         "ShowSuggestion: Invalid window handle"});
+         "ShowSuggestion: Invalid window handle",
+         {},
+         kNothingShown});
     add({"CODEWREN_HIDE",
          "suggestion shown",
          Suggested,
@@ -553,7 +547,9 @@ std::vector<Case> Build()
          F(),
          "Error displaying suggestion",
          F(),
-         "ShowSuggestion: Invalid window handle"});
+         "ShowSuggestion: Invalid window handle",
+         {},
+         kNothingShown});
     {
         const std::string header = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
         const std::string plainPos = "\nPos: -1 ERROR";
@@ -617,6 +613,63 @@ std::vector<Case> Build()
          kResolve + "U:SetHandSize U:HLock U:HandToPtr G:SetPos G:Insert G:HUnLock G:Trace G:RetLogical",
          F(),
          "Error inserting text",
+         F(),
+         ""});
+    // Before the guard: not initialized, the refusal's line and its result
+    // are outside it.
+    add({"CODEWREN_ISEDITORACTIVE",
+         "not initialized",
+         [](Host &h) {
+             Fresh(h, false);
+             Program(h);
+         },
+         {},
+         F(),
+         "U:Trace U:RetLogical"});
+    // The new-file probe on the paths the rows above do not take: no
+    // selection, and a selection the probe reads backwards (the copy leaves
+    // the cursor before where it stood).
+    add({"CODEWREN_HASSELECTION",
+         "new file, no selection",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {},
+         F(),
+         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Trace G:RetLogical",
+         F(),
+         "HasSelection: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_HASSELECTION",
+         "new file, selection read backwards",
+         [](Host &h) {
+             Fresh(h);
+             Program(h, false, kSelEnd);
+             h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelEnd, 2, 1);
+             h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelStart, 3, 1);
+         },
+         {},
+         T(),
+         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:SetPos G:Trace G:RetLogical",
+         F(),
+         "HasSelection: Exception occurred",
+         F(),
+         ""});
+    add({"CODEWREN_REPLACESEL",
+         "new file, no selection",
+         [](Host &h) {
+             Fresh(h);
+             Program(h);
+         },
+         {"lnTotal"},
+         T(),
+         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:GetPos G:Copy G:GetPos "
+                    "G:Trace G:Insert "
+                    "G:HUnLock G:Trace G:RetLogical",
+         F(),
+         "ReplaceSelectedText: Exception occurred",
          F(),
          ""});
     return rows;
@@ -720,15 +773,14 @@ Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &
 Status ReadStatus(Host &host)
 {
     Status s;
-    const CallResult r = host.Call("CODEWREN_STATUS");
-    const HostValue v = r.Value();
+    const HostValue v = host.Call("CODEWREN_STATUS").Value();
     if (v.type != HostValue::Type::Character)
         return s;
-    char yes[8] = {};
-    if (std::sscanf(v.text.c_str(), "State: %d, Window: %d, Initialized: %7s", &s.state, &s.window, yes) ==
-        3) {
-        s.initialized = std::string(yes) == "Yes";
-        s.parsed = std::string(yes) == "Yes" || std::string(yes) == "No";
+    if (const auto parsed = hostsim::ParseStatusText(v.text)) {
+        s.state = parsed->state;
+        s.window = parsed->window;
+        s.initialized = parsed->initialized;
+        s.parsed = true;
     }
     return s;
 }
