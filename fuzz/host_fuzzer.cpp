@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host.h"
 #include "input.h"
+#include "status_text.h"
 
 namespace abi = hostsim::abi;
 using hostsim::CallResult;
@@ -219,15 +221,12 @@ void CheckState(Host &host)
 {
     host.ClearControls();
     const CallResult r = host.Call("CODEWREN_STATUS");
-    int state = -1, window = 0;
-    char yes[8] = {};
-    if (r.results.size() != 1 ||
-        std::sscanf(r.results[0].text.c_str(), "State: %d, Window: %d, Initialized: %7s", &state, &window,
-                    yes) != 3)
+    const auto status = r.results.size() == 1 ? hostsim::ParseStatusText(r.results[0].text) : std::nullopt;
+    if (!status)
         Finding("CODEWREN_STATUS unreadable");
-    const bool initialized = std::strcmp(yes, "Yes") == 0;
-    if (state < 0 || state > 2 || (state == 0) != !initialized)
-        Finding("state " + std::to_string(state) + " with initialized " + yes);
+    if (status->state < 0 || status->state > 2 || (status->state == 0) != !status->initialized)
+        Finding("state " + std::to_string(status->state) + " with initialized " +
+                (status->initialized ? "Yes" : "No"));
 }
 
 // The buffer checks rest on AddressSanitizer seeing the red zone behind a

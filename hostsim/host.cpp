@@ -69,39 +69,40 @@ Word HostTrampoline(std::int32_t routine, const Word *args, std::int32_t count, 
     return answer;
 }
 
-const char *RoutineName(std::int32_t routine, std::int32_t op)
+const std::vector<RoutineId> routineTable = {
+    {"_SetHandSize", abi::kSetHandSize, -1},
+    {"_HLock", abi::kHLock, -1},
+    {"_HUnLock", abi::kHUnLock, -1},
+    {"_HandToPtr", abi::kHandToPtr, -1},
+    {"_RetLogical", abi::kRetLogical, -1},
+    {"_RetInt", abi::kRetInt, -1},
+    {"_RetChar", abi::kRetChar, -1},
+    {"_WOnTop", abi::kWOnTop, -1},
+    {"_Error", abi::kError, -1},
+    {"_EdOpenFile", abi::kEdOpenFile, -1},
+    {"_EdGetPos", abi::kEdPos, abi::kOpGetPos},
+    {"_EdSetPos", abi::kEdPos, abi::kOpSetPos},
+    {"_EdGetLineNum", abi::kEdPos, abi::kOpLineNum},
+    {"_EdGetLinePos", abi::kEdPos, abi::kOpLinePos},
+    {"_EdInsert", abi::kEdInsert, -1},
+    {"_EdRemoveSel", abi::kEdRemoveSelection, -1},
+    {"_EdGetChar", abi::kEdGetChar, -1},
+    {"_EdGetStr", abi::kEdGetStr, -1},
+    {"_EdSelect", abi::kEdSelect, -1},
+    {"_EdCopy", abi::kEdCopy, -1},
+    {"_EdSwitch", abi::kEdSwitch, -1},
+    {"_EdGetEnv", abi::kEdGetEnv, -1},
+    {"OutputDebugStringA", abi::kDebugOutput, -1},
+    {"GetAsyncKeyState", abi::kKeyState, -1},
+};
+
+bool SameName(const std::string &a, const char *b)
 {
-    switch (routine) {
-    case abi::kSetHandSize: return "_SetHandSize";
-    case abi::kHLock: return "_HLock";
-    case abi::kHUnLock: return "_HUnLock";
-    case abi::kHandToPtr: return "_HandToPtr";
-    case abi::kRetLogical: return "_RetLogical";
-    case abi::kRetInt: return "_RetInt";
-    case abi::kRetChar: return "_RetChar";
-    case abi::kWOnTop: return "_WOnTop";
-    case abi::kError: return "_Error";
-    case abi::kEdOpenFile: return "_EdOpenFile";
-    case abi::kEdPos:
-        switch (op) {
-        case abi::kOpSetPos: return "_EdSetPos";
-        case abi::kOpLinePos: return "_EdGetLinePos";
-        case abi::kOpLineNum: return "_EdGetLineNum";
-        case abi::kOpGetPos: return "_EdGetPos";
-        default: return "routine 96";
-        }
-    case abi::kEdInsert: return "_EdInsert";
-    case abi::kEdRemoveSelection: return "selection removal";
-    case abi::kEdGetChar: return "_EdGetChar";
-    case abi::kEdGetStr: return "_EdGetStr";
-    case abi::kEdSelect: return "_EdSelect";
-    case abi::kEdCopy: return "copy";
-    case abi::kEdSwitch: return "editor switch";
-    case abi::kEdGetEnv: return "_EdGetEnv";
-    case abi::kDebugOutput: return "trace";
-    case abi::kKeyState: return "key state";
-    default: return "unknown routine";
-    }
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
 }
 
 std::string Escaped(const std::string &s)
@@ -135,6 +136,27 @@ std::string Upper(std::string s)
 }
 
 } // namespace
+
+const std::vector<RoutineId> &Routines()
+{
+    return routineTable;
+}
+
+const RoutineId *FindRoutine(const std::string &name)
+{
+    for (const RoutineId &r : routineTable)
+        if (SameName(name, r.name))
+            return &r;
+    return nullptr;
+}
+
+std::string RoutineName(std::int32_t routine, std::int32_t op)
+{
+    for (const RoutineId &r : routineTable)
+        if (r.routine == routine && (r.op == -1 || r.op == op))
+            return r.name;
+    return "routine " + std::to_string(routine);
+}
 
 HostValue HostValue::Logical(bool v)
 {
@@ -254,8 +276,10 @@ void Host::Load(const std::string &path)
     abi::Request load{abi::kLoad, &HostTrampoline, nullptr, nullptr};
     const Word answer = Dispatch(&load);
     if (answer == 0) {
+        // The module is gone: nothing may keep pointing into it.
         platform::CloseLibrary(library_);
         library_ = nullptr;
+        dispatch_ = nullptr;
         throw LoadError("library " + path + " refused the load request");
     }
     table_ = reinterpret_cast<const abi::FoxTable *>(answer);
@@ -550,7 +574,7 @@ Word Host::Answer(std::int32_t routine, const Word *args, std::int32_t count, st
     if (count > 0 && args != nullptr)
         call.args.assign(args, args + count);
     const int index = current_ != nullptr ? static_cast<int>(current_->calls.size()) + 1 : 0;
-    const std::int32_t op = routine == abi::kEdPos && count == 3 ? static_cast<std::int32_t>(args[2]) : -1;
+    const std::int32_t op = routine == abi::kEdPos && call.args.size() == 3 ? call.Int(2) : -1;
     const int nthOfRoutine = ++counts_[{routine, -1}];
     const int nthOfOp = op >= 0 ? ++counts_[{routine, op}] : nthOfRoutine;
 
@@ -663,6 +687,8 @@ Word Host::EditorRoutine(const HostCall &call)
 
     if (call.routine == abi::kEdGetEnv && envForce_) {
         auto *env = reinterpret_cast<abi::EdEnv *>(call.args[1]);
+        if (env == nullptr)
+            throw Raise{};
         env->length = envForce_->length;
         env->selStart = envForce_->selStart;
         env->selEnd = envForce_->selEnd;

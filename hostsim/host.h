@@ -23,6 +23,24 @@ namespace hostsim
 
 using Word = abi::Word;
 
+// A host routine by the kit's name. Routine 96 has one name per operation;
+// every other routine has op -1.
+struct RoutineId {
+    const char *name;
+    std::int32_t routine;
+    std::int32_t op;
+};
+
+// Every routine the host answers, by the names transcripts print and scripts
+// accept: _SetHandSize ... _EdGetEnv, and OutputDebugStringA and
+// GetAsyncKeyState for routines 200 and 201.
+const std::vector<RoutineId> &Routines();
+// The routine of that name (case-insensitive), or null.
+const RoutineId *FindRoutine(const std::string &name);
+// The kit's name of a routine, with its operation for routine 96 (any op for
+// the others); "routine N" for a routine or operation the table lacks.
+std::string RoutineName(std::int32_t routine, std::int32_t op = -1);
+
 // A value as host-language code sees it.
 struct HostValue {
     enum class Type { None, Logical, Integer, Character };

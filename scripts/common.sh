@@ -27,7 +27,10 @@ BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 # The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang).
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The fuzz preset names clang++-14, Debian 12's clang, so that the runtime
+# package is always the one of the compiler that runs: change the two together.
+FUZZ_CLANG_VERSION=14
+FUZZ_PACKAGES=("clang-$FUZZ_CLANG_VERSION" "libclang-rt-$FUZZ_CLANG_VERSION-dev")
 
 project_root() {
     cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd

@@ -3,6 +3,7 @@
 // handlers): the handle grown by one byte and NUL-terminated, the text
 // measured to its first NUL, the handle unlocked on every path, and host
 // error 182 when the handle cannot grow.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -22,9 +23,14 @@ TEST_F(CharParamTest, HandleGrowsByOneAndHoldsTheNul)
         std::string inserted;
         bool shown;
     } cases[] = {
-        {"abc", "abc", true}, {std::string("ab\0cd", 5), "ab", true}, {std::string("x\0", 2), "x", true},
-        {"", "", false},      {std::string("\0abc", 4), "", false},
+        // clang-format off
+        {"abc", "abc", true},
+        {std::string("ab\0cd", 5), "ab", true},
+        {std::string("x\0", 2), "x", true},
+        {"", "", false},
+        {std::string("\0abc", 4), "", false},
     };
+    // clang-format on
     Init();
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
@@ -51,35 +57,70 @@ TEST_F(CharParamTest, HandleGrowsByOneAndHoldsTheNul)
     }
 }
 
+// Host error 182, and nothing after it, when the handle cannot grow to hold
+// the text and its NUL: the host refuses to grow it, or the length is one
+// whose size plus one a 32-bit request cannot carry (that handle is never
+// asked to grow, so no wrapped size reaches the host).
 TEST_F(CharParamTest, HandleThatCannotGrowRaisesError182)
 {
+    enum class Cause { HostRefuses, LengthInt32Max, LengthUint32Max };
+    struct Case {
+        const char *function;
+        Cause cause;
+    } cases[] = {
+        // clang-format off
+        {"CODEWREN_SUGGEST", Cause::HostRefuses},
+        {"CODEWREN_SETWINDOW", Cause::HostRefuses},
+        {"CODEWREN_SUGGEST", Cause::LengthInt32Max},
+        {"CODEWREN_SETWINDOW", Cause::LengthInt32Max},
+        {"CODEWREN_REPLACESEL", Cause::LengthInt32Max},
+        {"CODEWREN_INSERT", Cause::LengthInt32Max},
+        {"CODEWREN_SUGGEST", Cause::LengthUint32Max},
+        {"CODEWREN_INSERT", Cause::LengthUint32Max},
+    };
+    // clang-format on
     const std::int32_t h = OpenAt("abc", 3);
     Init();
     Show("XY");
     const std::string before = Call("CODEWREN_STATUS").Value().text;
-    host.FailSetHandSize(true);
-    for (const char *f : {"CODEWREN_SUGGEST", "CODEWREN_SETWINDOW"}) {
-        SCOPED_TRACE(f);
-        CallResult r = Call(f, {"text"});
+    for (const Case &c : cases) {
+        const bool refused = c.cause == Cause::HostRefuses;
+        SCOPED_TRACE(std::string(c.function) + (refused ? ", host refuses" : ", length too large"));
+        CallResult r;
+        if (refused) {
+            host.FailSetHandSize(true);
+            r = host.Call(c.function, {"text"});
+            host.FailSetHandSize(false);
+            ASSERT_EQ(r.params.size(), 1u);
+            EXPECT_EQ(r.params[0].bytes, "text");
+            EXPECT_EQ(r.params[0].lockCount, 0);
+        } else {
+            // A handle the host does not hold: the library must not touch it.
+            hostsim::abi::ParamBlk params{};
+            params.pCount = 1;
+            params.p[0].ev_type = 'C';
+            params.p[0].ev_length =
+                c.cause == Cause::LengthInt32Max ? static_cast<std::uint32_t>(INT32_MAX) : UINT32_MAX;
+            params.p[0].ev_handle = 0x7777;
+            r = host.CallRoutine(host.Find(c.function)->routine, &params);
+            EXPECT_FALSE(CallsRoutine(r, abi::kSetHandSize));
+        }
         EXPECT_EQ(r.dispatchAnswer, 0);
         EXPECT_EQ(r.error, 182);
         EXPECT_TRUE(r.results.empty());
         EXPECT_TRUE(r.Failed());
         // Only the resolver, which runs before the parameter is read, traces.
-        if (f == std::string("CODEWREN_SUGGEST")) {
-            EXPECT_EQ(r.trace, Lines({ValidEditor(h)}));
-        } else {
+        if (c.function == std::string("CODEWREN_SETWINDOW")) {
             EXPECT_TRUE(r.trace.empty());
+        } else {
+            EXPECT_EQ(r.trace, Lines({ValidEditor(h)}));
         }
         EXPECT_FALSE(CallsRoutine(r, abi::kHLock) || CallsRoutine(r, abi::kHandToPtr) ||
-                     CallsRoutine(r, abi::kEdInsert) || CallsRoutine(r, abi::kEdOpenFile));
-        ASSERT_EQ(r.params.size(), 1u);
-        EXPECT_EQ(r.params[0].bytes, "text");
-        EXPECT_EQ(r.params[0].lockCount, 0);
+                     CallsRoutine(r, abi::kEdInsert) || CallsRoutine(r, abi::kEdOpenFile) ||
+                     CallsRoutine(r, abi::kEdGetEnv));
+        EXPECT_EQ(Call("CODEWREN_STATUS").Value().text, before);
+        EXPECT_EQ(host.EditorOf(h).text, "abcXY");
     }
-    host.FailSetHandSize(false);
-    EXPECT_EQ(Call("CODEWREN_STATUS").Value().text, before);
-    EXPECT_EQ(host.EditorOf(h).text, "abcXY");
     EXPECT_EQ(Call("CODEWREN_HIDE").Value(), T());
     EXPECT_EQ(host.EditorOf(h).text, "abc");
 }

@@ -1,5 +1,6 @@
 // CODEWREN_CONTEXT: how far back it reaches, the line-break trimming, the
-// 4095 cap, its refusals, its guard, and arithmetic on odd host answers.
+// 4095 cap, its refusals and arithmetic on odd host answers; its guard is in
+// the proof table (testsupport/cases.cpp).
 #include <cstdint>
 #include <limits>
 
@@ -10,26 +11,9 @@ namespace codewren_test
 namespace
 {
 
-namespace abi = hostsim::abi;
-
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-class ContextTest : public LibraryTest
-{
-  protected:
-    // An editor in front holding text, the cursor at `cursor`.
-    std::int32_t Editor(const std::string &text, std::int32_t cursor)
-    {
-        const std::int32_t handle = host.OpenEditor(text);
-        host.EditorOf(handle).cursor = cursor;
-        return handle;
-    }
-};
-
-std::string Found(std::int32_t handle)
-{
-    return "Valid editor window found: " + std::to_string(handle);
-}
+using ContextTest = LibraryTest;
 
 std::string Summary(int lines, int current, int start, int orig, int clean)
 {
@@ -67,7 +51,7 @@ TEST_F(ContextTest, ReachesBackOverTheGivenLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         const int cursor = 4 * (c.cursorLine - 1) + c.column - 1;
         const std::int32_t handle = StartWithEditor(h, TwelveLines(), cursor);
         CallResult r = h.Call("CODEWREN_CONTEXT", {Arg(c.lines)});
@@ -75,7 +59,8 @@ TEST_F(ContextTest, ReachesBackOverTheGivenLines)
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.text)) << r.Value().ToString();
         const int len = static_cast<int>(c.text.size());
-        EXPECT_EQ(r.trace, Lines({Found(handle), Summary(c.lines, c.cursorLine, c.startLine, len, len)}));
+        EXPECT_EQ(r.trace,
+                  Lines({ValidEditor(handle), Summary(c.lines, c.cursorLine, c.startLine, len, len)}));
         // One read, from the start line's first character to the character
         // before the cursor.
         ASSERT_EQ(r.CountCalls(abi::kEdGetStr), 1);
@@ -107,25 +92,25 @@ TEST_F(ContextTest, TrimsRunsOfLineBreaks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         const std::int32_t handle = StartWithEditor(h, c.text, static_cast<std::int32_t>(c.text.size()));
         const std::int32_t line = h.EditorOf(handle).LineOf(h.EditorOf(handle).cursor);
         CallResult r = h.Call("CODEWREN_CONTEXT", {Arg(100)});
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.value)) << r.Value().ToString();
-        EXPECT_EQ(r.trace, Lines({Found(handle), Summary(100, line, 1, static_cast<int>(c.text.size()),
-                                                         static_cast<int>(c.value.size()))}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(handle), Summary(100, line, 1, static_cast<int>(c.text.size()),
+                                                               static_cast<int>(c.value.size()))}));
     }
 }
 
-TEST_F(ContextTest, PartExamplesCountBytes)
+TEST_F(ContextTest, EmptyCrLfLinesCountAsBytes)
 {
     Init();
-    const std::int32_t handle = Editor("a\r\n\r\n\r\nb", 8);
+    const std::int32_t handle = OpenAt("a\r\n\r\n\r\nb", 8);
     CallResult r = Call("CODEWREN_CONTEXT", {Arg(4)});
     EXPECT_EQ(r.Value(), C("a\r\nb"));
-    EXPECT_EQ(r.trace,
-              Lines({Found(handle), "Context: Lines=4, CurrentLine=4, StartLine=1, OrigLen=8, CleanLen=4"}));
+    EXPECT_EQ(r.trace, Lines({ValidEditor(handle),
+                              "Context: Lines=4, CurrentLine=4, StartLine=1, OrigLen=8, CleanLen=4"}));
 }
 
 // A NUL inside the text is kept by the trimming, but the returned string ends
@@ -133,10 +118,10 @@ TEST_F(ContextTest, PartExamplesCountBytes)
 TEST_F(ContextTest, NulInsideTheText)
 {
     Init();
-    const std::int32_t handle = Editor(std::string("ab\0cd", 5), 5);
+    const std::int32_t handle = OpenAt(std::string("ab\0cd", 5), 5);
     CallResult r = Call("CODEWREN_CONTEXT", {Arg(1)});
     EXPECT_EQ(r.Value(), C("ab"));
-    EXPECT_EQ(r.trace, Lines({Found(handle), Summary(1, 1, 1, 5, 5)}));
+    EXPECT_EQ(r.trace, Lines({ValidEditor(handle), Summary(1, 1, 1, 5, 5)}));
 }
 
 TEST_F(ContextTest, CapsTheTextAt4095Characters)
@@ -157,14 +142,14 @@ TEST_F(ContextTest, CapsTheTextAt4095Characters)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         const std::int32_t cursor = static_cast<std::int32_t>(c.text.size());
         const std::int32_t handle = StartWithEditor(h, c.text, cursor);
         const std::int32_t line = h.EditorOf(handle).LineOf(cursor);
         CallResult r = h.Call("CODEWREN_CONTEXT", {Arg(10)});
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.value));
-        EXPECT_EQ(r.trace, Lines({Found(handle), Summary(10, line, 1, 4095, c.cleanLen)}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(handle), Summary(10, line, 1, 4095, c.cleanLen)}));
         for (const hostsim::HostCall &call : r.calls)
             if (call.routine == abi::kEdGetStr) {
                 EXPECT_EQ(call.Int(1), 0);
@@ -194,7 +179,7 @@ TEST_F(ContextTest, Refusals)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         h.Load(LibraryPath());
         // Every host in the process shares one library image: each case sets
         // the state it needs.
@@ -217,7 +202,7 @@ TEST_F(ContextTest, Refusals)
         } else if (!c.editor) {
             EXPECT_EQ(r.trace, Lines({"Active window is not an editor (invalid position)"}));
         } else {
-            EXPECT_EQ(r.trace, Lines({Found(handle)}));
+            EXPECT_EQ(r.trace, Lines({ValidEditor(handle)}));
         }
     }
 }
@@ -225,7 +210,7 @@ TEST_F(ContextTest, Refusals)
 TEST_F(ContextTest, NegativeParameterCountIsNoParameter)
 {
     Init();
-    Editor("abc\ndef", 6);
+    OpenAt("abc\ndef", 6);
     CallResult r = host.Call("CODEWREN_CONTEXT", {Arg(2)}, static_cast<std::int16_t>(-1));
     EXPECT_EQ(r.Value(), C(""));
     EXPECT_TRUE(r.trace.empty());
@@ -235,7 +220,7 @@ TEST_F(ContextTest, NegativeParameterCountIsNoParameter)
 TEST_F(ContextTest, BadLinesDoesNotAskForThePositionAgain)
 {
     Init();
-    Editor("abc\ndef", 6);
+    OpenAt("abc\ndef", 6);
     for (std::int32_t lines : {0, -1}) {
         SCOPED_TRACE(lines);
         CallResult r = Call("CODEWREN_CONTEXT", {Arg(lines)});
@@ -243,40 +228,6 @@ TEST_F(ContextTest, BadLinesDoesNotAskForThePositionAgain)
         for (const hostsim::HostCall &call : r.calls)
             positions += call.routine == abi::kEdPos && call.Int(2) == abi::kOpGetPos;
         EXPECT_EQ(positions, 1);
-    }
-}
-
-TEST_F(ContextTest, CatchesEachRaisedFailure)
-{
-    struct Case {
-        std::int32_t routine;
-        std::int32_t op;
-        int nth;
-        bool summarized; // the summary line was traced before the failure
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos, 2, false},
-                 {abi::kEdPos, abi::kOpLineNum, 2, false},
-                 {abi::kEdPos, abi::kOpLinePos, 1, false},
-                 {abi::kEdGetStr, -1, 1, false},
-                 {abi::kDebugOutput, -1, 2, false},
-                 // Giving the text is the guarded region's last step.
-                 {abi::kRetChar, -1, 1, true}};
-    Init();
-    const std::int32_t handle = Editor("abc\ndef", 6);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.routine << "/" << c.op << " #" << c.nth);
-        if (!CanRaise(c.routine))
-            continue; // a Windows trace line cannot raise (see CanRaise)
-        host.ClearControls();
-        host.RaiseOnCall(c.routine, c.nth, c.op);
-        CallResult r = Call("CODEWREN_CONTEXT", {Arg(2)});
-        EXPECT_EQ(r.dispatchAnswer, 0);
-        ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), C(""));
-        std::vector<std::string> trace = {Found(handle)};
-        if (c.summarized)
-            trace.push_back(Summary(2, 2, 1, 6, 6));
-        trace.push_back("Error getting context");
-        EXPECT_EQ(r.trace, Lines(trace));
     }
 }
 
@@ -302,7 +253,7 @@ TEST_F(ContextTest, ArithmeticOnOddHostAnswers)
         {"start after the cursor", 3, 5, 1, 4, "", ""},
     };
     Init();
-    const std::int32_t handle = Editor("abcdef", 0);
+    const std::int32_t handle = OpenAt("abcdef", 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         host.ClearControls();
@@ -314,10 +265,10 @@ TEST_F(ContextTest, ArithmeticOnOddHostAnswers)
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.value)) << r.Value().ToString();
         if (c.summary.empty()) {
-            EXPECT_EQ(r.trace, Lines({Found(handle)}));
+            EXPECT_EQ(r.trace, Lines({ValidEditor(handle)}));
             EXPECT_EQ(r.CountCalls(abi::kEdGetStr), 0);
         } else {
-            EXPECT_EQ(r.trace, Lines({Found(handle), c.summary}));
+            EXPECT_EQ(r.trace, Lines({ValidEditor(handle), c.summary}));
         }
         // The start line asked for is the one the summary shows.
         for (const hostsim::HostCall &call : r.calls)

@@ -11,16 +11,9 @@ namespace codewren_test
 namespace
 {
 
-namespace abi = hostsim::abi;
-
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 using CursorTest = LibraryTest;
-
-std::string Found(std::int32_t handle)
-{
-    return "Valid editor window found: " + std::to_string(handle);
-}
 
 TEST_F(CursorTest, BeforeInitNoHostRoutineIsCalled)
 {
@@ -103,7 +96,7 @@ TEST_F(CursorTest, RowColumnAndSummary)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         const std::int32_t handle = StartWithEditor(h, c.text, c.cursor);
         const std::string pos = std::to_string(c.cursor);
         const std::string start = std::to_string(c.lineStart);
@@ -113,21 +106,22 @@ TEST_F(CursorTest, RowColumnAndSummary)
 
         CallResult getPos = h.Call("CODEWREN_GETPOS");
         EXPECT_EQ(getPos.Value(), I(c.cursor));
-        EXPECT_EQ(getPos.trace, Lines({Found(handle)}));
+        EXPECT_EQ(getPos.trace, Lines({ValidEditor(handle)}));
 
         CallResult row = h.Call("CODEWREN_GETROW");
         EXPECT_EQ(row.Value(), I(c.row));
-        EXPECT_EQ(row.trace, Lines({Found(handle),
+        EXPECT_EQ(row.trace, Lines({ValidEditor(handle),
                                     "GetCursorRow: Line " + std::to_string(c.row) + " at position " + pos}));
 
         CallResult col = h.Call("CODEWREN_GETCOL");
         EXPECT_EQ(col.Value(), I(c.col));
-        EXPECT_EQ(col.trace, Lines({Found(handle), "GetCursorCol: Column " + std::to_string(c.col) +
-                                                       " (pos " + pos + " - lineStart " + start + ")"}));
+        EXPECT_EQ(col.trace,
+                  Lines({ValidEditor(handle), "GetCursorCol: Column " + std::to_string(c.col) + " (pos " +
+                                                  pos + " - lineStart " + start + ")"}));
 
         CallResult info = h.Call("CODEWREN_CURSORINFO");
         EXPECT_EQ(info.Value(), C(summary));
-        EXPECT_EQ(info.trace, Lines({Found(handle), summary}));
+        EXPECT_EQ(info.trace, Lines({ValidEditor(handle), summary}));
 
         for (const CallResult *r : {&getPos, &row, &col, &info}) {
             EXPECT_EQ(r->results.size(), 1u);
@@ -208,19 +202,19 @@ TEST_F(CursorTest, OwnTestsAndGuards)
 
         CallResult row = Call("CODEWREN_GETROW");
         EXPECT_EQ(row.Value(), I(c.row != nullptr ? -1 : 2));
-        EXPECT_EQ(row.trace,
-                  Lines({Found(handle), c.row != nullptr ? c.row : "GetCursorRow: Line 2 at position 5"}));
+        EXPECT_EQ(row.trace, Lines({ValidEditor(handle),
+                                    c.row != nullptr ? c.row : "GetCursorRow: Line 2 at position 5"}));
 
         CallResult col = Call("CODEWREN_GETCOL");
         EXPECT_EQ(col.Value(), I(-1));
-        EXPECT_EQ(col.trace, Lines({Found(handle), c.col}));
+        EXPECT_EQ(col.trace, Lines({ValidEditor(handle), c.col}));
 
         CallResult info = Call("CODEWREN_CURSORINFO");
         EXPECT_EQ(info.Value(), C(c.info));
         if (c.infoTraced) {
-            EXPECT_EQ(info.trace, Lines({Found(handle), "GetCursorInfo: Exception occurred"}));
+            EXPECT_EQ(info.trace, Lines({ValidEditor(handle), "GetCursorInfo: Exception occurred"}));
         } else
-            EXPECT_EQ(info.trace, Lines({Found(handle)}));
+            EXPECT_EQ(info.trace, Lines({ValidEditor(handle)}));
 
         for (const CallResult *r : {&row, &col, &info}) {
             EXPECT_EQ(r->dispatchAnswer, 0);
@@ -237,15 +231,15 @@ TEST_F(CursorTest, FailureRaisedInGivingTheResult)
 {
     // In "abc\ndef" with the cursor at 5: line 2, starting at 4, column 2.
     auto force = [](std::int32_t op, hostsim::Word answer, int nth) {
-        return [=](hostsim::Host &h) { h.ForceAnswer(abi::kEdPos, op, answer, nth, 1); };
+        return [=](Host &h) { h.ForceAnswer(abi::kEdPos, op, answer, nth, 1); };
     };
     const std::string summary = "Row: 2, Col: 2, Pos: 5, LineStart: 4, Handle: 1";
     struct Case {
         const char *name;
         const char *function;
         bool init;
-        std::function<void(hostsim::Host &)> force; // or nullptr
-        std::int32_t giver;                         // the return routine that raises
+        std::function<void(Host &)> force; // or nullptr
+        std::int32_t giver;                // the return routine that raises
         hostsim::Word dispatch;
         std::vector<HostValue> results;
         std::vector<std::string> trace; // after the resolver's line, when initialized
@@ -334,7 +328,7 @@ TEST_F(CursorTest, FailureRaisedInGivingTheResult)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.function) + ", " + c.name);
-        hostsim::Host h;
+        Host h;
         h.Load(LibraryPath());
         // The library is loaded once per process: its state outlives a host.
         h.Call(c.init ? "CODEWREN_INIT" : "CODEWREN_SHUTDOWN");
@@ -347,7 +341,7 @@ TEST_F(CursorTest, FailureRaisedInGivingTheResult)
 
         std::vector<std::string> trace = c.trace;
         if (c.init)
-            trace.insert(trace.begin(), Found(handle));
+            trace.insert(trace.begin(), ValidEditor(handle));
         EXPECT_EQ(r.dispatchAnswer, c.dispatch);
         EXPECT_FALSE(r.error.has_value());
         EXPECT_EQ(r.results, c.results);
@@ -369,7 +363,7 @@ TEST_F(CursorTest, GetPosIsUnguarded)
     CallResult r = Call("CODEWREN_GETPOS");
     EXPECT_EQ(r.dispatchAnswer, 1);
     EXPECT_TRUE(r.results.empty());
-    EXPECT_EQ(r.trace, Lines({Found(handle)}));
+    EXPECT_EQ(r.trace, Lines({ValidEditor(handle)}));
 
     // A position that differs from the resolver's is handed back as it comes.
     host.ClearControls();
@@ -391,17 +385,17 @@ TEST_F(CursorTest, ColumnAtTheEndOfTheIntegerRange)
     CallResult col = Call("CODEWREN_GETCOL");
     EXPECT_EQ(col.Value(), I(kMax));
     EXPECT_EQ(col.trace,
-              Lines({Found(handle), "GetCursorCol: Column 2147483647 (pos 2147483646 - lineStart 0)"}));
+              Lines({ValidEditor(handle), "GetCursorCol: Column 2147483647 (pos 2147483646 - lineStart 0)"}));
     EXPECT_EQ(Call("CODEWREN_CURSORINFO").Value(),
               C("Row: 1, Col: 2147483647, Pos: 2147483646, LineStart: 0, Handle: " + h));
 
     host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kMax);
     col = Call("CODEWREN_GETCOL");
     EXPECT_EQ(col.Value(), I(-1));
-    EXPECT_EQ(col.trace, Lines({Found(handle), "GetCursorCol: Invalid cursor position"}));
+    EXPECT_EQ(col.trace, Lines({ValidEditor(handle), "GetCursorCol: Invalid cursor position"}));
     CallResult info = Call("CODEWREN_CURSORINFO");
     EXPECT_EQ(info.Value(), C("ERROR: Invalid position"));
-    EXPECT_EQ(info.trace, Lines({Found(handle)}));
+    EXPECT_EQ(info.trace, Lines({ValidEditor(handle)}));
     EXPECT_EQ(Call("CODEWREN_GETROW").Value(), I(1));
 }
 
@@ -435,13 +429,13 @@ TEST_F(CursorTest, GetLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hostsim::Host h;
+        Host h;
         const std::int32_t handle = StartWithEditor(h, c.text, c.cursor);
         CallResult r = h.Call("CODEWREN_GETLINE");
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.line)) << r.Value().ToString();
-        EXPECT_EQ(r.trace, Lines({Found(handle)}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(handle)}));
         EXPECT_EQ(r.CountCalls(abi::kEdGetStr), c.line.empty() ? 0 : 1);
     }
 }
@@ -452,11 +446,15 @@ TEST_F(CursorTest, GetLineCatchesEachRaisedFailure)
         std::int32_t routine;
         std::int32_t op;
         int nth;
-    } cases[] = {{abi::kEdPos, abi::kOpGetPos, 2},
-                 {abi::kEdPos, abi::kOpLineNum, 2},
-                 {abi::kEdPos, abi::kOpLinePos, 1},
-                 {abi::kEdPos, abi::kOpLinePos, 2},
-                 {abi::kEdGetStr, -1, 1}};
+    } cases[] = {
+        // clang-format off
+        {abi::kEdPos, abi::kOpGetPos, 2},
+        {abi::kEdPos, abi::kOpLineNum, 2},
+        {abi::kEdPos, abi::kOpLinePos, 1},
+        {abi::kEdPos, abi::kOpLinePos, 2},
+        {abi::kEdGetStr, -1, 1},
+    };
+    // clang-format on
     Init();
     const std::int32_t handle = host.OpenEditor("abc\ndef");
     for (const Case &c : cases) {
@@ -467,7 +465,7 @@ TEST_F(CursorTest, GetLineCatchesEachRaisedFailure)
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(""));
-        EXPECT_EQ(r.trace, Lines({Found(handle), "Error getting current line"}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(handle), "Error getting current line"}));
     }
 }
 
@@ -502,7 +500,7 @@ TEST_F(CursorTest, GetLineLengthNeverOverflows)
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), C(c.value)) << r.Value().ToString();
-        EXPECT_EQ(r.trace, Lines({Found(handle)}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(handle)}));
         int lineStarts = 0;
         for (const hostsim::HostCall &call : r.calls) {
             if (call.routine == abi::kEdPos && call.Int(2) == abi::kOpLinePos)

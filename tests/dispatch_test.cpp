@@ -9,8 +9,6 @@ namespace codewren_test
 namespace
 {
 
-namespace abi = hostsim::abi;
-
 struct ExpectedEntry {
     const char *name;
     std::int16_t count;
@@ -170,7 +168,7 @@ TEST_F(DispatchTest, UncaughtHostFailureAnswersOne)
 
 TEST(LoadTest, MissingLibraryIsALoadError)
 {
-    hostsim::Host host;
+    Host host;
     EXPECT_THROW(host.Load("/nonexistent/Codewren.fll"), hostsim::LoadError);
     EXPECT_FALSE(host.Loaded());
 }

@@ -1,19 +1,28 @@
-// A test fixture that loads the built Codewren.fll into a fresh simulated
-// host for every test, as the real host would load it.
+// The shared test fixture: loads the built Codewren.fll into a fresh
+// simulated host for every test, as the real host would load it, and holds
+// the helpers every suite uses: values, trace lines, editor openers,
+// temporary paths and the library state read through CODEWREN_STATUS.
 #ifndef CODEWREN_TESTS_FIXTURE_H
 #define CODEWREN_TESTS_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host.h"
 #include "platform.h"
+#include "status_text.h"
+#include "values.h"
 
 namespace codewren_test
 {
+
+namespace abi = hostsim::abi;
 
 using hostsim::Arg;
 using hostsim::CallResult;
@@ -40,8 +49,7 @@ inline bool TracesThroughSystem()
 // raise there run on the other platforms only.
 inline bool CanRaise(std::int32_t routine)
 {
-    return !TracesThroughSystem() ||
-           (routine != hostsim::abi::kDebugOutput && routine != hostsim::abi::kKeyState);
+    return !TracesThroughSystem() || (routine != abi::kDebugOutput && routine != abi::kKeyState);
 }
 
 inline bool CanRaise(const hostsim::HostCall &call)
@@ -49,47 +57,95 @@ inline bool CanRaise(const hostsim::HostCall &call)
     return !call.system;
 }
 
-inline HostValue T()
+// A logical result is given as exactly 0 or 1, whatever the function.
+inline void ExpectLogicalsAreZeroOrOne(const CallResult &r, const std::string &what)
 {
-    return HostValue::Logical(true);
-}
-inline HostValue F()
-{
-    return HostValue::Logical(false);
-}
-inline HostValue I(std::int32_t v)
-{
-    return HostValue::Integer(v);
-}
-inline HostValue C(std::string s)
-{
-    return HostValue::Character(std::move(s));
+    for (const hostsim::HostCall &c : r.calls)
+        if (c.routine == abi::kRetLogical && !c.args.empty() && c.args[0] != 0 && c.args[0] != 1)
+            ADD_FAILURE() << what << " gave the logical result " << static_cast<std::int64_t>(c.args[0])
+                          << ", not 0 or 1";
 }
 
-// "Codewren: <message>\n", as every trace line reads.
-inline std::string Line(const std::string &message)
+// The simulated host as every test uses it: each call is checked for
+// logical results other than 0 or 1 before the test sees it.
+class Host : public hostsim::Host
 {
-    return "Codewren: " + message + "\n";
-}
+  public:
+    CallResult Call(const std::string &name, const std::vector<Arg> &args = {},
+                    std::optional<std::int16_t> pCount = std::nullopt)
+    {
+        CallResult r = hostsim::Host::Call(name, args, pCount);
+        ExpectLogicalsAreZeroOrOne(r, name);
+        return r;
+    }
+    CallResult CallRoutine(hostsim::abi::Routine routine, hostsim::abi::ParamBlk *params)
+    {
+        CallResult r = hostsim::Host::CallRoutine(routine, params);
+        ExpectLogicalsAreZeroOrOne(r, "a routine called directly");
+        return r;
+    }
+};
 
-inline std::vector<std::string> Lines(const std::vector<std::string> &messages)
+using testsupport::C;
+using testsupport::F;
+using testsupport::I;
+using testsupport::Line;
+using testsupport::Lines;
+using testsupport::T;
+using testsupport::ValidEditor;
+
+// The routines a call ran, in order, routine 96 shown with its operation.
+inline std::vector<std::string> Routines(const CallResult &r)
 {
     std::vector<std::string> out;
-    for (const std::string &m : messages)
-        out.push_back(Line(m));
+    for (const hostsim::HostCall &c : r.calls)
+        out.push_back(c.routine == abi::kEdPos ? "96/" + std::to_string(c.Int(2))
+                                               : std::to_string(c.routine));
     return out;
+}
+
+inline bool CallsRoutine(const CallResult &r, std::int32_t routine)
+{
+    return r.CountCalls(routine) > 0;
+}
+
+// A file name of its own in the temporary folder, so that suites running at
+// the same time never share a file.
+inline std::filesystem::path TempPath(const std::string &stem)
+{
+    std::random_device random;
+    return std::filesystem::temp_directory_path() /
+           (stem + "_" + std::to_string(random()) + "_" + std::to_string(random()) + ".prg");
+}
+
+// Opens an editor in front holding `text`, the cursor set at `cursor` as the
+// host's own _EdSetPos sets it; answers its handle.
+inline std::int32_t OpenAt(hostsim::Host &host, const std::string &text, std::int32_t cursor)
+{
+    const std::int32_t h = host.OpenEditor(text);
+    host.EditorOf(h).SetPos(cursor);
+    return h;
 }
 
 // Loads the library into `host`, starts it, and opens an editor in front
 // holding `text` with the cursor at `cursor`; answers the editor's handle.
 // For table cases that each want a host of their own.
-inline std::int32_t StartWithEditor(hostsim::Host &host, const std::string &text, std::int32_t cursor)
+inline std::int32_t StartWithEditor(Host &host, const std::string &text, std::int32_t cursor)
 {
     host.Load(LibraryPath());
     host.Call("CODEWREN_INIT");
     const std::int32_t handle = host.OpenEditor(text);
     host.EditorOf(handle).cursor = cursor;
     return handle;
+}
+
+// CODEWREN_STATUS read back into its fields; nothing when it is unreadable.
+inline std::optional<hostsim::StatusText> Status(Host &host)
+{
+    const HostValue v = host.Call("CODEWREN_STATUS").Value();
+    if (v.type != HostValue::Type::Character)
+        return std::nullopt;
+    return hostsim::ParseStatusText(v.text);
 }
 
 class LibraryTest : public ::testing::Test
@@ -112,7 +168,21 @@ class LibraryTest : public ::testing::Test
         host.ClearTrace();
     }
 
-    hostsim::Host host;
+    // An editor in front holding `text` with the cursor at `cursor`.
+    std::int32_t OpenAt(const std::string &text, std::int32_t cursor)
+    {
+        return codewren_test::OpenAt(host, text, cursor);
+    }
+
+    // The library's `state` as CODEWREN_STATUS reports it; -1 when the text
+    // cannot be read.
+    int State()
+    {
+        const auto s = Status(host);
+        return s ? s->state : -1;
+    }
+
+    Host host;
 };
 
 } // namespace codewren_test

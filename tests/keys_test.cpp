@@ -1,5 +1,7 @@
 // Key polling: which of Tab, Enter and Esc is down, queried in that order and
 // no further than the first key found down.
+#include <optional>
+
 #include "suggest_fixture.h"
 
 namespace codewren_test
@@ -19,24 +21,39 @@ std::vector<std::int32_t> Queried(const CallResult &r)
     return out;
 }
 
+// A key counts as down when its state's high bit is set; the low bit alone
+// (pressed since the last query, not held now) is not down.
 TEST_F(KeysTest, FirstKeyDownInTheOrderTabEnterEsc)
 {
     struct Case {
         std::vector<int> down;
+        std::optional<std::int32_t> state; // answered for every key instead of the held keys'
         const char *answer;
         std::vector<std::int32_t> queried;
     } cases[] = {
-        {{}, "", {9, 13, 27}},      {{9}, "TAB", {9}},           {{13}, "ENTER", {9, 13}},
-        {{27}, "ESC", {9, 13, 27}}, {{9, 27}, "TAB", {9}},       {{13, 27}, "ENTER", {9, 13}},
-        {{9, 13, 27}, "TAB", {9}},  {{32, 65}, "", {9, 13, 27}},
+        {{}, std::nullopt, "", {9, 13, 27}},
+        {{9}, std::nullopt, "TAB", {9}},
+        {{13}, std::nullopt, "ENTER", {9, 13}},
+        {{27}, std::nullopt, "ESC", {9, 13, 27}},
+        {{9, 27}, std::nullopt, "TAB", {9}},
+        {{13, 27}, std::nullopt, "ENTER", {9, 13}},
+        {{9, 13, 27}, std::nullopt, "TAB", {9}},
+        {{32, 65}, std::nullopt, "", {9, 13, 27}},
+        {{}, 0x0001, "", {9, 13, 27}},
+        {{}, 0x8000, "TAB", {9}},
+        {{}, 0x8001, "TAB", {9}},
+        {{}, 0x7FFF, "", {9, 13, 27}},
     };
     Init();
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(::testing::Message() << c.answer << " state " << c.state.value_or(-1));
         host.ReleaseAllKeys();
         for (int k : c.down)
             host.PressKey(k);
+        if (c.state)
+            host.ForceAnswer(abi::kKeyState, -1, static_cast<hostsim::Word>(*c.state));
         CallResult r = Call("CODEWREN_CHECKKEYS");
+        host.ClearControls();
         EXPECT_EQ(r.results, std::vector<HostValue>{C(c.answer)});
         EXPECT_EQ(Queried(r), c.queried);
         EXPECT_TRUE(r.trace.empty());

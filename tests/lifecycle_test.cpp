@@ -13,7 +13,7 @@ struct Expect {
     HostValue value;
 };
 
-void ExpectAnswers(LibraryTest &, hostsim::Host &host, const std::vector<Expect> &cases)
+void ExpectAnswers(LibraryTest &, Host &host, const std::vector<Expect> &cases)
 {
     for (const Expect &e : cases) {
         SCOPED_TRACE(e.function);

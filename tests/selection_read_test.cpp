@@ -21,7 +21,7 @@ struct ReadCase {
     Path path;
     std::string text;
     std::int32_t selStart, selEnd; // the user's selection, cursor at its start
-    std::function<void(hostsim::Host &)> force;
+    std::function<void(Host &)> force;
     HostValue has;
     std::vector<std::string> hasLines; // after the resolver's line
     Place afterHas;
@@ -56,14 +56,14 @@ std::string Retrieved(int n)
     return "GetSelectedText: NEW FILE - Retrieved " + std::to_string(n) + " chars";
 }
 
-std::function<void(hostsim::Host &)> Env(int status, std::int32_t s, std::int32_t e)
+std::function<void(Host &)> Env(int status, std::int32_t s, std::int32_t e)
 {
-    return [=](hostsim::Host &h) { h.ForceEnv(status, 40, s, e); };
+    return [=](Host &h) { h.ForceEnv(status, 40, s, e); };
 }
 
-std::function<void(hostsim::Host &)> Probe(std::int32_t o, std::int32_t a)
+std::function<void(Host &)> Probe(std::int32_t o, std::int32_t a)
 {
-    return [=](hostsim::Host &h) { ForceProbe(h, o, a); };
+    return [=](Host &h) { ForceProbe(h, o, a); };
 }
 
 const ReadCase kCases[] = {
@@ -314,7 +314,7 @@ class SelectionReadTest : public LibraryTest
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), value);
-        std::vector<std::string> trace = Lines({Valid(h)});
+        std::vector<std::string> trace = Lines({ValidEditor(h)});
         for (const std::string &l : Lines(lines))
             trace.push_back(l);
         EXPECT_EQ(r.trace, trace);

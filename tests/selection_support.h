@@ -13,8 +13,6 @@
 namespace codewren_test
 {
 
-namespace abi = hostsim::abi;
-
 // n bytes that differ from their neighbours, so a shifted range shows.
 inline std::string Sample(std::size_t n)
 {
@@ -52,7 +50,7 @@ inline EditorState StateOf(const hostsim::Editor &e)
 
 // Opens an editor in front on the given path and selects [s, e) as a user
 // would, leaving the cursor at s. With s == e the cursor stands at s.
-inline std::int32_t OpenWithSelection(hostsim::Host &host, Path path, const std::string &text, std::int32_t s,
+inline std::int32_t OpenWithSelection(Host &host, Path path, const std::string &text, std::int32_t s,
                                       std::int32_t e)
 {
     const std::int32_t h =
@@ -67,15 +65,10 @@ inline std::int32_t OpenWithSelection(hostsim::Host &host, Path path, const std:
 
 // The cursor positions the probe reads: within one library call the
 // resolver's read is the first _EdGetPos, the probe's are the second and third.
-inline void ForceProbe(hostsim::Host &host, std::int32_t originalPos, std::int32_t afterCopy)
+inline void ForceProbe(Host &host, std::int32_t originalPos, std::int32_t afterCopy)
 {
     host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, originalPos, 2, 1);
     host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, afterCopy, 3, 1);
-}
-
-inline std::string Valid(std::int32_t handle)
-{
-    return "Valid editor window found: " + std::to_string(handle);
 }
 
 } // namespace codewren_test

@@ -23,7 +23,7 @@ struct WriteCase {
     Path path;
     std::string text;
     std::int32_t selStart, selEnd; // the user's selection, cursor at its start
-    std::function<void(hostsim::Host &)> force;
+    std::function<void(Host &)> force;
     std::vector<Arg> args;
     std::vector<std::string> lines; // after the resolver's line
     std::string after;              // the editor's text afterwards
@@ -77,7 +77,7 @@ const WriteCase kReplaceCases[] = {
      kText,
      20,
      20,
-     [](hostsim::Host &h) { h.ForceEnv(1, 40, 12, 5); },
+     [](Host &h) { h.ForceEnv(1, 40, 12, 5); },
      {"XY"},
      {kSaved, From(12, 5), kAtCursor, kDone},
      Spliced(kText, 20, 20, "XY"),
@@ -147,7 +147,7 @@ const WriteCase kReplaceCases[] = {
      kText,
      25,
      25,
-     [](hostsim::Host &h) { ForceProbe(h, 28, 25); },
+     [](Host &h) { ForceProbe(h, 28, 25); },
      {"XY"},
      {kNew, kNewPath, kDetected, kDone},
      Spliced(kText, 25, 25, "XY"),
@@ -192,7 +192,7 @@ const WriteCase kReplaceCases[] = {
      kText,
      25,
      25,
-     [](hostsim::Host &h) { h.ForceEnv(2, 40, 3, 8); },
+     [](Host &h) { h.ForceEnv(2, 40, 3, 8); },
      {"XY"},
      {"ReplaceSelectedText: _EdGetEnv result=2", kNewPath, kInserting, kDone},
      Spliced(kText, 25, 25, "XY"),
@@ -275,7 +275,7 @@ class SelectionWriteTest : public LibraryTest
         EXPECT_EQ(r.dispatchAnswer, 0);
         ASSERT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.Value(), T());
-        std::vector<std::string> trace = Lines({Valid(h)});
+        std::vector<std::string> trace = Lines({ValidEditor(h)});
         for (const std::string &l : Lines(c.lines))
             trace.push_back(l);
         EXPECT_EQ(r.trace, trace);
@@ -364,7 +364,7 @@ TEST_F(SelectionWriteTest, HandleThatCannotGrowRaisesError182)
         host.FailSetHandSize(false);
         EXPECT_EQ(r.error, std::optional<std::int32_t>(182));
         EXPECT_TRUE(r.results.empty());
-        EXPECT_EQ(r.trace, Lines({Valid(h)}));
+        EXPECT_EQ(r.trace, Lines({ValidEditor(h)}));
         EXPECT_EQ(r.params[0].lockCount, 0);
         EXPECT_EQ(StateOf(host.EditorOf(h)), (EditorState{kText, 3, 3, 8}));
     }

@@ -1,7 +1,7 @@
-// Host failures raised inside the suggestion functions' guarded steps: the
-// fixed error line, the failure value, the parameter handle unlocked, and the
-// state each function leaves behind.
-#include <algorithm>
+// Host failures in the suggestion functions beyond the proof table's one
+// failure per row (testsupport/cases.cpp): a failure in giving the withdraw's
+// result on each of its paths, a failed withdraw repeated, and the resolver
+// failing while a suggestion is shown.
 #include <functional>
 
 #include "suggest_fixture.h"
@@ -12,135 +12,6 @@ namespace
 {
 
 using SuggestFailureTest = SuggestTest;
-
-struct Step {
-    const char *name;
-    std::int32_t routine;
-    std::int32_t op;
-    int nth;
-};
-
-TEST_F(SuggestFailureTest, ShowFailingAtEachGuardedStepDropsTheRecord)
-{
-    // The first position read and the first trace line are the resolver's.
-    const Step steps[] = {
-        {"position before", abi::kEdPos, abi::kOpGetPos, 2},
-        {"unlock", abi::kHUnLock, -1, 1},
-        {"set position", abi::kEdPos, abi::kOpSetPos, 1},
-        {"insert", abi::kEdInsert, -1, 1},
-        {"position after", abi::kEdPos, abi::kOpGetPos, 3},
-        {"select", abi::kEdSelect, -1, 1},
-        {"editor switch", abi::kEdSwitch, -1, 1},
-        {"success line", abi::kDebugOutput, -1, 2},
-        // The text stays selected in the document, but the call answers
-        // false: nothing is left recorded as shown.
-        {"result", abi::kRetLogical, -1, 1},
-    };
-    for (const Step &s : steps) {
-        if (!CanRaise(s.routine))
-            continue; // a Windows trace line cannot raise (see CanRaise)
-        // Also while an earlier suggestion is shown: a failure must not leave
-        // a record mixing the two.
-        for (bool earlier : {false, true}) {
-            SCOPED_TRACE(std::string(s.name) + (earlier ? ", earlier suggestion shown" : ""));
-            Call("CODEWREN_SHUTDOWN");
-            const std::int32_t h = OpenAt("0123456789", 8);
-            Init();
-            if (earlier) {
-                Show("AB");
-                host.EditorOf(h).SetPos(2);
-            }
-            host.RaiseOnCall(s.routine, s.nth, s.op);
-            CallResult r = Call("CODEWREN_SUGGEST", {"CD"});
-            host.ClearControls();
-
-            EXPECT_EQ(r.dispatchAnswer, 0);
-            ASSERT_EQ(r.results.size(), 1u);
-            EXPECT_EQ(r.Value(), F());
-            EXPECT_EQ(r.trace.back(), Line("Error displaying suggestion"));
-            EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), Line("Error displaying suggestion")), 1);
-            // Unlocked exactly once, here or before the failure, and before
-            // the error line.
-            EXPECT_EQ(r.CountCalls(abi::kHUnLock), 1);
-            const auto unlock = std::find_if(r.calls.begin(), r.calls.end(), [](const hostsim::HostCall &c) {
-                return c.routine == abi::kHUnLock;
-            });
-            const auto errorLine =
-                std::find_if(r.calls.rbegin(), r.calls.rend(), [](const hostsim::HostCall &c) {
-                    return c.routine == abi::kDebugOutput && !c.raised;
-                });
-            EXPECT_LT(unlock - r.calls.begin(), r.calls.rend() - errorLine - 1);
-            ASSERT_EQ(r.params.size(), 1u);
-            if (s.routine != abi::kHUnLock) {
-                EXPECT_EQ(r.params[0].lockCount, 0);
-            }
-            EXPECT_EQ(State(), 1);
-
-            // Nothing recorded is left to withdraw, accept or test: the
-            // document keeps whatever the failed show had written.
-            const std::string after = host.EditorOf(h).text;
-            for (const char *f : {"CODEWREN_HIDE", "CODEWREN_ACCEPT", "CODEWREN_ISSELECTED"})
-                EXPECT_EQ(Call(f).Value(), F()) << f;
-            EXPECT_EQ(host.EditorOf(h).text, after);
-            host.CloseWindow(h);
-        }
-    }
-}
-
-TEST_F(SuggestFailureTest, EndingsFailingAtEachGuardedStepKeepTheSuggestion)
-{
-    struct Case {
-        const char *function;
-        Step step;
-        const char *line;
-        int state; // afterwards
-    };
-    const Case cases[] = {
-        {"CODEWREN_HIDE", {"read range", abi::kEdGetStr, -1, 1}, "Error hiding suggestion", 2},
-        {"CODEWREN_HIDE", {"select", abi::kEdSelect, -1, 1}, "Error hiding suggestion", 2},
-        {"CODEWREN_HIDE", {"remove", abi::kEdRemoveSelection, -1, 1}, "Error hiding suggestion", 2},
-        {"CODEWREN_HIDE", {"set position", abi::kEdPos, abi::kOpSetPos, 1}, "Error hiding suggestion", 2},
-        // The record is dropped before the success line.
-        {"CODEWREN_HIDE", {"success line", abi::kDebugOutput, -1, 2}, "Error hiding suggestion", 1},
-        {"CODEWREN_ACCEPT",
-         {"set position", abi::kEdPos, abi::kOpSetPos, 1},
-         "Error accepting suggestion",
-         2},
-        {"CODEWREN_ACCEPT", {"editor switch", abi::kEdSwitch, -1, 1}, "Error accepting suggestion", 2},
-        {"CODEWREN_ACCEPT", {"success line", abi::kDebugOutput, -1, 2}, "Error accepting suggestion", 1},
-        {"CODEWREN_ISSELECTED",
-         {"position", abi::kEdPos, abi::kOpGetPos, 2},
-         "Error checking suggestion selection",
-         2},
-        // Giving the result is the last guarded step; the endings have
-        // dropped the record by then, the check keeps it.
-        {"CODEWREN_HIDE", {"result", abi::kRetLogical, -1, 1}, "Error hiding suggestion", 1},
-        {"CODEWREN_ACCEPT", {"result", abi::kRetLogical, -1, 1}, "Error accepting suggestion", 1},
-        {"CODEWREN_ISSELECTED",
-         {"result", abi::kRetLogical, -1, 1},
-         "Error checking suggestion selection",
-         2},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.function) + " at " + c.step.name);
-        if (!CanRaise(c.step.routine))
-            continue; // a Windows trace line cannot raise (see CanRaise)
-        Call("CODEWREN_SHUTDOWN");
-        const std::int32_t h = OpenAt("abc", 3);
-        Init();
-        Show("XY");
-        host.RaiseOnCall(c.step.routine, c.step.nth, c.step.op);
-        CallResult r = Call(c.function);
-        host.ClearControls();
-
-        EXPECT_EQ(r.dispatchAnswer, 0);
-        ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), F());
-        EXPECT_EQ(r.trace.back(), Line(c.line));
-        EXPECT_EQ(State(), c.state);
-        host.CloseWindow(h);
-    }
-}
 
 // The withdraw itself gives no result: CODEWREN_HIDE gives it, inside its
 // guard once the withdraw's guarded steps ended normally, and outside it
@@ -155,7 +26,7 @@ TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
     struct Case {
         const char *name;
         const char *function;
-        std::function<void(hostsim::Host &, std::int32_t)> setUp; // after the suggestion "XY" is shown
+        std::function<void(Host &, std::int32_t)> setUp; // after the suggestion "XY" is shown
         hostsim::Word dispatch;
         std::vector<HostValue> results;
         int resolved;                   // resolver lines first
@@ -166,7 +37,7 @@ TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
         {"withdrawn", "CODEWREN_HIDE", nullptr, 0, {F()}, 1, {hidden, failed}, "abc", 1},
         {"text changed",
          "CODEWREN_HIDE",
-         [](hostsim::Host &h, std::int32_t w) { h.EditorOf(w).TypeText("Q"); },
+         [](Host &h, std::int32_t w) { h.EditorOf(w).TypeText("Q"); },
          0,
          {F()},
          1,
@@ -175,7 +46,7 @@ TEST_F(SuggestFailureTest, FailureInGivingTheWithdrawResult)
          1},
         {"nothing shown",
          "CODEWREN_HIDE",
-         [](hostsim::Host &h, std::int32_t) { h.Call("CODEWREN_CLEARSTATE"); },
+         [](Host &h, std::int32_t) { h.Call("CODEWREN_CLEARSTATE"); },
          1,
          {},
          0,

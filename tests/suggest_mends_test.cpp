@@ -12,45 +12,82 @@ namespace
 
 using SuggestMendsTest = SuggestTest;
 
+// While another editor, a plain window or a window whose handle is -1 is in
+// front, the endings refuse: the resolver's line and their own refusal only.
 TEST_F(SuggestMendsTest, EndingsRefuseWhileAnotherEditorIsInFront)
 {
+    enum class Front { Editor, Plain, HandleMinusOne };
     struct Case {
         const char *function;
         const char *action;
+        Front front;
     } cases[] = {
-        {"CODEWREN_HIDE", "hidden"}, {"CODEWREN_ACCEPT", "accepted"}, {"CODEWREN_ISSELECTED", "checked"}};
+        // clang-format off
+        {"CODEWREN_HIDE", "hidden", Front::Editor},
+        {"CODEWREN_ACCEPT", "accepted", Front::Editor},
+        {"CODEWREN_ISSELECTED", "checked", Front::Editor},
+        {"CODEWREN_HIDE", "hidden", Front::Plain},
+        {"CODEWREN_ACCEPT", "accepted", Front::Plain},
+        {"CODEWREN_ISSELECTED", "checked", Front::Plain},
+        {"CODEWREN_HIDE", "hidden", Front::HandleMinusOne},
+    };
+    // clang-format on
     Init();
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.function);
+        SCOPED_TRACE(::testing::Message() << c.function << " front " << static_cast<int>(c.front));
         const std::int32_t a = OpenAt("abc", 3);
         Show("XY");
-        // Another document, long enough for the recorded range [3, 5).
-        const std::int32_t b = OpenAt("0123456789", 7);
+        std::int32_t b = 0;
+        std::vector<std::string> trace;
+        auto refused = [&](std::int32_t front) {
+            return std::string("Suggestion not ") + c.action + ": it belongs to window " + std::to_string(a) +
+                   ", window " + std::to_string(front) + " is in front";
+        };
+        switch (c.front) {
+        case Front::Editor:
+            // Another document, long enough for the recorded range [3, 5).
+            b = OpenAt("0123456789", 7);
+            trace = {ValidEditor(b), refused(b)};
+            break;
+        case Front::Plain:
+            b = host.OpenPlainWindow("form");
+            trace = {"Active window is not an editor (invalid position)"};
+            break;
+        case Front::HandleMinusOne:
+            host.ForceAnswer(abi::kWOnTop, -1, -1);
+            host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, 7);
+            host.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 1);
+            trace = {ValidEditor(-1), refused(-1)};
+            break;
+        }
 
         CallResult r = Call(c.function);
+        host.ClearControls();
         EXPECT_EQ(r.Value(), F());
         EXPECT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.trace, Lines({ValidEditor(b), std::string("Suggestion not ") + c.action +
-                                                      ": it belongs to window " + std::to_string(a) +
-                                                      ", window " + std::to_string(b) + " is in front"}));
+        EXPECT_EQ(r.trace, Lines(trace));
         // Nothing but the resolver's probing reached the host's editors.
-        EXPECT_EQ(r.CountCalls(abi::kEdPos), 2);
+        EXPECT_EQ(r.CountCalls(abi::kEdPos), c.front == Front::Plain ? 1 : 2);
         EXPECT_FALSE(CallsRoutine(r, abi::kEdSelect) || CallsRoutine(r, abi::kEdRemoveSelection) ||
                      CallsRoutine(r, abi::kEdSwitch) || CallsRoutine(r, abi::kEdGetStr));
-        EXPECT_EQ(host.EditorOf(b).text, "0123456789");
-        EXPECT_EQ(host.EditorOf(b).cursor, 7);
+        if (c.front == Front::Editor) {
+            EXPECT_EQ(host.EditorOf(b).text, "0123456789");
+            EXPECT_EQ(host.EditorOf(b).cursor, 7);
+        }
         EXPECT_EQ(host.EditorOf(a).text, "abcXY");
         EXPECT_EQ(State(), 2);
 
         // With its own window in front again the ending works.
-        host.BringToFront(a);
+        if (b != 0)
+            host.BringToFront(a);
         CallResult back = Call(c.function);
         EXPECT_EQ(back.Value(), T());
         EXPECT_EQ(host.EditorOf(a).text, c.function == std::string("CODEWREN_HIDE") ? "abc" : "abcXY");
         EXPECT_EQ(State(), c.function == std::string("CODEWREN_ISSELECTED") ? 2 : 1);
         Call("CODEWREN_CLEARSTATE");
         host.CloseWindow(a);
-        host.CloseWindow(b);
+        if (b != 0)
+            host.CloseWindow(b);
     }
 }
 
@@ -74,11 +111,15 @@ TEST_F(SuggestMendsTest, SuggestionInAClosedWindowCanStillBeCleared)
 
 TEST_F(SuggestMendsTest, WithdrawLeavesTextTheUserChanged)
 {
-    // "abc" + "XYZ" + "def", the suggestion selected from 3 to 6.
+    // "abc" + "XYZ" + "def", the suggestion selected from 3 to 6; or a host
+    // whose cursor after the insert is not at start + length, so that the
+    // recorded range is not as long as the stored text (`end`, the answer to
+    // the show's last position read).
     struct Case {
         const char *name;
         std::function<void(hostsim::Editor &)> edit;
         std::string text;
+        std::int32_t end = 0; // 0: the host's own answer
     };
     const Case cases[] = {
         {"typed over the selection", [](hostsim::Editor &e) { e.TypeText("Q"); }, "abcQdef"},
@@ -101,13 +142,20 @@ TEST_F(SuggestMendsTest, WithdrawLeavesTextTheUserChanged)
              e.Backspace();
          },
          "abcXYdef"},
+        {"recorded range shorter than the text", [](hostsim::Editor &) {}, "abcXYZdef", 5},
+        {"recorded range longer than the text", [](hostsim::Editor &) {}, "abcXYZdef", 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Call("CODEWREN_SHUTDOWN");
         const std::int32_t h = OpenAt("abcdef", 3);
         Init();
+        if (c.end != 0) {
+            // The resolver's read comes first, then the start's, then the end's.
+            host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, c.end, 3, 1);
+        }
         Show("XYZ");
+        host.ClearControls();
         hostsim::Editor &e = host.EditorOf(h);
         c.edit(e);
         ASSERT_EQ(e.text, c.text);

@@ -156,7 +156,17 @@ TEST_F(SuggestTest, IsSelectedAtTheRangesEndsAndOnePastThem)
     struct Case {
         std::int32_t cursor;
         bool inside;
-    } cases[] = {{2, false}, {3, true}, {4, true}, {6, true}, {7, false}, {0, false}, {9, false}};
+    } cases[] = {
+        // clang-format off
+        {2, false},
+        {3, true},
+        {4, true},
+        {6, true},
+        {7, false},
+        {0, false},
+        {9, false},
+    };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cursor);
         Call("CODEWREN_SHUTDOWN");
@@ -205,7 +215,15 @@ TEST_F(SuggestTest, LongTextsAreCutTo2047Characters)
     struct Case {
         std::size_t length;
         std::size_t shown;
-    } cases[] = {{1, 1}, {2046, 2046}, {2047, 2047}, {2048, 2047}, {10000, 2047}};
+    } cases[] = {
+        // clang-format off
+        {1, 1},
+        {2046, 2046},
+        {2047, 2047},
+        {2048, 2047},
+        {10000, 2047},
+    };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.length);
         Call("CODEWREN_SHUTDOWN");
@@ -233,7 +251,7 @@ TEST_F(SuggestTest, ShowRefusals)
         const char *name;
         std::vector<Arg> args;
         std::optional<std::int16_t> pCount;
-        int front; // 0 none, 1 editor, 2 plain window
+        int front; // 0 none, 1 editor, 2 plain window, 3 a window whose handle is -1
         std::vector<std::string> trace;
         bool handleTouched;
     };
@@ -253,6 +271,12 @@ TEST_F(SuggestTest, ShowRefusals)
          2,
          {"Active window is not an editor (invalid position)", "ShowSuggestion: Invalid window handle"},
          false},
+        {"handle -1",
+         {"x"},
+         std::nullopt,
+         3,
+         {ValidEditor(-1), "ShowSuggestion: Invalid window handle"},
+         false},
         {"empty text", {""}, std::nullopt, 1, {"@", "ShowSuggestion: Invalid suggestion text"}, true},
         {"leading NUL",
          {std::string("\0abc", 4)},
@@ -269,12 +293,19 @@ TEST_F(SuggestTest, ShowRefusals)
             h = OpenAt("doc", 1);
         if (c.front == 2)
             h = host.OpenPlainWindow("form");
+        if (c.front == 3) {
+            // The resolver's probing passes: -1 comes back as the editor.
+            host.ForceAnswer(abi::kWOnTop, -1, -1);
+            host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, 0);
+            host.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 1);
+        }
         std::vector<std::string> trace = c.trace;
         for (std::string &line : trace)
             if (line == "@")
                 line = ValidEditor(h);
 
         CallResult r = host.Call("CODEWREN_SUGGEST", c.args, c.pCount);
+        host.ClearControls();
         EXPECT_EQ(r.Value(), F());
         EXPECT_EQ(r.results.size(), 1u);
         EXPECT_EQ(r.trace, Lines(trace));

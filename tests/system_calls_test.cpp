@@ -18,8 +18,6 @@ namespace codewren_test
 namespace
 {
 
-namespace abi = hostsim::abi;
-
 using SystemCallsTest = LibraryTest;
 
 #if defined(_WIN32)
@@ -204,7 +202,7 @@ TEST(SystemKeysTest, HostKeysAreTheSystemKeyState)
     for (int key : {VK_TAB, VK_RETURN, VK_ESCAPE}) {
         SCOPED_TRACE(key);
         {
-            hostsim::Host host;
+            Host host;
             ASSERT_EQ(GetAsyncKeyState(key) & 0x8000, 0);
             host.PressKey(key);
             EXPECT_TRUE(host.KeyDown(key));

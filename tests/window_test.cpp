@@ -105,26 +105,45 @@ TEST_F(WindowTest, CloseWinRefusals)
     Init();
     const std::int32_t h = OpenAt("abc", 3);
     Show("XY");
-    // No editor in front: only the resolver traces; binding and suggestion stay.
-    for (bool plain : {true, false}) {
-        SCOPED_TRACE(plain ? "plain window in front" : "no window");
+    // No editor in front: only the resolver traces; binding and suggestion
+    // stay. The window whose handle is -1 passes the resolver's probing but
+    // is no window to release. No window at all comes last: it closes both.
+    enum class Front { Plain, HandleMinusOne, None };
+    struct Case {
+        const char *name;
+        Front front;
+        std::string line;
+    } cases[] = {
+        {"plain window in front", Front::Plain, "Active window is not an editor (invalid position)"},
+        {"handle -1 in front", Front::HandleMinusOne, ValidEditor(-1)},
+        {"no window", Front::None, "No active window found"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         std::int32_t form = 0;
-        if (plain) {
-            form = host.OpenPlainWindow("form");
-        } else {
+        switch (c.front) {
+        case Front::Plain: form = host.OpenPlainWindow("form"); break;
+        case Front::HandleMinusOne:
+            host.ForceAnswer(abi::kWOnTop, -1, -1);
+            host.ForceAnswer(abi::kEdPos, abi::kOpGetPos, 0);
+            host.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 1);
+            break;
+        case Front::None:
             host.CloseWindow(h);
             host.CloseWindow(bound);
+            break;
         }
         r = Call("CODEWREN_CLOSEWIN");
+        host.ClearControls();
         EXPECT_EQ(r.Value(), F());
         EXPECT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.trace, Lines({plain ? "Active window is not an editor (invalid position)"
-                                        : "No active window found"}));
+        EXPECT_EQ(r.trace, Lines({c.line}));
         EXPECT_EQ(Status(), "State: 2, Window: " + std::to_string(bound) + ", Initialized: Yes");
-        if (plain) {
+        if (c.front != Front::None) {
             EXPECT_EQ(host.EditorOf(h).text, "abcXY");
-            host.CloseWindow(form);
         }
+        if (form != 0)
+            host.CloseWindow(form);
     }
 }
 

@@ -3,37 +3,18 @@
 // produces suggestions.
 #include <stdint.h>
 
-#include "editor/arith.h"
-#include "editor/resolver.h"
+#include "editor/fits_int32.h"
+#include "editor/guard.h"
+#include "editor/line_breaks.h"
 #include "host/routines.h"
 #include "library/functions.h"
 #include "library/params.h"
-#include "library/state.h"
+#include "library/trace.h"
 
 namespace
 {
 
 enum { CONTEXT_CAP = 4095 };
-
-// Copies text (length bytes) to clean, keeping only the first two bytes of
-// every unbroken run of CR and LF; answers the bytes kept. One pass.
-int32_t TrimLineBreaks(const char *text, int32_t length, char *clean)
-{
-    int32_t kept = 0;
-    int run = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (++run > 2)
-                continue;
-        } else {
-            run = 0;
-        }
-        clean[kept++] = c;
-    }
-    clean[kept] = '\0';
-    return kept;
-}
 
 // Reads and trims the context into the two buffers (CONTEXT_CAP + 1 bytes
 // each) and answers it, or "" when there is nothing before the cursor.
@@ -59,17 +40,13 @@ const char *ReadContext(WHANDLE handle, int32_t lines, char *read, char *clean)
 
 } // namespace
 
+constexpr Guard kContextGuard = {.gives = GIVES_TEXT, .params = 1, .window = EDITOR_IN_FRONT};
+
 CODEWREN_ROUTINE(CodewrenContext)
 {
-    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
-        _RetChar("");
+    const WHANDLE handle = AdmitWindow(params, kContextGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetChar("");
-        return;
-    }
     const int32_t lines = IntParam(params, 0);
     if (lines <= 0) {
         _RetChar("");

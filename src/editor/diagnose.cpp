@@ -8,6 +8,7 @@
 #include "host/routines.h"
 #include "library/functions.h"
 #include "library/state.h"
+#include "library/trace.h"
 
 namespace
 {

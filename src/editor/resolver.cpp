@@ -2,7 +2,20 @@
 // in front and probes it, remembering nothing between calls.
 #include "editor/resolver.h"
 
-#include "library/state.h"
+#include "editor/cursor_chain.h"
+#include "library/trace.h"
+
+namespace
+{
+
+constexpr CursorStepTexts kNotAnEditor = {
+    "Active window is not an editor (invalid position)",
+    "Active window is not an editor (invalid line)",
+    nullptr,
+    nullptr,
+};
+
+} // namespace
 
 WHANDLE FindActiveEditor()
 {
@@ -12,14 +25,10 @@ WHANDLE FindActiveEditor()
         return 0;
     }
     try {
-        const EDPOS position = _EdGetPos(handle);
-        if (position < 0) {
-            LogMessage("Active window is not an editor (invalid position)");
-            return 0;
-        }
-        const EDLINE line = _EdGetLineNum(handle, position);
-        if (line < 1) {
-            LogMessage("Active window is not an editor (invalid line)");
+        CursorFacts cursor;
+        const CursorStep step = ReadCursor(handle, THROUGH_LINE, &cursor);
+        if (step != CURSOR_OK) {
+            LogMessage(TextForStep(kNotAnEditor, step));
             return 0;
         }
         LogFormat("Valid editor window found: %d", handle);

@@ -1,4 +1,6 @@
-// The registered routines, as the registration table names them.
+// The registered routines, as the registration table names them, grouped by
+// the room of src/ that defines them (registration_table.cpp lists each
+// one's file).
 #ifndef CODEWREN_LIBRARY_FUNCTIONS_H
 #define CODEWREN_LIBRARY_FUNCTIONS_H
 
@@ -6,7 +8,7 @@
 
 #define CODEWREN_ROUTINE(name) void KIT_CALLCONV name(ParamBlk *params)
 
-// Lifecycle and status.
+// src/library: lifecycle and status.
 CODEWREN_ROUTINE(CodewrenInit);
 CODEWREN_ROUTINE(CodewrenShutdown);
 CODEWREN_ROUTINE(CodewrenVersion);
@@ -16,7 +18,7 @@ CODEWREN_ROUTINE(CodewrenStatus);
 CODEWREN_ROUTINE(CodewrenDebugWindow);
 CODEWREN_ROUTINE(HookRoutine);
 
-// The editor in front: probes, cursor queries and context.
+// src/editor: probes, cursor queries, context and binding a window.
 CODEWREN_ROUTINE(CodewrenIsEditorActive);
 CODEWREN_ROUTINE(CodewrenDiagnose);
 CODEWREN_ROUTINE(CodewrenGetPos);
@@ -25,23 +27,22 @@ CODEWREN_ROUTINE(CodewrenGetRow);
 CODEWREN_ROUTINE(CodewrenGetCol);
 CODEWREN_ROUTINE(CodewrenCursorInfo);
 CODEWREN_ROUTINE(CodewrenContext);
-
-// Selection editing.
-CODEWREN_ROUTINE(CodewrenReplaceSel);
-CODEWREN_ROUTINE(CodewrenGetSelected);
-CODEWREN_ROUTINE(CodewrenHasSelection);
-CODEWREN_ROUTINE(CodewrenInsert);
-
-// Window binding.
 CODEWREN_ROUTINE(CodewrenSetWindow);
-CODEWREN_ROUTINE(CodewrenCloseWin);
 
-// Suggestions and key polling.
+// src/suggest: suggestions, key polling, and forgetting the bound window
+// (which withdraws a shown suggestion).
 CODEWREN_ROUTINE(CodewrenSuggest);
 CODEWREN_ROUTINE(CodewrenHide);
 CODEWREN_ROUTINE(CodewrenAccept);
 CODEWREN_ROUTINE(CodewrenIsSelected);
 CODEWREN_ROUTINE(CodewrenClearState);
 CODEWREN_ROUTINE(CodewrenCheckKeys);
+CODEWREN_ROUTINE(CodewrenCloseWin);
+
+// src/selection: selection editing.
+CODEWREN_ROUTINE(CodewrenReplaceSel);
+CODEWREN_ROUTINE(CodewrenGetSelected);
+CODEWREN_ROUTINE(CodewrenHasSelection);
+CODEWREN_ROUTINE(CodewrenInsert);
 
 #endif

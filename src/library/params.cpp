@@ -6,9 +6,7 @@
 
 CharParam::~CharParam()
 {
-    // The call is ending: as after a failure, a refused unlock goes no
-    // further.
-    UnlockAfterFailure();
+    UnlockIgnoringRefusal();
 }
 
 bool CharParam::Prepare(const ParamBlk *params)
@@ -29,7 +27,7 @@ bool CharParam::Prepare(const ParamBlk *params)
     return true;
 }
 
-void CharParam::Unlock()
+void CharParam::UnlockAfterUse()
 {
     if (!locked_)
         return;
@@ -39,11 +37,16 @@ void CharParam::Unlock()
 
 void CharParam::UnlockAfterFailure()
 {
+    UnlockIgnoringRefusal();
+}
+
+void CharParam::UnlockIgnoringRefusal()
+{
     try {
-        Unlock();
+        UnlockAfterUse();
     } catch (const HostFailure &) {
         // The host refused the unlock while the call was already failing or
-        // ending; nothing further can be done for it here, and Unlock does
-        // not ask a second time.
+        // ending; nothing further can be done for it here, and the flag is
+        // already down, so it is not asked a second time.
     }
 }

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "host/routines.h"
 
@@ -21,8 +22,11 @@ inline int32_t IntParam(const ParamBlk *params, int index)
 enum { HOST_ERROR_NO_MEMORY = 182 };
 
 // The first parameter as a NUL-terminated string: its handle grown by one
-// byte, locked and terminated. Lives on the stack only, and unlocks the
-// handle when it goes out of scope on any path, a host failure included.
+// byte, locked and terminated. Lives on the stack only. A locked handle is
+// unlocked exactly once, by the one way that fits the path the call takes:
+//   normal path           UnlockAfterUse()
+//   in a failure handler  UnlockAfterFailure()
+//   unwinding past it     the destructor
 class CharParam
 {
   public:
@@ -31,6 +35,9 @@ class CharParam
     CharParam &operator=(const CharParam &) = delete;
     static void *operator new(size_t) = delete;
     static void *operator new[](size_t) = delete;
+
+    // Unwinding: a failure no handler of the routine caught is on its way to
+    // DispatchAPI. A refused unlock is not raised a second time.
     ~CharParam();
 
     // False when the handle cannot grow: host error 182 is raised then, and
@@ -42,14 +49,25 @@ class CharParam
         return text_;
     }
 
-    // Unlocks now, once; later calls and the destructor do nothing.
-    void Unlock();
+    // The text's length as the editor is given it: counted up to the first
+    // NUL; the handle's size fits in 32 bits, so does this.
+    int32_t Length() const
+    {
+        return static_cast<int32_t>(strlen(text_));
+    }
 
-    // Unlock for a failure's handler: a refusal of the unlock is not raised
+    // The normal path: unlocks now, once the text has been used. A refused
+    // unlock is raised like any host failure, for the routine's handler.
+    void UnlockAfterUse();
+
+    // In the handler of a caught failure: a refused unlock is not raised
     // further, so the call still ends with its failure value.
     void UnlockAfterFailure();
 
   private:
+    // Unlocks if still locked; a refusal is dropped, and never asked again.
+    void UnlockIgnoringRefusal();
+
     MHANDLE handle_ = 0;
     bool locked_ = false;
     char *text_ = nullptr;

@@ -1,5 +1,4 @@
-// LibraryState, the one record the library keeps between calls, and the trace
-// function through which every trace line leaves.
+// LibraryState, the one record the library keeps between calls.
 #ifndef CODEWREN_LIBRARY_STATE_H
 #define CODEWREN_LIBRARY_STATE_H
 
@@ -22,21 +21,5 @@ struct CodewrenState {
 };
 
 extern CodewrenState LibraryState;
-
-// Zeroes the suggestion record (text, positions, window); `state` is the
-// caller's to set.
-void ClearSuggestionRecord();
-
-#if defined(__MINGW32__)
-#define CODEWREN_PRINTF(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
-#else
-#define CODEWREN_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
-#endif
-
-// One trace line "Codewren: <message>\n".
-void LogMessage(const char *message);
-
-// Formats a message (at most 500 characters are kept) and traces it.
-void LogFormat(const char *format, ...) CODEWREN_PRINTF(1, 2);
 
 #endif

@@ -1,11 +1,33 @@
 // CODEWREN_GETSELECTED: the selected text of the editor in front.
-#include "editor/resolver.h"
+#include <stdint.h>
+
+#include "editor/guard.h"
+#include "host/routines.h"
 #include "library/functions.h"
-#include "library/state.h"
-#include "selection/probe.h"
+#include "library/trace.h"
+#include "selection/cursor_probe.h"
+#include "selection/environment.h"
 
 namespace
 {
+
+enum { SELECTION_TEXT_MAX = 4095 };
+
+constexpr Guard kGuard = {.gives = GIVES_TEXT, .window = EDITOR_IN_FRONT};
+
+// Characters from `first` up to, not including, `end`. Taken in 64 bits so
+// that no pair of 32-bit positions can overflow.
+int64_t SpanLength(EDPOS first, EDPOS end)
+{
+    return static_cast<int64_t>(end) - first;
+}
+
+// 1 to SELECTION_TEXT_MAX characters: a length of 0 or below wraps to a huge
+// unsigned value, so one comparison refuses it along with the overlong ones.
+bool FitsSelectionLimit(int64_t length)
+{
+    return static_cast<uint64_t>(length - 1) <= SELECTION_TEXT_MAX - 1;
+}
 
 // A selection of at most SELECTION_TEXT_MAX characters and its NUL.
 typedef char SelectionText[SELECTION_TEXT_MAX + 1];
@@ -53,16 +75,9 @@ void ReturnNewFileSelection(WHANDLE handle)
 
 CODEWREN_ROUTINE(CodewrenGetSelected)
 {
-    (void)params;
-    if (LibraryState.initialized == 0) {
-        _RetChar("");
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetChar("");
-        return;
-    }
     try {
         EDENV env;
         if (IsSavedFile(QueryEnvironment(handle, &env)))

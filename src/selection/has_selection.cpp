@@ -1,11 +1,15 @@
 // CODEWREN_HASSELECTION: whether the editor in front has a selection.
-#include "editor/resolver.h"
+#include "editor/guard.h"
+#include "host/routines.h"
 #include "library/functions.h"
-#include "library/state.h"
-#include "selection/probe.h"
+#include "library/trace.h"
+#include "selection/cursor_probe.h"
+#include "selection/environment.h"
 
 namespace
 {
+
+constexpr Guard kGuard = {.gives = GIVES_LOGICAL, .window = EDITOR_IN_FRONT};
 
 const char *YesNo(bool flag)
 {
@@ -42,16 +46,9 @@ bool NewFileHasSelection(WHANDLE handle)
 
 CODEWREN_ROUTINE(CodewrenHasSelection)
 {
-    (void)params;
-    if (LibraryState.initialized == 0) {
-        _RetLogical(0);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetLogical(0);
-        return;
-    }
     try {
         EDENV env;
         const bool result = IsSavedFile(QueryEnvironment(handle, &env)) ? SavedFileHasSelection(env)

@@ -1,31 +1,32 @@
 // CODEWREN_INSERT: writes the text at the cursor of the editor in front. An
 // integer second parameter, which the registration does not declare, moves
 // the cursor there first.
-#include "editor/resolver.h"
+#include "editor/guard.h"
+#include "host/routines.h"
 #include "library/functions.h"
 #include "library/params.h"
-#include "library/state.h"
-#include "selection/text_param.h"
+#include "library/trace.h"
+
+namespace
+{
+
+constexpr Guard kGuard = {.gives = GIVES_LOGICAL, .params = 1, .window = EDITOR_IN_FRONT};
+
+} // namespace
 
 CODEWREN_ROUTINE(CodewrenInsert)
 {
-    if (LibraryState.initialized == 0 || ParamCount(params) < 1) {
-        _RetLogical(0);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0) {
-        _RetLogical(0);
-        return;
-    }
     CharParam text;
     if (!text.Prepare(params))
         return;
     try {
         if (ParamCount(params) >= 2)
             _EdSetPos(handle, IntParam(params, 1));
-        _EdInsert(handle, text.Text(), TextLength(text));
-        text.Unlock();
+        _EdInsert(handle, text.Text(), text.Length());
+        text.UnlockAfterUse();
         LogMessage("Text inserted successfully");
         _RetLogical(1);
     } catch (const HostFailure &) {

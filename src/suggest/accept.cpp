@@ -1,23 +1,29 @@
 // CODEWREN_ACCEPT: keeps the shown suggestion's text and puts the cursor at
 // its end.
-#include "editor/resolver.h"
+#include "editor/guard.h"
 #include "host/routines.h"
 #include "library/functions.h"
 #include "library/state.h"
-#include "suggest/record.h"
+#include "library/suggestion_record.h"
+#include "library/trace.h"
+
+namespace
+{
+
+constexpr Guard kGuard = {
+    .gives = GIVES_LOGICAL,
+    .needsShownSuggestion = true,
+    .window = EDITOR_IN_FRONT,
+    .suggestionAction = "accepted",
+};
+
+} // namespace
 
 CODEWREN_ROUTINE(CodewrenAccept)
 {
-    (void)params;
-    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN) {
-        _RetLogical(0);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
+    if (handle == 0)
         return;
-    }
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0 || !InSuggestionWindow(handle, "accepted")) {
-        _RetLogical(0);
-        return;
-    }
     // Giving the result is the guarded region's last step.
     try {
         _EdSetPos(handle, LibraryState.suggestionEnd);

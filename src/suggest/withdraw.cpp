@@ -1,20 +1,26 @@
-// CODEWREN_HIDE: removes the shown suggestion's characters again, but only
+// The withdraw: removes the shown suggestion's characters again, but only
 // from its own window and only while they are still the suggestion's text.
 #include "suggest/withdraw.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "editor/resolver.h"
+#include "editor/guard.h"
 #include "host/routines.h"
-#include "library/functions.h"
 #include "library/state.h"
-#include "suggest/record.h"
+#include "library/suggestion_record.h"
+#include "library/trace.h"
 
 namespace
 {
 
-const char kHideFailure[] = "Error hiding suggestion";
+// Refusals give nothing: the caller decides its own result.
+constexpr Guard kGuard = {
+    .gives = GIVES_NOTHING,
+    .needsShownSuggestion = true,
+    .window = EDITOR_IN_FRONT,
+    .suggestionAction = "hidden",
+};
 
 // Whether the recorded range still holds exactly the stored text. Once the
 // user has typed over it, removing the range would delete their own text.
@@ -32,10 +38,8 @@ bool RangeHoldsSuggestion(WHANDLE handle)
 
 WithdrawOutcome WithdrawSuggestion()
 {
-    if (LibraryState.initialized == 0 || LibraryState.state != STATE_SUGGESTION_SHOWN)
-        return WITHDRAW_REFUSED;
-    const WHANDLE handle = FindActiveEditor();
-    if (handle == 0 || !InSuggestionWindow(handle, "hidden"))
+    const WHANDLE handle = AdmitWindow(nullptr, kGuard);
+    if (handle == 0)
         return WITHDRAW_REFUSED;
     try {
         if (!RangeHoldsSuggestion(handle)) {
@@ -50,27 +54,7 @@ WithdrawOutcome WithdrawSuggestion()
         LogMessage("Suggestion hidden successfully");
         return WITHDRAW_DONE;
     } catch (const HostFailure &) {
-        LogMessage(kHideFailure);
+        LogMessage(kHideFailureTrace);
         return WITHDRAW_FAILED;
-    }
-}
-
-CODEWREN_ROUTINE(CodewrenHide)
-{
-    (void)params;
-    const WithdrawOutcome outcome = WithdrawSuggestion();
-    if (outcome == WITHDRAW_REFUSED || outcome == WITHDRAW_FAILED) {
-        // Refused before the guarded steps, or their failure already caught:
-        // the failure value, as after any caught failure.
-        _RetLogical(0);
-        return;
-    }
-    // The withdraw ended its guarded steps normally; giving the result is
-    // their last one, and a failure in it is caught like theirs.
-    try {
-        _RetLogical(outcome == WITHDRAW_DONE ? 1 : 0);
-    } catch (const HostFailure &) {
-        LogMessage(kHideFailure);
-        _RetLogical(0);
     }
 }

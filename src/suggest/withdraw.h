@@ -12,6 +12,10 @@ enum WithdrawOutcome {
     WITHDRAW_DONE,    // removed, cursor back at its start, record dropped
 };
 
+// The line traced when a host failure ends a withdraw, or CODEWREN_HIDE's
+// giving of its result.
+inline constexpr char kHideFailureTrace[] = "Error hiding suggestion";
+
 // Removes the shown suggestion from the editor in front and puts the cursor
 // back where it began; traces its outcome. Gives no result to the host.
 WithdrawOutcome WithdrawSuggestion();

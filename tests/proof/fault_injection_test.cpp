@@ -28,6 +28,31 @@ class FaultInjection : public ::testing::TestWithParam<Case>
 {
 };
 
+bool IsTrace(const HostCall &call)
+{
+    return call.routine == hostsim::abi::kDebugOutput;
+}
+
+// The trace lines the clean run had given before its call k (from 1).
+std::vector<std::string> TracedBefore(const CallResult &clean, std::size_t k)
+{
+    const auto n =
+        std::count_if(clean.calls.begin(), clean.calls.begin() + static_cast<std::ptrdiff_t>(k - 1), IsTrace);
+    return {clean.trace.begin(), clean.trace.begin() + n};
+}
+
+// Every lock the host granted is given back exactly once, and the handle is
+// left unlocked unless the host refused that very unlock.
+void ExpectUnlockedOnce(const CallResult &r, bool unlockRefused)
+{
+    const auto locks = std::count_if(r.calls.begin(), r.calls.end(), [](const HostCall &c) {
+        return c.routine == hostsim::abi::kHLock && !c.raised;
+    });
+    EXPECT_EQ(r.CountCalls(hostsim::abi::kHUnLock), locks) << "unlocks";
+    for (const auto &p : r.params)
+        EXPECT_EQ(p.lockCount, unlockRefused ? 1 : 0) << "handle " << p.handle;
+}
+
 TEST_P(FaultInjection, EveryHostCallFailing)
 {
     const Case &c = GetParam();
@@ -54,8 +79,7 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         for (const Step &s : plan)
             planned += (planned.empty() ? "" : " ") + s.routine;
         ASSERT_EQ(Tokens(baseline), planned) << "host routines of the main path";
-        for (const auto &p : baseline.params)
-            EXPECT_EQ(p.lockCount, 0) << "handle " << p.handle;
+        ExpectUnlockedOnce(baseline, false);
         EXPECT_TRUE(violations.empty()) << violations.front();
         ExpectNoHeap(heap, 0);
         ExpectStateInvariant(*host);
@@ -86,17 +110,34 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         EXPECT_EQ(r.dispatchAnswer, want.dispatch);
         EXPECT_EQ(r.results, want.results);
         EXPECT_FALSE(r.error.has_value());
-        EXPECT_TRUE(TracedInOrder(r.trace, want.lines)) << "expected trace lines missing";
-        for (const auto &p : r.params) {
-            // An unlock the host itself refused leaves its lock standing.
-            const int allowed = step.routine == "HUnLock" ? 1 : 0;
-            EXPECT_LE(p.lockCount, allowed) << "handle " << p.handle << " left locked";
+        std::vector<std::string> trace = TracedBefore(baseline, k);
+        for (const std::string &m : want.lines)
+            trace.push_back(Line(m));
+        EXPECT_EQ(r.trace, trace);
+        // An unlock the host itself refused leaves its lock standing.
+        ExpectUnlockedOnce(r, step.routine == "_HUnLock");
+        if (step.tag == 'G' && !r.params.empty() && r.CountCalls(hostsim::abi::kHUnLock) > 0) {
+            // The guard's handler gives the handle back before it traces.
+            const auto unlock = std::find_if(r.calls.begin(), r.calls.end(), [](const HostCall &h) {
+                return h.routine == hostsim::abi::kHUnLock;
+            });
+            const auto line = std::find_if(r.calls.rbegin(), r.calls.rend(),
+                                           [](const HostCall &h) { return IsTrace(h) && !h.raised; });
+            ASSERT_NE(line, r.calls.rend());
+            EXPECT_LT(unlock - r.calls.begin(), r.calls.rend() - line - 1) << "unlocked after the error line";
         }
         EXPECT_TRUE(violations.empty()) << violations.front();
         ExpectNoHeap(heap, RaisedCalls(r));
         const Status s = ExpectStateInvariant(*host);
         if (step.state) {
             EXPECT_EQ(s.state, *step.state) << "state after the failure";
+        }
+        if (step.tag == 'G' && !c.afterGuarded.empty()) {
+            const hostsim::Editor *front = host->FrontEditor();
+            const std::string document = front != nullptr ? front->text : "";
+            for (const auto &[function, value] : c.afterGuarded)
+                EXPECT_EQ(host->Call(function).Value(), value) << function << " afterwards";
+            EXPECT_EQ(front != nullptr ? front->text : "", document) << "document changed afterwards";
         }
         // The library keeps serving calls.
         EXPECT_EQ(host->Call("CODEWREN_VERSION").Value(), HostValue::Character("1.0.0"));

@@ -88,7 +88,7 @@ TEST(NoHeap, EveryFunctionOnRefusalAndEdgePaths)
         probe.Load(codewren_test::LibraryPath());
         for (const hostsim::Entry &e : probe.Entries()) {
             SCOPED_TRACE(e.name + " / " + sc.name);
-            Host host;
+            codewren_test::Host host;
             host.Load(codewren_test::LibraryPath());
             host.Call("CODEWREN_SHUTDOWN");
             sc.setup(host);
@@ -120,7 +120,7 @@ TEST(NoHeap, EveryFunctionOnRefusalAndEdgePaths)
 // made from inside the dispatch is.
 TEST(NoHeap, CounterSeesHostAndLibraryApart)
 {
-    Host host;
+    codewren_test::Host host;
     host.Load(codewren_test::LibraryPath());
     bool sawLibraryFlag = false;
     host.SetInterceptor([&](const HostCall &, int, hostsim::Word *, bool *) {

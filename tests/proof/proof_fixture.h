@@ -19,9 +19,9 @@ namespace proof
 
 // A host with the library loaded, or null when the row needs a function the
 // library does not register (yet).
-inline std::unique_ptr<Host> Prepared(const Case &c, std::string *why)
+inline std::unique_ptr<codewren_test::Host> Prepared(const Case &c, std::string *why)
 {
-    auto host = std::make_unique<Host>();
+    auto host = std::make_unique<codewren_test::Host>();
     host->Load(codewren_test::LibraryPath());
     if (host->Find(c.function) == nullptr) {
         *why = c.function + " is not registered";
@@ -80,16 +80,6 @@ inline void ExpectNoHeap(const HeapCount &heap, int raised)
     } else {
         EXPECT_EQ(heap.Total(), raised) << "heap requests beyond one exception object per raised call";
     }
-}
-
-// `want` appears in `trace`, message by message, in order.
-inline bool TracedInOrder(const std::vector<std::string> &trace, const std::vector<std::string> &want)
-{
-    std::size_t at = 0;
-    for (const std::string &line : trace)
-        if (at < want.size() && line == TraceLine(want[at]))
-            ++at;
-    return at == want.size();
 }
 
 inline std::string Tokens(const CallResult &r)

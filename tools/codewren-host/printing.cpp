@@ -42,6 +42,12 @@ std::string ShownByte(unsigned char c)
     return EscapeByte(c);
 }
 
+// "1 byte", "6 bytes".
+std::string Bytes(std::int32_t n)
+{
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
 } // namespace
 
 std::string Escape(const std::string &bytes)
@@ -142,11 +148,11 @@ void PrintWindow(std::ostream &out, const hostsim::Window &window)
     }
     const hostsim::Editor &ed = window.editor;
     out << ": editor, " << (ed.savedFile ? "saved file" : "new file") << ", "
-        << (ed.dirty ? "dirty" : "not dirty") << ", " << ed.Length() << " bytes\n";
+        << (ed.dirty ? "dirty" : "not dirty") << ", " << Bytes(ed.Length()) << "\n";
     out << "cursor " << DescribePosition(ed, ed.cursor) << "; ";
     if (ed.HasSelection())
-        out << "selection " << ed.selStart << " to " << ed.selEnd << " (" << (ed.selEnd - ed.selStart)
-            << " bytes)\n";
+        out << "selection " << ed.selStart << " to " << ed.selEnd << " (" << Bytes(ed.selEnd - ed.selStart)
+            << ")\n";
     else
         out << "no selection\n";
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include "platform.h"
 #include "printing.h"
@@ -14,7 +16,7 @@ namespace codewren_host
 namespace
 {
 
-std::string KeyName(std::int64_t key)
+std::string KeyName(int key)
 {
     switch (key) {
     case 9: return "TAB";
@@ -22,6 +24,12 @@ std::string KeyName(std::int64_t key)
     case 27: return "ESC";
     default: return "key " + std::to_string(key);
     }
+}
+
+// " 3 times" after a key pressed more than once.
+std::string Times(std::int32_t count)
+{
+    return count > 1 ? " " + std::to_string(count) + " times" : "";
 }
 
 std::string Lines(const std::vector<std::string> &lines)
@@ -133,281 +141,357 @@ void Runner::Control(const Command &c)
         out_ << "[host] " << c.source << "\n";
 }
 
-void Runner::Opened(const Command &c, std::int32_t handle, const std::string &what)
+void Runner::Opened(const std::string &alias, std::int32_t handle, const std::string &what)
 {
-    if (!c.name.empty())
-        names_[c.name] = handle;
-    User(what + " in window " + std::to_string(handle) + (c.name.empty() ? "" : " (" + c.name + ")"));
+    if (!alias.empty())
+        names_[alias] = handle;
+    User(what + " in window " + std::to_string(handle) + (alias.empty() ? "" : " (" + alias + ")"));
 }
 
 void Runner::Step(const Command &c)
 {
-    switch (c.op) {
-    case Op::Echo: out_ << c.text << "\n"; return;
-    case Op::Open: {
-        const std::int32_t h = host_.OpenFile(c.text);
-        if (h == 0)
-            Error(c, "cannot open file " + c.text);
-        Opened(c, h, "opens " + c.text);
-        return;
-    }
-    case Op::New: Opened(c, host_.OpenEditor(c.text, c.flag), "opens a new editor"); return;
-    case Op::Window: Opened(c, host_.OpenPlainWindow(c.text), "opens plain window " + Quote(c.text)); return;
-    case Op::Front: {
-        const std::int32_t h = Resolve(c, c.window);
-        host_.BringToFront(h);
-        User("brings window " + std::to_string(h) + " to the front");
-        return;
-    }
-    case Op::Close: {
-        const std::int32_t h = Resolve(c, c.window);
-        host_.CloseWindow(h);
-        std::erase_if(names_, [h](const auto &entry) { return entry.second == h; });
-        User("closes window " + std::to_string(h));
-        return;
-    }
-    case Op::Cursor: {
-        hostsim::Editor &ed = EditorFor(c, WindowRef{});
-        ed.SetPos(Offset(c, ed, c.positions[0]));
-        User("puts the cursor at " + DescribePosition(ed, ed.cursor));
-        return;
-    }
-    case Op::Select: {
-        hostsim::Editor &ed = EditorFor(c, WindowRef{});
-        ed.Select(Offset(c, ed, c.positions[0]), Offset(c, ed, c.positions[1]));
-        User("selects " + std::to_string(ed.selStart) + " to " + std::to_string(ed.selEnd) + ": " +
-             Quote(ed.Selected()));
-        return;
-    }
-    case Op::Type:
-        EditorFor(c, WindowRef{}).TypeText(c.text);
-        User("types " + Quote(c.text));
-        return;
-    case Op::Backspace:
-    case Op::Delete: {
-        hostsim::Editor &ed = EditorFor(c, WindowRef{});
-        for (std::int64_t i = 0; i < c.numbers[0]; ++i)
-            c.op == Op::Backspace ? ed.Backspace() : ed.DeleteForward();
-        User(std::string(c.op == Op::Backspace ? "presses Backspace" : "presses Delete") +
-             (c.numbers[0] > 1 ? " " + std::to_string(c.numbers[0]) + " times" : ""));
-        return;
-    }
-    case Op::Press:
-    case Op::Release:
-        for (std::int64_t key : c.numbers) {
-            if (c.op == Op::Press)
-                host_.PressKey(static_cast<int>(key));
-            else
-                host_.ReleaseKey(static_cast<int>(key));
-            User((c.op == Op::Press ? "holds down " : "releases ") + KeyName(key));
-        }
-        return;
-    case Op::ReleaseAll:
-        host_.ReleaseAllKeys();
-        User("releases every key");
-        return;
-    case Op::Call: try { last_ = host_.Call(c.name, c.args, c.pCount);
-        } catch (const std::invalid_argument &e) {
-            Error(c, e.what());
-        }
-        lastName_ = FormatCall(c.name, c.args);
-        if (transcript_) {
-            out_ << "> " << lastName_ << "\n";
-            PrintCall(out_, *last_);
-        }
-        return;
-    case Op::Print:
-        if (c.name == "windows") {
-            PrintWindows(out_, host_);
-            return;
-        }
-        if (const hostsim::CallResult &last = Last(c); c.name == "calls") {
-            out_ << "host routines called by " << lastName_ << ":\n";
-            PrintHostCalls(out_, last);
-        } else if (c.name == "trace") {
-            for (const std::string &line : last.trace)
-                out_ << FormatTraceLine(line) << "\n";
-        } else {
-            out_ << lastName_ << " gave:\n";
-            PrintCall(out_, last);
-        }
-        return;
-    case Op::Show: PrintWindow(out_, WindowFor(c, c.window)); return;
-    case Op::Force:
-        host_.ForceAnswer(static_cast<std::int32_t>(c.numbers[0]), static_cast<std::int32_t>(c.numbers[1]),
-                          static_cast<hostsim::Word>(c.numbers[2]), static_cast<int>(c.numbers[3]),
-                          static_cast<int>(c.numbers[4]));
-        Control(c);
-        return;
-    case Op::ForceEnv:
-        host_.ForceEnv(static_cast<int>(c.numbers[2]), static_cast<std::int32_t>(c.numbers[3]),
-                       static_cast<std::int32_t>(c.numbers[4]), static_cast<std::int32_t>(c.numbers[5]),
-                       static_cast<std::int16_t>(c.numbers[6]));
-        Control(c);
-        return;
-    case Op::Raise:
-        // A Windows library calls the system's OutputDebugStringA and
-        // GetAsyncKeyState itself; the host sees those calls but cannot make
-        // them fail, so such a script could never hold there.
-        if (hostsim::platform::LibraryCallsSystem() &&
-            (c.numbers[0] == hostsim::abi::kDebugOutput || c.numbers[0] == hostsim::abi::kKeyState)) {
-            Fail(c, "cannot raise a failure in the system's " +
-                        std::string(c.numbers[0] == hostsim::abi::kDebugOutput ? "OutputDebugStringA"
-                                                                               : "GetAsyncKeyState") +
-                        ": this library calls it itself");
-            return;
-        }
-        host_.RaiseOnCall(static_cast<std::int32_t>(c.numbers[0]), static_cast<int>(c.numbers[2]),
-                          static_cast<std::int32_t>(c.numbers[1]));
-        Control(c);
-        return;
-    case Op::RaiseAt:
-        host_.RaiseAtCallIndex(static_cast<int>(c.numbers[0]));
-        Control(c);
-        return;
-    case Op::FailSetHandSize:
-        host_.FailSetHandSize(true);
-        Control(c);
-        return;
-    case Op::ClearControls:
-        host_.ClearControls();
-        Control(c);
-        return;
-    default: Expect(c); return;
+    std::visit(
+        [&](const auto &action) {
+            if constexpr (std::is_base_of_v<cmd::Check, std::decay_t<decltype(action)>>)
+                ++outcome_.expectations;
+            Do(c, action);
+        },
+        c.action);
+}
+
+// The user's actions.
+
+void Runner::Do(const Command &, const cmd::Echo &a)
+{
+    out_ << a.text << "\n";
+}
+
+void Runner::Do(const Command &c, const cmd::Open &a)
+{
+    const std::int32_t h = host_.OpenFile(a.path);
+    if (h == 0)
+        Error(c, "cannot open file " + a.path);
+    Opened(a.alias, h, "opens " + a.path);
+}
+
+void Runner::Do(const Command &, const cmd::New &a)
+{
+    Opened(a.alias, host_.OpenEditor(a.text, a.saved), "opens a new editor");
+}
+
+void Runner::Do(const Command &, const cmd::Window &a)
+{
+    Opened(a.alias, host_.OpenPlainWindow(a.title), "opens plain window " + Quote(a.title));
+}
+
+void Runner::Do(const Command &c, const cmd::Front &a)
+{
+    const std::int32_t h = Resolve(c, a.window);
+    host_.BringToFront(h);
+    User("brings window " + std::to_string(h) + " to the front");
+}
+
+void Runner::Do(const Command &c, const cmd::Close &a)
+{
+    const std::int32_t h = Resolve(c, a.window);
+    host_.CloseWindow(h);
+    std::erase_if(names_, [h](const auto &entry) { return entry.second == h; });
+    User("closes window " + std::to_string(h));
+}
+
+void Runner::Do(const Command &c, const cmd::Cursor &a)
+{
+    hostsim::Editor &ed = EditorFor(c, WindowRef{});
+    ed.SetPos(Offset(c, ed, a.at));
+    User("puts the cursor at " + DescribePosition(ed, ed.cursor));
+}
+
+void Runner::Do(const Command &c, const cmd::Select &a)
+{
+    hostsim::Editor &ed = EditorFor(c, WindowRef{});
+    ed.Select(Offset(c, ed, a.from), Offset(c, ed, a.to));
+    User("selects " + std::to_string(ed.selStart) + " to " + std::to_string(ed.selEnd) + ": " +
+         Quote(ed.Selected()));
+}
+
+void Runner::Do(const Command &c, const cmd::Type &a)
+{
+    EditorFor(c, WindowRef{}).TypeText(a.text);
+    User("types " + Quote(a.text));
+}
+
+void Runner::Do(const Command &c, const cmd::Backspace &a)
+{
+    hostsim::Editor &ed = EditorFor(c, WindowRef{});
+    for (std::int32_t i = 0; i < a.count; ++i)
+        ed.Backspace();
+    User("presses Backspace" + Times(a.count));
+}
+
+void Runner::Do(const Command &c, const cmd::Delete &a)
+{
+    hostsim::Editor &ed = EditorFor(c, WindowRef{});
+    for (std::int32_t i = 0; i < a.count; ++i)
+        ed.DeleteForward();
+    User("presses Delete" + Times(a.count));
+}
+
+void Runner::Do(const Command &, const cmd::Press &a)
+{
+    for (int key : a.keys) {
+        host_.PressKey(key);
+        User("holds down " + KeyName(key));
     }
 }
 
-void Runner::Expect(const Command &c)
+void Runner::Do(const Command &, const cmd::Release &a)
 {
-    ++outcome_.expectations;
-    switch (c.op) {
-    case Op::ExpectResult: {
-        const hostsim::HostValue found = Last(c).Value();
-        const bool same = c.value ? found == *c.value : found.type == hostsim::HostValue::Type::None;
-        if (!same)
-            Fail(c, "expected " + lastName_ + " to give " + FormatValue(c.value) + ", found " +
-                        FormatValue(found));
+    for (int key : a.keys) {
+        host_.ReleaseKey(key);
+        User("releases " + KeyName(key));
+    }
+}
+
+void Runner::Do(const Command &, const cmd::ReleaseAll &)
+{
+    host_.ReleaseAllKeys();
+    User("releases every key");
+}
+
+// The library and output.
+
+void Runner::Do(const Command &c, const cmd::Call &a)
+{
+    try {
+        last_ = host_.Call(a.function, a.args, a.pCount);
+    } catch (const std::invalid_argument &e) {
+        Error(c, e.what());
+    }
+    lastName_ = FormatCall(a.function, a.args);
+    if (transcript_) {
+        out_ << "> " << lastName_ << "\n";
+        PrintCall(out_, *last_);
+    }
+}
+
+void Runner::Do(const Command &c, const cmd::Print &a)
+{
+    using What = cmd::Print::What;
+    if (a.what == What::Windows) {
+        PrintWindows(out_, host_);
         return;
     }
-    case Op::ExpectError: {
-        const std::optional<std::int32_t> &found = Last(c).error;
-        const std::string shown = found ? "host error " + std::to_string(*found) : "no host error";
-        if (c.flag && found != static_cast<std::int32_t>(c.numbers[0]))
-            Fail(c, "expected " + lastName_ + " to raise host error " + std::to_string(c.numbers[0]) +
-                        ", found " + shown);
-        else if (!c.flag && found)
-            Fail(c, "expected " + lastName_ + " to raise no host error, found " + shown);
+    const hostsim::CallResult &last = Last(c);
+    switch (a.what) {
+    case What::Calls:
+        out_ << "host routines called by " << lastName_ << ":\n";
+        PrintHostCalls(out_, last);
+        return;
+    case What::Trace:
+        for (const std::string &line : last.trace)
+            out_ << FormatTraceLine(line) << "\n";
+        return;
+    case What::Result:
+    case What::Windows: break;
+    }
+    out_ << lastName_ << " gave:\n";
+    PrintCall(out_, last);
+}
+
+void Runner::Do(const Command &c, const cmd::Show &a)
+{
+    PrintWindow(out_, WindowFor(c, a.window));
+}
+
+// Host controls.
+
+void Runner::Do(const Command &c, const cmd::Force &a)
+{
+    host_.ForceAnswer(a.routine.routine, a.routine.op, a.answer, a.fromNth, a.count);
+    Control(c);
+}
+
+void Runner::Do(const Command &c, const cmd::ForceEnv &a)
+{
+    host_.ForceEnv(a.status, a.length, a.selStart, a.selEnd, a.dirty);
+    Control(c);
+}
+
+void Runner::Do(const Command &c, const cmd::Raise &a)
+{
+    // A Windows library calls the system's OutputDebugStringA and
+    // GetAsyncKeyState itself; the host sees those calls but cannot make
+    // them fail, so such a script could never hold there.
+    const std::int32_t routine = a.routine.routine;
+    if (hostsim::platform::LibraryCallsSystem() &&
+        (routine == hostsim::abi::kDebugOutput || routine == hostsim::abi::kKeyState)) {
+        Fail(c, "cannot raise a failure in the system's " + hostsim::RoutineName(routine) +
+                    ": this library calls it itself");
         return;
     }
-    case Op::ExpectDispatch:
-        if (Last(c).dispatchAnswer != c.numbers[0])
-            Fail(c, "expected DispatchAPI to answer " + std::to_string(c.numbers[0]) + " for " + lastName_ +
-                        ", found " + std::to_string(last_->dispatchAnswer));
-        return;
-    case Op::ExpectTrace:
-        if (Last(c).trace != c.lines)
-            Fail(c, "the trace of " + lastName_ + " differs\n  expected:\n" + Lines(c.lines) + "  found:\n" +
-                        Lines(last_->trace));
-        return;
-    case Op::ExpectTraceHas: {
-        const std::vector<std::string> &trace = Last(c).trace;
-        if (std::find(trace.begin(), trace.end(), c.lines[0]) == trace.end())
-            Fail(c, "expected the trace of " + lastName_ + " to hold " + Quote(c.lines[0]) + "\n  found:\n" +
-                        Lines(trace));
-        return;
-    }
-    case Op::ExpectUnlocked:
-        if (Last(c).params.empty())
-            Error(c, lastName_ + " was passed no character parameter, so there is no handle to check");
-        for (const hostsim::HandleReport &p : last_->params)
-            if (p.lockCount != 0)
-                Fail(c, "expected the parameter handle " + std::to_string(p.handle) + " of " + lastName_ +
-                            " to be unlocked, found lock count " + std::to_string(p.lockCount));
-        return;
-    case Op::ExpectText: {
-        const hostsim::Editor &ed = EditorFor(c, c.window);
-        if (ed.text != c.text)
-            Fail(c, "expected the text " + Quote(c.text) + "\n  found the text " + Quote(ed.text));
-        return;
-    }
-    case Op::ExpectLine: {
-        const hostsim::Editor &ed = EditorFor(c, c.window);
-        const std::int64_t k = c.numbers[0];
-        if (k > ed.LineCount()) {
-            Fail(c, "expected line " + std::to_string(k) + " to read " + Quote(c.text) +
-                        ", but the text has " + std::to_string(ed.LineCount()) +
-                        (ed.LineCount() == 1 ? " line" : " lines"));
-            return;
-        }
-        const std::int32_t line = static_cast<std::int32_t>(k);
-        const std::size_t start = static_cast<std::size_t>(ed.LineStart(line));
-        std::size_t end =
-            line < ed.LineCount() ? static_cast<std::size_t>(ed.LineStart(line + 1)) : ed.text.size();
-        // The line's text without its line end (LF, CR or CR LF).
-        if (end > start && ed.text[end - 1] == '\n')
-            --end;
-        if (end > start && ed.text[end - 1] == '\r')
-            --end;
-        const std::string found = ed.text.substr(start, end - start);
-        if (found != c.text)
-            Fail(c, "expected line " + std::to_string(k) + " to read " + Quote(c.text) + ", found " +
-                        Quote(found));
-        return;
-    }
-    case Op::ExpectCursor: {
-        const hostsim::Editor &ed = EditorFor(c, c.window);
-        const std::int32_t want = Offset(c, ed, c.positions[0]);
-        if (ed.cursor != want)
-            Fail(c, "expected the cursor at " + DescribePosition(ed, want) + ", found it at " +
-                        DescribePosition(ed, ed.cursor));
-        return;
-    }
-    case Op::ExpectSelection: {
-        const hostsim::Editor &ed = EditorFor(c, c.window);
-        const std::string found = ed.HasSelection()
-                                      ? std::to_string(ed.selStart) + " to " + std::to_string(ed.selEnd) +
-                                            " " + Quote(ed.Selected())
-                                      : "no selection (empty at " + std::to_string(ed.selStart) + ")";
-        if (c.positions.empty()) {
-            if (ed.HasSelection())
-                Fail(c, "expected no selection, found the selection " + found);
-            return;
-        }
-        const std::int32_t a = Offset(c, ed, c.positions[0]);
-        const std::int32_t b = Offset(c, ed, c.positions[1]);
-        if (ed.selStart != a || ed.selEnd != b)
-            Fail(c, "expected the selection " + std::to_string(a) + " to " + std::to_string(b) + ", found " +
-                        found);
-        return;
-    }
-    case Op::ExpectSelected: {
-        const hostsim::Editor &ed = EditorFor(c, c.window);
-        if (ed.Selected() != c.text)
-            Fail(c, "expected the selected text " + Quote(c.text) + ", found " + Quote(ed.Selected()));
-        return;
-    }
-    case Op::ExpectFront: {
-        const std::int32_t want = c.flag ? Resolve(c, c.window) : 0;
-        if (host_.Front() != want)
-            Fail(c, "expected " + (want ? "window " + std::to_string(want) : std::string("no window")) +
-                        " in front, found " +
-                        (host_.Front() ? "window " + std::to_string(host_.Front()) : std::string("none")));
+    host_.RaiseOnCall(routine, a.nth, a.routine.op);
+    Control(c);
+}
+
+void Runner::Do(const Command &c, const cmd::RaiseAt &a)
+{
+    host_.RaiseAtCallIndex(a.index);
+    Control(c);
+}
+
+void Runner::Do(const Command &c, const cmd::FailSetHandSize &)
+{
+    host_.FailSetHandSize(true);
+    Control(c);
+}
+
+void Runner::Do(const Command &c, const cmd::Reset &)
+{
+    host_.ClearControls();
+    Control(c);
+}
+
+// Checks.
+
+void Runner::Do(const Command &c, const cmd::ExpectResult &a)
+{
+    const hostsim::HostValue found = Last(c).Value();
+    const bool same = a.value ? found == *a.value : found.type == hostsim::HostValue::Type::None;
+    if (!same)
+        Fail(c,
+             "expected " + lastName_ + " to give " + FormatValue(a.value) + ", found " + FormatValue(found));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectError &a)
+{
+    const std::optional<std::int32_t> &found = Last(c).error;
+    const std::string shown = found ? "host error " + std::to_string(*found) : "no host error";
+    if (a.number && found != a.number)
+        Fail(c, "expected " + lastName_ + " to raise host error " + std::to_string(*a.number) + ", found " +
+                    shown);
+    else if (!a.number && found)
+        Fail(c, "expected " + lastName_ + " to raise no host error, found " + shown);
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectDispatch &a)
+{
+    if (Last(c).dispatchAnswer != a.answer)
+        Fail(c, "expected DispatchAPI to answer " + std::to_string(a.answer) + " for " + lastName_ +
+                    ", found " + std::to_string(last_->dispatchAnswer));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectTrace &a)
+{
+    if (Last(c).trace != a.lines)
+        Fail(c, "the trace of " + lastName_ + " differs\n  expected:\n" + Lines(a.lines) + "  found:\n" +
+                    Lines(last_->trace));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectTraceHas &a)
+{
+    const std::vector<std::string> &trace = Last(c).trace;
+    if (std::find(trace.begin(), trace.end(), a.line) == trace.end())
+        Fail(c, "expected the trace of " + lastName_ + " to hold " + Quote(a.line) + "\n  found:\n" +
+                    Lines(trace));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectUnlocked &)
+{
+    if (Last(c).params.empty())
+        Error(c, lastName_ + " was passed no character parameter, so there is no handle to check");
+    for (const hostsim::HandleReport &p : last_->params)
+        if (p.lockCount != 0)
+            Fail(c, "expected the parameter handle " + std::to_string(p.handle) + " of " + lastName_ +
+                        " to be unlocked, found lock count " + std::to_string(p.lockCount));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectText &a)
+{
+    const hostsim::Editor &ed = EditorFor(c, a.window);
+    if (ed.text != a.text)
+        Fail(c, "expected the text " + Quote(a.text) + "\n  found the text " + Quote(ed.text));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectLine &a)
+{
+    const hostsim::Editor &ed = EditorFor(c, a.window);
+    const std::int32_t line = a.line;
+    if (line > ed.LineCount()) {
+        Fail(c, "expected line " + std::to_string(line) + " to read " + Quote(a.text) +
+                    ", but the text has " + std::to_string(ed.LineCount()) +
+                    (ed.LineCount() == 1 ? " line" : " lines"));
         return;
     }
-    case Op::ExpectClipboard:
-        if (host_.Clipboard() != c.text)
-            Fail(c,
-                 "expected the clipboard to hold " + Quote(c.text) + ", found " + Quote(host_.Clipboard()));
-        return;
-    case Op::ExpectDirty: {
-        const hostsim::Editor &ed = EditorFor(c, c.window);
-        if (ed.dirty != c.flag)
-            Fail(c, std::string("expected the editor ") + (c.flag ? "dirty" : "not dirty") + ", found it " +
-                        (ed.dirty ? "dirty" : "not dirty"));
+    const std::size_t start = static_cast<std::size_t>(ed.LineStart(line));
+    std::size_t end =
+        line < ed.LineCount() ? static_cast<std::size_t>(ed.LineStart(line + 1)) : ed.text.size();
+    // The line's text without its line end (LF, CR or CR LF).
+    if (end > start && ed.text[end - 1] == '\n')
+        --end;
+    if (end > start && ed.text[end - 1] == '\r')
+        --end;
+    const std::string found = ed.text.substr(start, end - start);
+    if (found != a.text)
+        Fail(c, "expected line " + std::to_string(line) + " to read " + Quote(a.text) + ", found " +
+                    Quote(found));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectCursor &a)
+{
+    const hostsim::Editor &ed = EditorFor(c, a.window);
+    const std::int32_t want = Offset(c, ed, a.at);
+    if (ed.cursor != want)
+        Fail(c, "expected the cursor at " + DescribePosition(ed, want) + ", found it at " +
+                    DescribePosition(ed, ed.cursor));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectSelection &a)
+{
+    const hostsim::Editor &ed = EditorFor(c, a.window);
+    const std::string found =
+        ed.HasSelection()
+            ? std::to_string(ed.selStart) + " to " + std::to_string(ed.selEnd) + " " + Quote(ed.Selected())
+            : "no selection (empty at " + std::to_string(ed.selStart) + ")";
+    if (!a.range) {
+        if (ed.HasSelection())
+            Fail(c, "expected no selection, found the selection " + found);
         return;
     }
-    default: Error(c, "unknown command");
-    }
+    const std::int32_t from = Offset(c, ed, a.range->from);
+    const std::int32_t to = Offset(c, ed, a.range->to);
+    if (ed.selStart != from || ed.selEnd != to)
+        Fail(c, "expected the selection " + std::to_string(from) + " to " + std::to_string(to) + ", found " +
+                    found);
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectSelected &a)
+{
+    const hostsim::Editor &ed = EditorFor(c, a.window);
+    if (ed.Selected() != a.text)
+        Fail(c, "expected the selected text " + Quote(a.text) + ", found " + Quote(ed.Selected()));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectDirty &a)
+{
+    const hostsim::Editor &ed = EditorFor(c, a.window);
+    if (ed.dirty != a.dirty)
+        Fail(c, std::string("expected the editor ") + (a.dirty ? "dirty" : "not dirty") + ", found it " +
+                    (ed.dirty ? "dirty" : "not dirty"));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectFront &a)
+{
+    const std::int32_t want = a.window ? Resolve(c, *a.window) : 0;
+    if (host_.Front() != want)
+        Fail(c, "expected " + (want ? "window " + std::to_string(want) : std::string("no window")) +
+                    " in front, found " +
+                    (host_.Front() ? "window " + std::to_string(host_.Front()) : std::string("none")));
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectClipboard &a)
+{
+    if (host_.Clipboard() != a.text)
+        Fail(c, "expected the clipboard to hold " + Quote(a.text) + ", found " + Quote(host_.Clipboard()));
 }
 
 } // namespace codewren_host

@@ -32,7 +32,44 @@ class Runner
 
   private:
     void Step(const Command &c);
-    void Expect(const Command &c);
+    // One overload per command.
+    void Do(const Command &c, const cmd::Echo &a);
+    void Do(const Command &c, const cmd::Open &a);
+    void Do(const Command &c, const cmd::New &a);
+    void Do(const Command &c, const cmd::Window &a);
+    void Do(const Command &c, const cmd::Front &a);
+    void Do(const Command &c, const cmd::Close &a);
+    void Do(const Command &c, const cmd::Cursor &a);
+    void Do(const Command &c, const cmd::Select &a);
+    void Do(const Command &c, const cmd::Type &a);
+    void Do(const Command &c, const cmd::Backspace &a);
+    void Do(const Command &c, const cmd::Delete &a);
+    void Do(const Command &c, const cmd::Press &a);
+    void Do(const Command &c, const cmd::Release &a);
+    void Do(const Command &c, const cmd::ReleaseAll &a);
+    void Do(const Command &c, const cmd::Call &a);
+    void Do(const Command &c, const cmd::Print &a);
+    void Do(const Command &c, const cmd::Show &a);
+    void Do(const Command &c, const cmd::Force &a);
+    void Do(const Command &c, const cmd::ForceEnv &a);
+    void Do(const Command &c, const cmd::Raise &a);
+    void Do(const Command &c, const cmd::RaiseAt &a);
+    void Do(const Command &c, const cmd::FailSetHandSize &a);
+    void Do(const Command &c, const cmd::Reset &a);
+    void Do(const Command &c, const cmd::ExpectResult &a);
+    void Do(const Command &c, const cmd::ExpectError &a);
+    void Do(const Command &c, const cmd::ExpectDispatch &a);
+    void Do(const Command &c, const cmd::ExpectTrace &a);
+    void Do(const Command &c, const cmd::ExpectTraceHas &a);
+    void Do(const Command &c, const cmd::ExpectUnlocked &a);
+    void Do(const Command &c, const cmd::ExpectText &a);
+    void Do(const Command &c, const cmd::ExpectLine &a);
+    void Do(const Command &c, const cmd::ExpectCursor &a);
+    void Do(const Command &c, const cmd::ExpectSelection &a);
+    void Do(const Command &c, const cmd::ExpectSelected &a);
+    void Do(const Command &c, const cmd::ExpectDirty &a);
+    void Do(const Command &c, const cmd::ExpectFront &a);
+    void Do(const Command &c, const cmd::ExpectClipboard &a);
     void Fail(const Command &c, const std::string &message);
     [[noreturn]] void Error(const Command &c, const std::string &message) const;
 
@@ -41,7 +78,7 @@ class Runner
     hostsim::Editor &EditorFor(const Command &c, const WindowRef &ref) const;
     std::int32_t Offset(const Command &c, const hostsim::Editor &ed, const Position &pos) const;
     const hostsim::CallResult &Last(const Command &c) const;
-    void Opened(const Command &c, std::int32_t handle, const std::string &what);
+    void Opened(const std::string &alias, std::int32_t handle, const std::string &what);
     void User(const std::string &what);
     void Control(const Command &c);
 

@@ -10,8 +10,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
-
-#include "host_routines.h"
+#include <type_traits>
 
 namespace codewren_host
 {
@@ -138,6 +137,47 @@ bool IsName(const std::string &s)
                        [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
+// The number of one-letter edits (insert, delete, replace, or swap two
+// neighbours) that turn a into b, ignoring case.
+std::size_t EditDistance(const std::string &a, const std::string &b)
+{
+    const std::string x = Lower(a), y = Lower(b);
+    std::vector<std::vector<std::size_t>> d(x.size() + 1, std::vector<std::size_t>(y.size() + 1));
+    for (std::size_t i = 0; i <= x.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= y.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= x.size(); ++i)
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (x[i - 1] != y[j - 1])});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[x.size()][y.size()];
+}
+
+// "; did you mean "open"?" for the known word closest to a mistyped one,
+// when one is within two edits (and closer than the word's own length);
+// empty otherwise. The first of equally close words wins.
+std::string Suggestion(const std::string &word, const std::vector<std::string> &known)
+{
+    const std::string *best = nullptr;
+    std::size_t bestDistance = 3;
+    for (const std::string &k : known) {
+        const std::size_t d = EditDistance(word, k);
+        if (d < bestDistance && d < word.size()) {
+            best = &k;
+            bestDistance = d;
+        }
+    }
+    return best != nullptr ? "; did you mean \"" + *best + "\"?" : std::string();
+}
+
+// The words that may follow `expect`.
+const std::vector<std::string> kExpectWords = {"result", "error",     "dispatch", "trace",     "unlocked",
+                                               "text",   "line",      "cursor",   "selection", "selected",
+                                               "front",  "clipboard", "dirty"};
+
 // The words of one command, read from left to right with checks that name
 // what was expected where the script has something else.
 class Reader
@@ -168,10 +208,14 @@ class Reader
         return true;
     }
 
-    [[noreturn]] void Fail(const std::string &expected) const
+    // Names what was expected and what the line has instead; a bare word
+    // close to one of `known` gets a suggestion.
+    [[noreturn]] void Fail(const std::string &expected, const std::vector<std::string> &known = {}) const
     {
         std::string found =
             AtEnd() ? "the end of the line" : (Peek().quoted ? "quoted text" : "\"" + Peek().text + "\"");
+        if (!AtEnd() && !Peek().quoted)
+            found += Suggestion(Peek().text, known);
         throw ScriptError(file_, line_,
                           "expected " + expected + ", found " + found + " (usage: " + usage_ + ")");
     }
@@ -322,34 +366,146 @@ std::string TraceLine(const std::string &s)
     return prefix + s + "\n";
 }
 
-void OptionalAlias(Reader &r, Command &c)
+std::string OptionalAlias(Reader &r)
 {
-    if (r.TakeWord("as"))
-        c.name = r.Name("a window name after `as`");
+    return r.TakeWord("as") ? r.Name("a window name after `as`") : std::string();
 }
 
-void ReadRoutine(Reader &r, Command &c)
+RoutineRef ReadRoutine(Reader &r)
 {
     if (!r.AtEnd() && !r.Peek().quoted) {
-        if (const RoutineId *id = FindRoutine(r.Peek().text)) {
+        if (const hostsim::RoutineId *id = hostsim::FindRoutine(r.Peek().text)) {
             r.Word("");
-            c.numbers = {id->routine, id->op};
-            c.name = id->name;
-            return;
+            return RoutineRef{id->name, id->routine, id->op};
         }
-        if (const auto v = ParseInteger(r.Peek())) {
-            const std::int64_t n = r.Integer("a routine");
-            c.numbers = {n, -1};
-            c.name = "routine " + std::to_string(n);
-            return;
+        if (ParseInteger(r.Peek())) {
+            const auto n = static_cast<std::int32_t>(r.Integer("a routine"));
+            return RoutineRef{"routine " + std::to_string(n), n, -1};
         }
     }
-    r.Fail("a host routine (a kit name such as _EdGetLineNum, or a routine number)");
+    std::vector<std::string> names;
+    for (const hostsim::RoutineId &id : hostsim::Routines())
+        names.emplace_back(id.name);
+    r.Fail("a host routine (a kit name such as _EdGetLineNum, or a routine number)", names);
+}
+
+std::vector<int> Keys(Reader &r)
+{
+    std::vector<int> keys;
+    do
+        keys.push_back(r.Key());
+    while (!r.AtEnd());
+    return keys;
+}
+
+std::int32_t Count(Reader &r)
+{
+    return r.AtEnd() ? 1 : static_cast<std::int32_t>(r.Integer("a count", 1, 100000));
+}
+
+// The window an `expect` about an editor names with `in WINDOW`; the front one
+// when it names none.
+WindowRef In(Reader &r)
+{
+    return r.TakeWord("in") ? r.Window() : WindowRef{};
+}
+
+Action ReadExpect(Reader &r)
+{
+    if (r.TakeWord("result")) {
+        cmd::ExpectResult e;
+        e.value = r.Value();
+        return e;
+    }
+    if (r.TakeWord("error")) {
+        cmd::ExpectError e;
+        if (!r.TakeWord("none"))
+            e.number = static_cast<std::int32_t>(r.Integer("an error number or none"));
+        return e;
+    }
+    if (r.TakeWord("dispatch")) {
+        cmd::ExpectDispatch e;
+        e.answer = static_cast<std::int32_t>(r.Integer("a DispatchAPI answer"));
+        return e;
+    }
+    if (r.TakeWord("trace")) {
+        if (r.TakeWord("has")) {
+            cmd::ExpectTraceHas e;
+            e.line = TraceLine(r.Text("a quoted trace message"));
+            return e;
+        }
+        cmd::ExpectTrace e;
+        if (r.TakeWord("none"))
+            return e;
+        do
+            e.lines.push_back(TraceLine(r.Text("a quoted trace message, has or none")));
+        while (!r.AtEnd());
+        return e;
+    }
+    if (r.TakeWord("unlocked"))
+        return cmd::ExpectUnlocked{};
+    if (r.TakeWord("text")) {
+        cmd::ExpectText e;
+        e.text = r.Text();
+        e.window = In(r);
+        return e;
+    }
+    if (r.TakeWord("line")) {
+        cmd::ExpectLine e;
+        e.line = static_cast<std::int32_t>(r.Integer("a line number", 1, INT32_MAX));
+        e.text = r.Text();
+        e.window = In(r);
+        return e;
+    }
+    if (r.TakeWord("cursor")) {
+        cmd::ExpectCursor e;
+        e.at = r.Pos();
+        e.window = In(r);
+        return e;
+    }
+    if (r.TakeWord("selection")) {
+        cmd::ExpectSelection e;
+        if (!r.TakeWord("none")) {
+            const Position from = r.Pos();
+            e.range = cmd::ExpectSelection::Range{from, r.Pos()};
+        }
+        e.window = In(r);
+        return e;
+    }
+    if (r.TakeWord("selected")) {
+        cmd::ExpectSelected e;
+        e.text = r.Text();
+        e.window = In(r);
+        return e;
+    }
+    if (r.TakeWord("front")) {
+        cmd::ExpectFront e;
+        if (!r.TakeWord("none"))
+            e.window = r.Window();
+        return e;
+    }
+    if (r.TakeWord("clipboard")) {
+        cmd::ExpectClipboard e;
+        e.text = r.Text();
+        return e;
+    }
+    if (r.TakeWord("dirty")) {
+        cmd::ExpectDirty e;
+        if (r.TakeWord("yes"))
+            e.dirty = true;
+        else if (!r.TakeWord("no"))
+            r.Fail("yes or no");
+        e.window = In(r);
+        return e;
+    }
+    r.Fail("what to expect: result, error, dispatch, trace, unlocked, text, line, cursor, "
+           "selection, selected, front, clipboard or dirty",
+           kExpectWords);
 }
 
 struct Form {
     const char *usage;
-    void (*read)(Reader &r, Command &c);
+    Action (*read)(Reader &r);
 };
 
 const std::map<std::string, Form> &Forms()
@@ -357,104 +513,68 @@ const std::map<std::string, Form> &Forms()
     static const std::map<std::string, Form> forms = {
         {"echo",
          {"echo TEXT...",
-          [](Reader &r, Command &c) {
-              c.op = Op::Echo;
+          [](Reader &r) -> Action {
+              cmd::Echo c;
               while (!r.AtEnd())
                   c.text += (c.text.empty() ? "" : " ") + r.Word("");
+              return c;
           }}},
         {"open",
          {"open FILE [as NAME]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Open;
-              c.text = r.Word("a file name");
-              OptionalAlias(r, c);
+          [](Reader &r) -> Action {
+              cmd::Open c;
+              c.path = r.Word("a file name");
+              c.alias = OptionalAlias(r);
+              return c;
           }}},
         {"new",
          {"new [\"TEXT\"] [saved] [as NAME]",
-          [](Reader &r, Command &c) {
-              c.op = Op::New;
+          [](Reader &r) -> Action {
+              cmd::New c;
               if (!r.AtEnd() && r.Peek().quoted)
                   c.text = r.Text();
-              c.flag = r.TakeWord("saved");
-              OptionalAlias(r, c);
+              c.saved = r.TakeWord("saved");
+              c.alias = OptionalAlias(r);
+              return c;
           }}},
         {"window",
          {"window \"TITLE\" [as NAME]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Window;
-              c.text = r.Text("a quoted window title");
-              OptionalAlias(r, c);
+          [](Reader &r) -> Action {
+              cmd::Window c;
+              c.title = r.Text("a quoted window title");
+              c.alias = OptionalAlias(r);
+              return c;
           }}},
-        {"front",
-         {"front WINDOW",
-          [](Reader &r, Command &c) {
-              c.op = Op::Front;
-              c.window = r.Window();
-          }}},
+        {"front", {"front WINDOW", [](Reader &r) -> Action { return cmd::Front{r.Window()}; }}},
         {"close",
          {"close [WINDOW]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Close;
-              if (!r.AtEnd())
-                  c.window = r.Window();
-          }}},
-        {"cursor",
-         {"cursor POSITION",
-          [](Reader &r, Command &c) {
-              c.op = Op::Cursor;
-              c.positions = {r.Pos()};
-          }}},
+          [](Reader &r) -> Action { return cmd::Close{r.AtEnd() ? WindowRef{} : r.Window()}; }}},
+        {"cursor", {"cursor POSITION", [](Reader &r) -> Action { return cmd::Cursor{r.Pos()}; }}},
         {"select",
          {"select POSITION POSITION",
-          [](Reader &r, Command &c) {
-              c.op = Op::Select;
-              c.positions = {r.Pos()};
-              c.positions.push_back(r.Pos());
+          [](Reader &r) -> Action {
+              cmd::Select c;
+              c.from = r.Pos();
+              c.to = r.Pos();
+              return c;
           }}},
-        {"type",
-         {"type \"TEXT\"",
-          [](Reader &r, Command &c) {
-              c.op = Op::Type;
-              c.text = r.Text();
-          }}},
-        {"backspace",
-         {"backspace [COUNT]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Backspace;
-              c.numbers = {r.AtEnd() ? 1 : r.Integer("a count", 1, 100000)};
-          }}},
-        {"delete",
-         {"delete [COUNT]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Delete;
-              c.numbers = {r.AtEnd() ? 1 : r.Integer("a count", 1, 100000)};
-          }}},
-        {"press",
-         {"press KEY...",
-          [](Reader &r, Command &c) {
-              c.op = Op::Press;
-              do
-                  c.numbers.push_back(r.Key());
-              while (!r.AtEnd());
-          }}},
+        {"type", {"type \"TEXT\"", [](Reader &r) -> Action { return cmd::Type{r.Text()}; }}},
+        {"backspace", {"backspace [COUNT]", [](Reader &r) -> Action { return cmd::Backspace{Count(r)}; }}},
+        {"delete", {"delete [COUNT]", [](Reader &r) -> Action { return cmd::Delete{Count(r)}; }}},
+        {"press", {"press KEY...", [](Reader &r) -> Action { return cmd::Press{Keys(r)}; }}},
         {"release",
          {"release KEY... | release all",
-          [](Reader &r, Command &c) {
-              if (r.TakeWord("all")) {
-                  c.op = Op::ReleaseAll;
-                  return;
-              }
-              c.op = Op::Release;
-              do
-                  c.numbers.push_back(r.Key());
-              while (!r.AtEnd());
+          [](Reader &r) -> Action {
+              if (r.TakeWord("all"))
+                  return cmd::ReleaseAll{};
+              return cmd::Release{Keys(r)};
           }}},
         {"call",
          {"call FUNCTION [\"TEXT\" | INTEGER]... [pcount N]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Call;
-              c.name = r.Name("a function name");
-              std::transform(c.name.begin(), c.name.end(), c.name.begin(),
+          [](Reader &r) -> Action {
+              cmd::Call c;
+              c.function = r.Name("a function name");
+              std::transform(c.function.begin(), c.function.end(), c.function.begin(),
                              [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
               while (!r.AtEnd() && !r.PeekWord("pcount")) {
                   if (c.args.size() == 8)
@@ -467,151 +587,93 @@ const std::map<std::string, Form> &Forms()
               }
               if (r.TakeWord("pcount"))
                   c.pCount = static_cast<std::int16_t>(r.Integer("a parameter count", -32768, 32767));
+              return c;
           }}},
         {"print",
          {"print [result | trace | calls | windows]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Print;
-              c.name = "result";
-              for (const char *what : {"result", "trace", "calls", "windows"})
-                  if (r.TakeWord(what))
-                      c.name = what;
+          [](Reader &r) -> Action {
+              using What = cmd::Print::What;
+              cmd::Print c;
+              for (const auto &[word, what] :
+                   {std::pair{"result", What::Result}, std::pair{"trace", What::Trace},
+                    std::pair{"calls", What::Calls}, std::pair{"windows", What::Windows}})
+                  if (r.TakeWord(word))
+                      c.what = what;
+              return c;
           }}},
         {"show",
          {"show [WINDOW]",
-          [](Reader &r, Command &c) {
-              c.op = Op::Show;
-              if (!r.AtEnd())
-                  c.window = r.Window();
-          }}},
+          [](Reader &r) -> Action { return cmd::Show{r.AtEnd() ? WindowRef{} : r.Window()}; }}},
         {"force",
          {"force ROUTINE ANSWER [from N] [count M] | force _EdGetEnv STATUS LENGTH SELSTART SELEND [DIRTY]",
-          [](Reader &r, Command &c) {
-              ReadRoutine(r, c);
-              if (c.numbers[0] == hostsim::abi::kEdGetEnv) {
-                  c.op = Op::ForceEnv;
-                  c.numbers.push_back(r.Integer("a status"));
-                  c.numbers.push_back(r.Integer("a length"));
-                  c.numbers.push_back(r.Integer("a selection start"));
-                  c.numbers.push_back(r.Integer("a selection end"));
-                  c.numbers.push_back(r.AtEnd() ? 0 : r.Integer("a dirty flag", -32768, 32767));
-                  return;
+          [](Reader &r) -> Action {
+              const RoutineRef routine = ReadRoutine(r);
+              if (routine.routine == hostsim::abi::kEdGetEnv) {
+                  cmd::ForceEnv c;
+                  c.status = static_cast<int>(r.Integer("a status"));
+                  c.length = static_cast<std::int32_t>(r.Integer("a length"));
+                  c.selStart = static_cast<std::int32_t>(r.Integer("a selection start"));
+                  c.selEnd = static_cast<std::int32_t>(r.Integer("a selection end"));
+                  c.dirty =
+                      static_cast<std::int16_t>(r.AtEnd() ? 0 : r.Integer("a dirty flag", -32768, 32767));
+                  return c;
               }
-              c.op = Op::Force;
-              c.numbers.push_back(r.Integer("an answer", INT64_MIN, INT64_MAX));
-              std::int64_t from = 1, count = -1;
+              cmd::Force c;
+              c.routine = routine;
+              c.answer = static_cast<hostsim::Word>(r.Integer("an answer", INT64_MIN, INT64_MAX));
               if (r.TakeWord("from"))
-                  from = r.Integer("a call number", 1, INT32_MAX);
+                  c.fromNth = static_cast<int>(r.Integer("a call number", 1, INT32_MAX));
               if (r.TakeWord("count"))
-                  count = r.Integer("a count", 1, INT32_MAX);
-              c.numbers.push_back(from);
-              c.numbers.push_back(count);
+                  c.count = static_cast<int>(r.Integer("a count", 1, INT32_MAX));
+              return c;
           }}},
         {"raise",
          {"raise ROUTINE [NTH] | raise call K",
-          [](Reader &r, Command &c) {
-              if (r.TakeWord("call")) {
-                  c.op = Op::RaiseAt;
-                  c.numbers = {r.Integer("a call index", 1, INT32_MAX)};
-                  return;
-              }
-              c.op = Op::Raise;
-              ReadRoutine(r, c);
-              c.numbers.push_back(r.AtEnd() ? 1 : r.Integer("a call number", 1, INT32_MAX));
+          [](Reader &r) -> Action {
+              if (r.TakeWord("call"))
+                  return cmd::RaiseAt{static_cast<int>(r.Integer("a call index", 1, INT32_MAX))};
+              cmd::Raise c;
+              c.routine = ReadRoutine(r);
+              c.nth = r.AtEnd() ? 1 : static_cast<int>(r.Integer("a call number", 1, INT32_MAX));
+              return c;
           }}},
         {"fail",
          {"fail _SetHandSize",
-          [](Reader &r, Command &c) {
-              c.op = Op::FailSetHandSize;
+          [](Reader &r) -> Action {
               if (r.AtEnd() || Lower(r.Peek().text) != "_sethandsize")
                   r.Fail("_SetHandSize");
               r.Word("");
+              return cmd::FailSetHandSize{};
           }}},
-        {"reset", {"reset", [](Reader &, Command &c) { c.op = Op::ClearControls; }}},
-        {"expect",
-         {"expect WHAT ... (see `codewren-host help-script`)",
-          [](Reader &r, Command &c) {
-              if (r.TakeWord("result")) {
-                  c.op = Op::ExpectResult;
-                  c.value = r.Value();
-              } else if (r.TakeWord("error")) {
-                  c.op = Op::ExpectError;
-                  c.flag = !r.TakeWord("none");
-                  if (c.flag)
-                      c.numbers = {r.Integer("an error number or none")};
-              } else if (r.TakeWord("dispatch")) {
-                  c.op = Op::ExpectDispatch;
-                  c.numbers = {r.Integer("a DispatchAPI answer")};
-              } else if (r.TakeWord("trace")) {
-                  if (r.TakeWord("has")) {
-                      c.op = Op::ExpectTraceHas;
-                      c.lines = {TraceLine(r.Text("a quoted trace message"))};
-                  } else if (r.TakeWord("none")) {
-                      c.op = Op::ExpectTrace;
-                  } else {
-                      c.op = Op::ExpectTrace;
-                      do
-                          c.lines.push_back(TraceLine(r.Text("a quoted trace message, has or none")));
-                      while (!r.AtEnd());
-                  }
-              } else if (r.TakeWord("unlocked")) {
-                  c.op = Op::ExpectUnlocked;
-              } else if (r.TakeWord("text")) {
-                  c.op = Op::ExpectText;
-                  c.text = r.Text();
-              } else if (r.TakeWord("line")) {
-                  c.op = Op::ExpectLine;
-                  c.numbers = {r.Integer("a line number", 1, INT32_MAX)};
-                  c.text = r.Text();
-              } else if (r.TakeWord("cursor")) {
-                  c.op = Op::ExpectCursor;
-                  c.positions = {r.Pos()};
-              } else if (r.TakeWord("selection")) {
-                  c.op = Op::ExpectSelection;
-                  if (!r.TakeWord("none")) {
-                      c.positions = {r.Pos()};
-                      c.positions.push_back(r.Pos());
-                  }
-              } else if (r.TakeWord("selected")) {
-                  c.op = Op::ExpectSelected;
-                  c.text = r.Text();
-              } else if (r.TakeWord("front")) {
-                  c.op = Op::ExpectFront;
-                  c.flag = !r.TakeWord("none");
-                  if (c.flag)
-                      c.window = r.Window();
-              } else if (r.TakeWord("clipboard")) {
-                  c.op = Op::ExpectClipboard;
-                  c.text = r.Text();
-              } else if (r.TakeWord("dirty")) {
-                  c.op = Op::ExpectDirty;
-                  if (r.TakeWord("yes"))
-                      c.flag = true;
-                  else if (!r.TakeWord("no"))
-                      r.Fail("yes or no");
-              } else {
-                  r.Fail("what to expect: result, error, dispatch, trace, unlocked, text, line, cursor, "
-                         "selection, selected, front, clipboard or dirty");
-              }
-              const bool aboutEditor = c.op == Op::ExpectText || c.op == Op::ExpectLine ||
-                                       c.op == Op::ExpectCursor || c.op == Op::ExpectSelection ||
-                                       c.op == Op::ExpectSelected || c.op == Op::ExpectDirty;
-              if (aboutEditor && r.TakeWord("in"))
-                  c.window = r.Window();
-          }}},
+        {"reset", {"reset", [](Reader &) -> Action { return cmd::Reset{}; }}},
+        {"expect", {"expect WHAT ... (see `codewren-host help-script`)", ReadExpect}},
     };
     return forms;
+}
+
+std::vector<std::string> Verbs()
+{
+    std::vector<std::string> verbs;
+    for (const auto &[verb, form] : Forms())
+        verbs.push_back(verb);
+    return verbs;
 }
 
 std::string KnownVerbs()
 {
     std::string out;
-    for (const auto &[verb, form] : Forms())
+    for (const std::string &verb : Verbs())
         out += (out.empty() ? "" : ", ") + verb;
     return out;
 }
 
 } // namespace
+
+bool IsCheck(const Action &action)
+{
+    return std::visit([](const auto &a) { return std::is_base_of_v<cmd::Check, std::decay_t<decltype(a)>>; },
+                      action);
+}
 
 std::string Position::ToString() const
 {
@@ -666,13 +728,13 @@ Script ParseScript(const std::string &text, const std::string &file)
         if (tokens.front().quoted || form == Forms().end())
             throw ScriptError(file, first,
                               "expected a command (" + KnownVerbs() + "), found \"" + tokens.front().text +
-                                  "\"");
+                                  "\"" + (tokens.front().quoted ? "" : Suggestion(verb, Verbs())));
         tokens.erase(tokens.begin());
         Command c;
         c.line = first;
         c.source = source.substr(source.find_first_not_of(" \t"));
         Reader reader(std::move(tokens), file, first, form->second.usage);
-        form->second.read(reader, c);
+        c.action = form->second.read(reader);
         reader.End();
         script.commands.push_back(std::move(c));
         tokens.clear();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host.h"
@@ -47,61 +48,180 @@ struct WindowRef {
     std::string ToString() const;
 };
 
-enum class Op {
-    Echo,
-    Open,
-    New,
-    Window,
-    Front,
-    Close,
-    Cursor,
-    Select,
-    Type,
-    Backspace,
-    Delete,
-    Press,
-    Release,
-    ReleaseAll,
-    Call,
-    Print,
-    Show,
-    Force,
-    ForceEnv,
-    Raise,
-    RaiseAt,
-    FailSetHandSize,
-    ClearControls,
-    ExpectResult,
-    ExpectError,
-    ExpectDispatch,
-    ExpectTrace,
-    ExpectTraceHas,
-    ExpectUnlocked,
-    ExpectText,
-    ExpectLine,
-    ExpectCursor,
-    ExpectSelection,
-    ExpectSelected,
-    ExpectFront,
-    ExpectClipboard,
-    ExpectDirty,
-    ExpectWindows,
+// A host routine named in a script: by the kit's name or by its number.
+struct RoutineRef {
+    std::string name; // the kit's name, or "routine N"
+    std::int32_t routine = 0;
+    std::int32_t op = -1; // the operation of routine 96; -1 for every call of the routine
 };
+
+// What each command does, one struct per kind of line. The structs under
+// "Checks" derive from Check, so that the runner counts them.
+namespace cmd
+{
+
+// The user's actions. The editor ones act on the front window.
+struct Echo {
+    std::string text;
+};
+struct Open {
+    std::string path;
+    std::string alias; // the name given with `as`; empty when none
+};
+struct New {
+    std::string text;
+    bool saved = false;
+    std::string alias;
+};
+struct Window {
+    std::string title;
+    std::string alias;
+};
+struct Front {
+    WindowRef window;
+};
+struct Close {
+    WindowRef window;
+};
+struct Cursor {
+    Position at;
+};
+struct Select {
+    Position from;
+    Position to;
+};
+struct Type {
+    std::string text;
+};
+struct Backspace {
+    std::int32_t count = 1;
+};
+struct Delete {
+    std::int32_t count = 1;
+};
+struct Press {
+    std::vector<int> keys;
+};
+struct Release {
+    std::vector<int> keys;
+};
+struct ReleaseAll {
+};
+
+// The library and output.
+struct Call {
+    std::string function; // upper case
+    std::vector<hostsim::Arg> args;
+    std::optional<std::int16_t> pCount;
+};
+struct Print {
+    enum class What { Result, Trace, Calls, Windows };
+    What what = What::Result;
+};
+struct Show {
+    WindowRef window;
+};
+
+// Host controls.
+struct Force {
+    RoutineRef routine;
+    hostsim::Word answer = 0;
+    int fromNth = 1;
+    int count = -1; // -1: every call from fromNth on
+};
+struct ForceEnv {
+    int status = 0;
+    std::int32_t length = 0;
+    std::int32_t selStart = 0;
+    std::int32_t selEnd = 0;
+    std::int16_t dirty = 0;
+};
+struct Raise {
+    RoutineRef routine;
+    int nth = 1;
+};
+struct RaiseAt {
+    int index = 1;
+};
+struct FailSetHandSize {
+};
+struct Reset {
+};
+
+// Checks.
+struct Check {
+};
+struct ExpectResult : Check {
+    std::optional<hostsim::HostValue> value; // empty: the call gave no value
+};
+struct ExpectError : Check {
+    std::optional<std::int32_t> number; // empty: no host error
+};
+struct ExpectDispatch : Check {
+    std::int32_t answer = 0;
+};
+struct ExpectTrace : Check {
+    std::vector<std::string> lines; // whole trace lines; empty: none
+};
+struct ExpectTraceHas : Check {
+    std::string line;
+};
+struct ExpectUnlocked : Check {
+};
+struct ExpectText : Check {
+    std::string text;
+    WindowRef window;
+};
+struct ExpectLine : Check {
+    std::int32_t line = 1;
+    std::string text;
+    WindowRef window;
+};
+struct ExpectCursor : Check {
+    Position at;
+    WindowRef window;
+};
+struct ExpectSelection : Check {
+    struct Range {
+        Position from;
+        Position to;
+    };
+    std::optional<Range> range; // empty: no selection
+    WindowRef window;
+};
+struct ExpectSelected : Check {
+    std::string text;
+    WindowRef window;
+};
+struct ExpectDirty : Check {
+    bool dirty = false;
+    WindowRef window;
+};
+struct ExpectFront : Check {
+    std::optional<WindowRef> window; // empty: no window
+};
+struct ExpectClipboard : Check {
+    std::string text;
+};
+
+} // namespace cmd
+
+using Action =
+    std::variant<cmd::Echo, cmd::Open, cmd::New, cmd::Window, cmd::Front, cmd::Close, cmd::Cursor,
+                 cmd::Select, cmd::Type, cmd::Backspace, cmd::Delete, cmd::Press, cmd::Release,
+                 cmd::ReleaseAll, cmd::Call, cmd::Print, cmd::Show, cmd::Force, cmd::ForceEnv, cmd::Raise,
+                 cmd::RaiseAt, cmd::FailSetHandSize, cmd::Reset, cmd::ExpectResult, cmd::ExpectError,
+                 cmd::ExpectDispatch, cmd::ExpectTrace, cmd::ExpectTraceHas, cmd::ExpectUnlocked,
+                 cmd::ExpectText, cmd::ExpectLine, cmd::ExpectCursor, cmd::ExpectSelection,
+                 cmd::ExpectSelected, cmd::ExpectDirty, cmd::ExpectFront, cmd::ExpectClipboard>;
+
+// True for the commands that check something (`expect` lines).
+bool IsCheck(const Action &action);
 
 struct Command {
     int line = 0;
-    Op op = Op::Echo;
-    std::string source;             // the line as written, for messages
-    std::string name;               // function, alias, key, what to print
-    std::string text;               // text, path or title
-    std::vector<std::string> lines; // expected trace lines, whole
-    std::vector<hostsim::Arg> args;
-    std::optional<std::int16_t> pCount;
-    std::vector<Position> positions;
-    std::optional<hostsim::HostValue> value; // expected result; empty = no value
-    std::vector<std::int64_t> numbers;
-    WindowRef window;
-    bool flag = false;
+    std::string source; // the line as written, for messages
+    Action action;
 };
 
 struct Script {

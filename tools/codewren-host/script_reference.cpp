@@ -1,5 +1,5 @@
 // The scenario script language as `codewren-host help-script` prints it.
-#include "host_routines.h"
+#include "host.h"
 #include "script.h"
 
 namespace codewren_host
@@ -72,15 +72,13 @@ Checks (a failed check is reported as FILE:LINE and the run goes on, then fails)
   expect clipboard "TEXT"
 
 Exit status: 0 when every check passed, 1 when a check failed, 2 for a script
-that cannot be read or run, or a library that cannot be loaded.
+that cannot be read or run, or a library that cannot be loaded. A script with
+no expect line runs and passes, with a note that it checks nothing.
 )";
     std::string names;
     std::size_t width = 0;
-    std::string list = RoutineNames();
-    for (std::size_t start = 0; start < list.size();) {
-        std::size_t end = list.find(", ", start);
-        std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? list.size() : end + 2;
+    for (const hostsim::RoutineId &routine : hostsim::Routines()) {
+        const std::string name = routine.name;
         if (width + name.size() + 1 > 78) {
             names += "\n";
             width = 0;

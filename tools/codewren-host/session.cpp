@@ -2,6 +2,7 @@
 // into a message and an exit code.
 #include "session.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -59,6 +60,11 @@ int RunSession(const SessionOptions &options, std::ostream &out, std::ostream &e
             outcome = runner.Run(script);
         }
         out.flush();
+        // A script without a check passes whatever the library does; it
+        // still runs (a demo may only show), but says so.
+        if (std::none_of(script.commands.begin(), script.commands.end(),
+                         [](const Command &c) { return IsCheck(c.action); }))
+            errors << "codewren-host: note: " << script.file << " has no expect line, so it checks nothing\n";
         if (outcome.failed != 0) {
             errors << "FAIL " << script.file << ": " << outcome.failed << " of " << outcome.expectations
                    << " checks failed\n";

@@ -1,0 +1,10 @@
+// The environment query shared by the selection functions.
+#include "selection/environment.h"
+
+#include <string.h>
+
+int QueryEnvironment(WHANDLE handle, EDENV *env)
+{
+    memset(env, 0, sizeof *env);
+    return _EdGetEnv(handle, env);
+}
