@@ -82,6 +82,8 @@ hostsim::HostValue Library::Call(const char *name, const std::vector<hostsim::Ar
     if (!OnlyReads(name))
         stateKnown_ = false;
     current_ = name;
+    if (onCall_)
+        onCall_(name);
     try {
         const hostsim::CallResult result = host_.Call(name, args);
         current_ = nullptr;

@@ -7,6 +7,7 @@
 #define CODEWREN_EDIT_CYCLE_H
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -59,6 +60,11 @@ class Library
     {
         return current_;
     }
+    // Told the name of each function as it is called.
+    void OnCall(std::function<void(const char *)> listener)
+    {
+        onCall_ = std::move(listener);
+    }
 
   private:
     hostsim::HostValue Call(const char *name, const std::vector<hostsim::Arg> &args);
@@ -66,6 +72,7 @@ class Library
     hostsim::Host &host_;
     std::string problem_;
     const char *current_ = nullptr;
+    std::function<void(const char *)> onCall_;
     bool stateKnown_ = false;
     std::string status_;
 };

@@ -993,6 +993,17 @@ int App::Run()
         const char *call = cycle_.Calls().Current();
         trace_.Add(call != nullptr ? std::string("[") + call + "] " + line : line);
     });
+    // For the tests: every call's name, one a line, in the file named by
+    // CODEWREN_EDIT_CALL_LOG.
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> callLog(nullptr, std::fclose);
+    if (const char *path = std::getenv("CODEWREN_EDIT_CALL_LOG"); path != nullptr && *path != '\0') {
+        callLog.reset(std::fopen(path, "a"));
+        if (callLog)
+            cycle_.Calls().OnCall([log = callLog.get()](const char *name) {
+                std::fprintf(log, "%s\n", name);
+                std::fflush(log);
+            });
+    }
     if (!cycle_.Start()) {
         std::fprintf(stderr, "codewren-host edit: %s\n", cycle_.Message().c_str());
         return 1;

@@ -813,6 +813,81 @@ keys_help_and_diagnosis() {
     expect_file "$f" 'RETURN'
 }
 
+every_function_reached() {
+    # Each user action reaches the functions the README's table says; all
+    # 27 are reached. The editor names each call in $CODEWREN_EDIT_CALL_LOG.
+    local f=$work/all.prg b=$work/all_b.prg log=$work/calls
+    printf 'IF llReady\n' >"$f"
+    printf 'x\n' >"$b"
+    : >"$log"
+    local mark=0
+    # expect_calls NAME...: called since the last step.
+    expect_calls() {
+        local name
+        for name in "$@"; do
+            tail -n +$((mark + 1)) "$log" | grep -qx "$name" ||
+                fail "no $name since the last step: $(tail -n +$((mark + 1)) "$log" | sort -u | tr '\n' ' ')"
+        done
+        mark=$(wc -l <"$log")
+    }
+    before="export CODEWREN_EDIT_CALL_LOG=$(printf '%q' "$log")" WIDTH=160 start "$f"
+    expect_calls CODEWREN_INIT CODEWREN_VERSION CODEWREN_STATUS CODEWREN_GETROW CODEWREN_GETCOL
+    keys Down
+    type_text "  EN"
+    wait_for "Suggestion: Tab accepts"
+    expect_calls CODEWREN_GETLINE CODEWREN_CONTEXT CODEWREN_SUGGEST
+    keys Tab
+    wait_for "Suggestion accepted"
+    expect_calls CODEWREN_CHECKKEYS CODEWREN_ACCEPT CODEWREN_REPLACESEL
+    keys Enter
+    type_text "LO"
+    wait_for "Suggestion: Tab accepts"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    expect_calls CODEWREN_CHECKKEYS CODEWREN_HIDE
+    type_text "C"
+    wait_for "Suggestion: Tab accepts"
+    # The first Left ends the selection at the suggestion's start, the
+    # second leaves it.
+    keys Left Left
+    wait_for "Cursor left the suggestion: kept as text"
+    expect_calls CODEWREN_ISSELECTED
+    keys End Enter
+    type_text "LO"
+    wait_for "Suggestion: Tab accepts"
+    type_text "X"
+    wait_for "Suggestion typed over: your text stays"
+    expect_calls CODEWREN_CLEARSTATE
+    keys S-Home C-c
+    wait_for "Copied 3 characters"
+    expect_calls CODEWREN_HASSELECTION CODEWREN_GETSELECTED
+    keys End C-v
+    wait_for "LOXLOX"
+    expect_calls CODEWREN_INSERT
+    keys F3
+    wait_for "Diagnosis in the trace pane"
+    expect_calls CODEWREN_DIAGNOSE CODEWREN_CURSORINFO CODEWREN_STATUS CODEWREN_DEBUGWINDOW CODEWREN_GETPOS \
+        CODEWREN_ISEDITORACTIVE CODEWREN_ISACTIVE CODEWREN_TEST CODEWREN_VERSION
+    keys C-o
+    type_text "$b"
+    keys Enter
+    wait_for "Opened all_b.prg"
+    expect_calls CODEWREN_SETWINDOW
+    keys C-w
+    wait_for "Closed all_b.prg"
+    expect_calls CODEWREN_CLOSEWIN
+    keys C-q
+    wait_for "Save changes to all.prg?"
+    keys n
+    quit_wait
+    expect_calls CODEWREN_SHUTDOWN
+    local n
+    n=$(sort -u "$log" | grep -c '^CODEWREN_')
+    [ "$n" -eq 27 ] || fail "$n functions reached: $(sort -u "$log" | tr '\n' ' ')"
+    expect_file "$f" 'IF llReady\n'
+    expect_file "$b" 'x\n'
+}
+
 scenario "bad input" bad_input
 scenario "no terminal for the output" no_terminal_output
 scenario "idle editor sleeps" idle_sleeps
@@ -842,6 +917,7 @@ scenario "cache hit runs no provider" cache_runs_no_provider
 scenario "undo after accept" undo_after_accept
 scenario "typing through a suggestion" typing_through
 scenario "keys, help and diagnosis" keys_help_and_diagnosis
+scenario "every function reached by a user action" every_function_reached
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
