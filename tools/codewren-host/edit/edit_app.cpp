@@ -185,9 +185,10 @@ struct Doc {
     UndoHistory undo;
     SelectionEnds ends;
     int goalColumn = -1;
+    std::uint64_t recorded; // the layout's version when the history last saw the text
     Doc(std::int32_t h, std::string p, const std::string &text, std::string savedText)
         : handle(h), path(std::move(p)), name(BaseName(path)), saved(std::move(savedText)), layout(text),
-          undo({text, 0})
+          undo({text, 0}), recorded(layout.Version())
     {
     }
 };
@@ -251,8 +252,13 @@ class App
     // The document as the user has it: a shown suggestion taken out, a
     // rewrite's original put back in.
     codewren_edit::Snapshot Visible(Doc &doc);
+    // Tells the front window's history what the user has now; the text is
+    // looked at only when the layout says it changed.
+    void RecordUndo(EditKind kind);
     bool Unsaved(Doc &doc)
     {
+        if (cycle_.ShownWindow() != doc.handle)
+            return host_.EditorOf(doc.handle).text != doc.saved;
         return Visible(doc).text != doc.saved;
     }
     bool SaveDoc(Doc &doc);
@@ -418,6 +424,17 @@ codewren_edit::Snapshot App::Visible(Doc &doc)
         return {editor.text, editor.cursor};
     text.replace(start, end - start, cycle_.Original());
     return {std::move(text), cycle_.ShownStart()};
+}
+
+void App::RecordUndo(EditKind kind)
+{
+    Doc &doc = *front_;
+    if (doc.layout.Version() == doc.recorded) {
+        doc.undo.Moved(cycle_.ShownWindow() == doc.handle ? cycle_.ShownStart() : Ed().cursor);
+        return;
+    }
+    doc.recorded = doc.layout.Version();
+    doc.undo.Record(Visible(doc), kind);
 }
 
 bool App::SaveDoc(Doc &doc)
@@ -734,8 +751,8 @@ void App::UndoRedo(bool redo)
     // A shown suggestion is withdrawn first: it is not part of what is undone.
     if (cycle_.ShownHere())
         Composed([this] { cycle_.Withdraw(); });
+    RecordUndo(EditKind::Other);
     UndoHistory &history = front_->undo;
-    history.Record(Visible(*front_), EditKind::Other);
     const std::optional<codewren_edit::Snapshot> to = redo ? history.Redo() : history.Undo();
     if (!to) {
         cycle_.Say(redo ? "Nothing to redo" : "Nothing to undo");
@@ -746,6 +763,7 @@ void App::UndoRedo(bool redo)
     editor.SetPos(to->cursor);
     editor.dirty = true;
     Layout().Reset(editor.text);
+    front_->recorded = Layout().Version();
     cycle_.Cancel();
     cycle_.Say(std::string(redo ? "Redone" : "Undone") + " (" + std::to_string(history.UndoSteps()) +
                " to undo, " + std::to_string(history.RedoSteps()) + " to redo)");
@@ -1023,7 +1041,7 @@ int App::Run()
                     HandleKey(key, now);
                 AfterCycle(now);
                 // Each key is its own step, unless it goes on typing.
-                front_->undo.Record(Visible(*front_), editKind_);
+                RecordUndo(editKind_);
             }
             if (done_)
                 break;
@@ -1037,7 +1055,7 @@ int App::Run()
             if (cycle_.Rewriting() != rewriting)
                 Layout().Reset(Ed().text);
             AfterCycle(now);
-            front_->undo.Record(Visible(*front_), EditKind::Other);
+            RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
             RefreshStatus();

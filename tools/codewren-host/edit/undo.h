@@ -30,6 +30,11 @@ class UndoHistory
     // step, unless it continues a run of typing; the same text only moves
     // the cursor that an undo would come back to.
     void Record(const Snapshot &now, EditKind kind);
+    // The cursor moved, the text is as last recorded.
+    void Moved(std::int32_t cursor)
+    {
+        base_.cursor = cursor;
+    }
     // Ends a run of typing: the next typed character begins a new step.
     void Break()
     {
