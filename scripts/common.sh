@@ -26,6 +26,9 @@ BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev 
 # The Windows build and its tests under Wine, and the release package.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
+# The instruction counts of scripts/perf.sh (callgrind and its client requests).
+PERF_PACKAGES=(valgrind)
+
 # The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
