@@ -273,6 +273,19 @@ void Documents()
                     Must(*host, "CODEWREN_HIDE", {}, HostValue::Logical(true));
             }
         }
+        // A suggestion on the first line: the host moves all the text after
+        // it (one contiguous string) while its line index only moves where
+        // its pending shift starts.
+        for (int round = 0; round < 2; ++round) {
+            Restart(*host);
+            e.SetPos(10);
+            const std::vector<Arg> args = {"lnCount + 1"};
+            if (round == 0)
+                host->Call("CODEWREN_SUGGEST", args);
+            else
+                Counted("doc|CODEWREN_SUGGEST, cursor on line 1|" + label, *host, "CODEWREN_SUGGEST", args);
+            Must(*host, "CODEWREN_HIDE", {}, HostValue::Logical(true));
+        }
         // The two line queries alone, as the host answers them.
         const struct {
             const char *name;

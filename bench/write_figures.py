@@ -163,7 +163,8 @@ def build(labels, results, lib, host, bench, env):
         out.append("")
         out.append(
             "The same call on documents of " + ", ".join(n(s) for s in sizes_seen) + " lines (62 characters "
-            "and a CR LF each), the cursor on the last line. `CODEWREN_CONTEXT` asks for 5 lines. The "
+            "and a CR LF each), the cursor on the last line unless the row says otherwise. "
+            "`CODEWREN_CONTEXT` asks for 5 lines. The "
             "`_EdGetLineNum` and `_EdGetLinePos` rows are one answer of the host alone (its line index: "
             "binary searches), the cursor's line number and the last line's start."
         )
@@ -175,7 +176,8 @@ def build(labels, results, lib, host, bench, env):
         for (kind, name), by in docs.items():
             hs = [host[by[s]] if s in by else None for s in sizes_seen]
             ls = [lib[by[s]] if s in by else None for s in sizes_seen]
-            row = [f"`{name}`"] + [n(h) if h is not None else "-" for h in hs]
+            call, _, how = name.partition(", ")
+            row = [f"`{call}`" + (f", {how}" if how else "")] + [n(h) if h is not None else "-" for h in hs]
             if kind == "query":
                 row += ["-"] * len(sizes_seen)
             else:
