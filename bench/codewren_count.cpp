@@ -79,9 +79,13 @@ void Restart(Host &host)
 // Every measurement's label and what it gave, in the order of the dumps.
 std::vector<std::pair<std::string, std::string>> labels;
 
-// How the figures show a call's value: a text by its length.
-std::string Shown(const HostValue &v)
+// How the figures show a call's value: a text by its length, "none" when the
+// call gave none (the load and unload hooks).
+std::string Shown(const proof::CallResult &r)
 {
+    if (r.results.empty())
+        return "none";
+    const HostValue v = r.Value();
     if (v.type == HostValue::Type::Character)
         return std::to_string(v.text.size()) + (v.text.size() == 1 ? " character" : " characters");
     return v.ToString();
@@ -96,7 +100,7 @@ proof::CallResult Counted(const std::string &label, Host &host, const std::strin
     CALLGRIND_ZERO_STATS;
     proof::CallResult r = host.Call(function, args);
     CALLGRIND_DUMP_STATS_AT(label.c_str());
-    labels.emplace_back(label, Shown(r.Value()));
+    labels.emplace_back(label, Shown(r));
     return r;
 }
 
