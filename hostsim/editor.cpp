@@ -27,14 +27,34 @@ bool EndsLine(const std::string &t, std::size_t i)
 
 Text::Text(std::string bytes) : bytes_(std::move(bytes))
 {
-    IndexEnds(0, bytes_.size());
-}
-
-void Text::IndexEnds(std::size_t from, std::size_t to)
-{
-    for (std::size_t i = from; i < to; ++i)
+    for (std::size_t i = 0; i < bytes_.size(); ++i)
         if (EndsLine(bytes_, i))
             ends_.push_back(static_cast<std::int32_t>(i + 1));
+}
+
+std::size_t Text::FirstEndAfter(std::int32_t pos) const
+{
+    std::size_t lo = 0;
+    std::size_t hi = ends_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (End(mid) <= pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void Text::ShiftFrom(std::size_t i)
+{
+    if (shift_ != 0) {
+        for (std::size_t k = shiftFrom_; k < i; ++k)
+            ends_[k] += shift_;
+        for (std::size_t k = i; k < shiftFrom_; ++k)
+            ends_[k] -= shift_;
+    }
+    shiftFrom_ = i;
 }
 
 void Text::Replace(std::size_t pos, std::size_t count, std::string_view bytes)
@@ -44,27 +64,35 @@ void Text::Replace(std::size_t pos, std::size_t count, std::string_view bytes)
     count = std::min(count, bytes_.size() - pos);
     // Whether a byte ends a line depends on it and the byte after it, so the
     // change can alter the line ends of the bytes it replaces and of a CR
-    // just before it; every other line end only moves.
+    // just before it: the entries [first, last). Every later line end only
+    // moves.
     const std::size_t from = pos > 0 ? pos - 1 : 0;
-    const auto lo = static_cast<std::int32_t>(from + 1);
-    const auto hi = static_cast<std::int32_t>(pos + count);
-    const auto first = std::lower_bound(ends_.begin(), ends_.end(), lo);
-    const auto last = std::upper_bound(first, ends_.end(), hi);
-    const auto delta = static_cast<std::int32_t>(bytes.size()) - static_cast<std::int32_t>(count);
-    for (auto it = last; it != ends_.end(); ++it)
-        *it += delta;
+    const std::size_t first = FirstEndAfter(static_cast<std::int32_t>(from));
+    const std::size_t last = FirstEndAfter(static_cast<std::int32_t>(pos + count));
+    ShiftFrom(last);
+    shift_ += static_cast<std::int32_t>(bytes.size()) - static_cast<std::int32_t>(count);
 
     bytes_.replace(pos, count, bytes);
 
-    // The line ends of the bytes from `from` to the end of the new ones, in
-    // place of the old ones there.
-    std::vector<std::int32_t> found;
-    const std::size_t to = pos + bytes.size();
-    for (std::size_t i = from; i < to; ++i)
-        if (EndsLine(bytes_, i))
-            found.push_back(static_cast<std::int32_t>(i + 1));
-    const auto at = ends_.erase(first, last);
-    ends_.insert(at, found.begin(), found.end());
+    // The line ends of the bytes from `from` to the end of the new ones take
+    // the place of [first, last).
+    std::size_t at = first;
+    std::vector<std::int32_t> extra;
+    for (std::size_t i = from; i < pos + bytes.size(); ++i) {
+        if (!EndsLine(bytes_, i))
+            continue;
+        const auto end = static_cast<std::int32_t>(i + 1);
+        if (at < last)
+            ends_[at++] = end;
+        else
+            extra.push_back(end);
+    }
+    const auto gap = static_cast<std::ptrdiff_t>(at);
+    if (!extra.empty())
+        ends_.insert(ends_.begin() + gap, extra.begin(), extra.end());
+    else if (at < last)
+        ends_.erase(ends_.begin() + gap, ends_.begin() + static_cast<std::ptrdiff_t>(last));
+    shiftFrom_ = at + extra.size();
 }
 
 std::int32_t Text::LineOf(std::int32_t pos) const
@@ -72,7 +100,7 @@ std::int32_t Text::LineOf(std::int32_t pos) const
     if (pos < 0 || static_cast<std::size_t>(pos) > bytes_.size())
         return 0;
     // One more than the number of line ends at or before pos.
-    return static_cast<std::int32_t>(std::upper_bound(ends_.begin(), ends_.end(), pos) - ends_.begin()) + 1;
+    return static_cast<std::int32_t>(FirstEndAfter(pos)) + 1;
 }
 
 std::int32_t Text::LineStart(std::int32_t line) const
@@ -84,7 +112,7 @@ std::int32_t Text::LineStart(std::int32_t line) const
         return 0;
     if (line == lines + 1)
         return static_cast<std::int32_t>(bytes_.size()) + 1;
-    return ends_[static_cast<std::size_t>(line - 2)];
+    return End(static_cast<std::size_t>(line - 2));
 }
 
 void PrintTo(const Text &text, std::ostream *out)

@@ -77,21 +77,34 @@ class Text
     {
         return a.bytes_ == b.bytes_;
     }
-    template <typename S>
-    requires(std::is_convertible_v<const S &, std::string_view> && !std::is_same_v<S, Text>) friend bool
-    operator==(const Text &a, const S &b)
+    template <typename S, typename = std::enable_if_t<std::is_convertible_v<const S &, std::string_view> &&
+                                                      !std::is_same_v<S, Text>>>
+    friend bool operator==(const Text &a, const S &b)
     {
         return std::string_view(a.bytes_) == std::string_view(b);
     }
 
   private:
-    // Appends to ends_ the line ends of the bytes at [from, to).
-    void IndexEnds(std::size_t from, std::size_t to);
+    // The position just after line end i.
+    std::int32_t End(std::size_t i) const
+    {
+        return ends_[i] + (i >= shiftFrom_ ? shift_ : 0);
+    }
+    // The index of the first line end after pos.
+    std::size_t FirstEndAfter(std::int32_t pos) const;
+    // Moves the start of the pending shift to index i, keeping every End().
+    void ShiftFrom(std::size_t i);
 
     std::string bytes_;
-    // Position just after each line end, ascending: the start of line k + 2
-    // is ends_[k].
+    // The position just after each line end, ascending (the start of line
+    // k + 2 is End(k)). The entries from shiftFrom_ on are stored shift_ less
+    // than they are: an edit moves the line ends after it by changing shift_,
+    // and moving where the shift starts costs only the line ends between the
+    // last edit and this one, so repeated edits at one place cost nothing
+    // however long the text after them is.
     std::vector<std::int32_t> ends_;
+    std::size_t shiftFrom_ = 0;
+    std::int32_t shift_ = 0;
 };
 
 // How test output shows a text: as the string it holds.

@@ -735,8 +735,7 @@ Word Host::EditorRoutine(const HostCall &call)
         char *buffer = reinterpret_cast<char *>(call.args[3]);
         if (last >= first && buffer == nullptr)
             throw Raise{};
-        for (std::int64_t p = first; p <= last; ++p)
-            buffer[p - first] = static_cast<char>(ed.CharAt(p));
+        ed.Read(first, last, buffer);
         return 0;
     }
     case abi::kEdSelect: ed.Select(call.Int(1), call.Int(2)); return 0;

@@ -26,6 +26,9 @@ BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev 
 # The Windows build and its tests under Wine, and the release package.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
+# The instruction counts of scripts/perf.sh (callgrind and its client requests).
+PERF_PACKAGES=(valgrind)
+
 # The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang).
 # The fuzz preset names clang++-14, Debian 12's clang, so that the runtime
 # package is always the one of the compiler that runs: change the two together.
