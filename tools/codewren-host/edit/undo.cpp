@@ -4,7 +4,7 @@
 namespace codewren_edit
 {
 
-void UndoHistory::Record(const Snapshot &now, EditKind kind)
+void UndoHistory::Record(Snapshot now, EditKind kind)
 {
     if (now.text == base_.text) {
         base_.cursor = now.cursor;
@@ -17,7 +17,7 @@ void UndoHistory::Record(const Snapshot &now, EditKind kind)
             undo_.erase(undo_.begin());
     }
     redo_.clear();
-    base_ = now;
+    base_ = std::move(now);
     typing_ = kind == EditKind::Typing;
 }
 

@@ -29,7 +29,7 @@ class UndoHistory
     // The document as the user has it now. A change from the last one is a
     // step, unless it continues a run of typing; the same text only moves
     // the cursor that an undo would come back to.
-    void Record(const Snapshot &now, EditKind kind);
+    void Record(Snapshot now, EditKind kind);
     // The cursor moved, the text is as last recorded.
     void Moved(std::int32_t cursor)
     {
