@@ -1037,7 +1037,9 @@ int App::Run()
             for (int key = screen.ReadKey(0); key >= 0 && !done_; key = screen.ReadKey(0)) {
                 if (key == KEY_F(2))
                     screen.ToggleTrace();
-                else
+                else if (key == KEY_F(3) && asking_ == Asking::Nothing)
+                    screen.OpenTrace(); // where the diagnosis goes
+                if (key != KEY_F(2))
                     HandleKey(key, now);
                 AfterCycle(now);
                 // Each key is its own step, unless it goes on typing.

@@ -50,6 +50,10 @@ class Screen
     {
         tracePane_ = !tracePane_;
     }
+    void OpenTrace()
+    {
+        tracePane_ = true;
+    }
     // Draws everything again on the next Draw (another window came to the front).
     void Invalidate()
     {

@@ -798,7 +798,9 @@ keys_help_and_diagnosis() {
     wait_for "F5 does nothing here (F1 lists the keys)"
     keys C-t
     wait_for "Ctrl-T does nothing here"
-    keys F2 F3
+    # F3 opens the trace pane for what it shows.
+    keys F3
+    wait_for "-- Library trace (F2 hides)"
     wait_for "[CODEWREN_DIAGNOSE]"
     wait_for "[CODEWREN_CURSORINFO]"
     wait_for "[CODEWREN_STATUS] State: 1"
@@ -809,8 +811,14 @@ keys_help_and_diagnosis() {
     wait_for "Suggestion: Tab accepts"
     keys Tab
     wait_for "Suggestion accepted"
+    # Ctrl-Left and Ctrl-Right move a word at a time when nothing is shown.
+    type_text " lnX"
+    keys C-Left C-Left
+    type_text "<"
+    keys C-Right
+    type_text ">"
     save_and_quit
-    expect_file "$f" 'RETURN'
+    expect_file "$f" '<RETURN> lnX'
 }
 
 every_function_reached() {
