@@ -19,6 +19,9 @@ namespace codewren_edit
 namespace
 {
 
+// The most of a suggestion the library shows; it cuts a longer one there.
+constexpr std::size_t kSuggestionCap = 2047;
+
 // A context this long may have been cut short of the cursor by the library's
 // 4095-character cap, so a shorter reach is asked for.
 constexpr std::size_t kContextCap = 4000;
@@ -374,6 +377,11 @@ void Cycle::Rewrite(Clock::time_point now)
 
 void Cycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
 {
+    // What the library will show, so that parts and typing through agree
+    // with the document.
+    for (Candidate &c : alternatives)
+        if (c.text.size() > kSuggestionCap)
+            c.text.resize(kSuggestionCap);
     if (!library_.Logical("CODEWREN_SUGGEST", {alternatives.front().text})) {
         message_ =
             library_.Problem().empty() ? "The library did not show the suggestion" : library_.Problem();
@@ -395,6 +403,12 @@ void Cycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &
     // changed it while the provider ran.
     if (!library_.Logical("CODEWREN_HASSELECTION") || library_.Text("CODEWREN_GETSELECTED") != original) {
         message_ = "The selection changed: rewrite dropped";
+        return;
+    }
+    // A rewrite is kept whole or not at all: one the library would cut short is not shown.
+    std::erase_if(alternatives, [](const Candidate &c) { return c.text.size() > kSuggestionCap; });
+    if (alternatives.empty()) {
+        message_ = "The rewrite is too long to show (2047 characters at most); your text is as it was";
         return;
     }
     if (!codewren_edit::ShowRewrite(library_, original, alternatives.front().text)) {

@@ -224,4 +224,34 @@ TEST(CycleLive, TheSamePlaceAgainAsksNoProvider)
     std::remove(marker);
 }
 
+// Past what the library shows: a suggestion is held as shown (2047
+// characters), a rewrite is not shown at all.
+TEST(CycleLive, LongerThanTheLibraryShows)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    CycleOptions options;
+    options.provider = "head -c 3000 /dev/zero | tr '\\0' a";
+    Live l("x = ", options);
+    l.Pause(t0);
+    ASSERT_TRUE(l.cycle->Shown()) << l.cycle->Message();
+    EXPECT_EQ(l.Ed().Selected(), std::string(2047, 'a'));
+    l.Ed().TypeText("a");
+    l.cycle->Edited(t0 + 1s, "a");
+    EXPECT_EQ(l.Ed().Selected(), std::string(2046, 'a'));
+    EXPECT_EQ(l.Ed().Length(), 4 + 2047);
+
+    Live r("b = 2\n", options);
+    r.Ed().Select(0, 6);
+    r.cycle->Rewrite(t0);
+    for (int i = 0; i < 1000 && r.cycle->Waiting(); ++i) {
+        std::this_thread::sleep_for(5ms);
+        r.cycle->Tick(t0);
+    }
+    EXPECT_FALSE(r.cycle->Shown());
+    EXPECT_EQ(r.cycle->Message(),
+              "The rewrite is too long to show (2047 characters at most); your text is as it was");
+    EXPECT_EQ(r.Ed().text, "b = 2\n");
+    EXPECT_EQ(r.Ed().Selected(), "b = 2\n");
+}
+
 } // namespace
