@@ -4,7 +4,12 @@
 // due. Keys from the terminal go to the host's editor or, while a suggestion
 // is shown, Tab and Esc to the cycle; Tab, Enter and Esc are also held down
 // on the host for a short while so that the library's key reading sees them.
-// Then the cycle runs on and the screen is drawn.
+// Then the cycle runs on and the screen is drawn. The editor keeps a window
+// for each file opened, with its own layout, undo history and keyboard
+// selection; what the library does to the text goes through its functions
+// (selection replacement, copy and paste, partial accept, alternatives,
+// rewrites), and only the user's own typing and moves act on the host's
+// editor model directly.
 #include "edit_app.h"
 
 #include <algorithm>
