@@ -8,7 +8,7 @@
 // for each file opened, with its own layout, undo history and keyboard
 // selection; what the library does to the text goes through its functions
 // (selection replacement, copy and paste, partial accept, alternatives,
-// rewrites), and only the user's own typing and moves act on the host's
+// rewrites); the user's own typing, moves, selecting and undo act on the host's
 // editor model directly.
 #include "edit_app.h"
 
