@@ -43,7 +43,7 @@ const std::vector<std::pair<std::string, HostValue>> kNothingShown = {
 };
 
 // The plan of FindActiveEditor: _WOnTop lies outside its guard.
-const std::string kResolve = "U:WOnTop R:GetPos R:LineNum R:Trace ";
+const std::string kResolve = "U:_WOnTop R:_EdGetPos R:_EdGetLineNum R:OutputDebugStringA ";
 
 // Runs a function the set-up needs and insists that it did what it should.
 void Must(Host &host, const std::string &name, const std::vector<Arg> &args, const HostValue &want)
@@ -104,7 +104,7 @@ std::string Diagnosis()
 
 std::vector<Case> Build()
 {
-    const std::string u = "U:Trace U:Trace U:RetLogical";
+    const std::string u = "U:OutputDebugStringA U:OutputDebugStringA U:_RetLogical";
     const std::string openFile = FileToOpen();
     const std::string pos = std::to_string(kCursor);
     const std::string col = std::to_string(kCursor - kLine3 + 1);
@@ -126,14 +126,14 @@ std::vector<Case> Build()
     // Lifecycle and status: no guarded region, every failure leaves the call.
     add({"CODEWREN_INIT", "after shut-down", [](Host &h) { Fresh(h, false); }, {}, T(), u});
     add({"CODEWREN_SHUTDOWN", "with a suggestion shown", Suggested, {}, T(), u});
-    add({"CODEWREN_VERSION", "initialized", [](Host &h) { Fresh(h); }, {}, C("1.0.0"), "U:RetChar"});
-    add({"CODEWREN_ISACTIVE", "initialized", [](Host &h) { Fresh(h); }, {}, T(), "U:RetLogical"});
+    add({"CODEWREN_VERSION", "initialized", [](Host &h) { Fresh(h); }, {}, C("1.0.0"), "U:_RetChar"});
+    add({"CODEWREN_ISACTIVE", "initialized", [](Host &h) { Fresh(h); }, {}, T(), "U:_RetLogical"});
     add({"CODEWREN_TEST",
          "initialized",
          [](Host &h) { Fresh(h); },
          {},
          C("Codewren is working correctly!"),
-         "U:Trace U:RetChar"});
+         "U:OutputDebugStringA U:_RetChar"});
     add({"CODEWREN_STATUS",
          "window bound",
          [openFile](Host &h) {
@@ -142,13 +142,13 @@ std::vector<Case> Build()
          },
          {},
          C("State: 1, Window: 1, Initialized: Yes"),
-         "U:RetChar"});
+         "U:_RetChar"});
     add({"CODEWREN_DEBUGWINDOW",
          "suggestion shown",
          Suggested,
          {},
          C("Current window: 0, Is valid: No, State: 2"),
-         "U:RetChar"});
+         "U:_RetChar"});
     add({"STARTUP", "load hook", [](Host &h) { Fresh(h); }, {}, F(), ""});
     add({"SHUTDOWN", "unload hook", [](Host &h) { Fresh(h); }, {}, F(), ""});
 
@@ -161,7 +161,8 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         "U:WOnTop U:Trace G:GetPos G:LineNum G:LinePos G:GetChar G:Trace G:RetLogical",
+         "U:_WOnTop U:OutputDebugStringA G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetChar "
+         "G:OutputDebugStringA G:_RetLogical",
          F(),
          "IsEditorActive: Exception caught - Definitely not an editor"});
     add({"CODEWREN_DIAGNOSE",
@@ -172,7 +173,8 @@ std::vector<Case> Build()
          },
          {},
          C(Diagnosis() + diagPos + diagLine + diagStart + diagChar + diagEnv + diagEnd),
-         "U:WOnTop a:GetPos b:LineNum c:LinePos d:GetChar e:GetEnv U:Trace U:RetChar",
+         "U:_WOnTop a:_EdGetPos b:_EdGetLineNum c:_EdGetLinePos d:_EdGetChar e:_EdGetEnv "
+         "U:OutputDebugStringA U:_RetChar",
          {},
          "",
          {},
@@ -192,7 +194,7 @@ std::vector<Case> Build()
          },
          {},
          I(kCursor),
-         kResolve + "U:GetPos U:RetInt",
+         kResolve + "U:_EdGetPos U:_RetInt",
          {},
          "",
          I(-1),
@@ -205,7 +207,7 @@ std::vector<Case> Build()
          },
          {},
          C("    lnCount = 0\r"),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:LinePos G:GetStr G:RetChar",
+         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetLinePos G:_EdGetStr G:_RetChar",
          C(""),
          "Error getting current line",
          C(""),
@@ -218,7 +220,7 @@ std::vector<Case> Build()
          },
          {},
          I(3),
-         kResolve + "G:GetPos G:LineNum G:Trace G:RetInt",
+         kResolve + "G:_EdGetPos G:_EdGetLineNum G:OutputDebugStringA G:_RetInt",
          I(-1),
          "GetCursorRow: Exception occurred",
          I(-1),
@@ -231,7 +233,7 @@ std::vector<Case> Build()
          },
          {},
          I(kCursor - kLine3 + 1),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetInt",
+         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetInt",
          I(-1),
          "GetCursorCol: Exception occurred",
          I(-1),
@@ -244,7 +246,7 @@ std::vector<Case> Build()
          },
          {},
          C("Row: 3, Col: " + col + ", Pos: " + pos + ", LineStart: " + ls + ", Handle: 1"),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetChar",
+         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetChar",
          C("ERROR: Exception"),
          "GetCursorInfo: Exception occurred",
          C("ERROR: No editor window"),
@@ -257,7 +259,7 @@ std::vector<Case> Build()
          },
          {2},
          C(context),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace G:RetChar",
+         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetStr G:OutputDebugStringA G:_RetChar",
          C(""),
          "Error getting context",
          C(""),
@@ -269,7 +271,7 @@ std::vector<Case> Build()
          [](Host &h) { Fresh(h); },
          {openFile},
          T(),
-         "U:SetHandSize U:HLock U:HandToPtr U:OpenFile U:HUnLock U:Trace U:RetLogical"});
+         "U:_SetHandSize U:_HLock U:_HandToPtr U:_EdOpenFile U:_HUnLock U:OutputDebugStringA U:_RetLogical"});
     add({"CODEWREN_CLOSEWIN",
          "no suggestion",
          [](Host &h) {
@@ -278,7 +280,7 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         kResolve + "U:Trace U:RetLogical",
+         kResolve + "U:OutputDebugStringA U:_RetLogical",
          {},
          "",
          F(),
@@ -293,9 +295,10 @@ std::vector<Case> Build()
              Suggested,
              {},
              T(),
-             kResolve + "U:WOnTop h:GetPos/2 h:LineNum/2 h:Trace/2 H:GetStr/2 H:Select/2 H:Remove/2 "
-                        "H:SetPos/2 H:Trace/1 "
-                        "U:Trace/1 U:RetLogical/1",
+             kResolve + "U:_WOnTop h:_EdGetPos/2 h:_EdGetLineNum/2 h:OutputDebugStringA/2 H:_EdGetStr/2 "
+                        "H:_EdSelect/2 H:_EdRemoveSel/2 "
+                        "H:_EdSetPos/2 H:OutputDebugStringA/1 "
+                        "U:OutputDebugStringA/1 U:_RetLogical/1",
              {},
              "",
              F(),
@@ -313,9 +316,10 @@ std::vector<Case> Build()
          },
          {"lnCount + 1"},
          T(),
-         kResolve + "U:SetHandSize/1 U:HLock/1 U:HandToPtr/1 G:GetPos/1 G:HUnLock/1 G:SetPos/1 G:Insert/1 "
-                    "G:GetPos/1 "
-                    "G:Select/1 G:Switch/1 G:Trace/1 G:RetLogical/1",
+         kResolve + "U:_SetHandSize/1 U:_HLock/1 U:_HandToPtr/1 G:_EdGetPos/1 G:_HUnLock/1 G:_EdSetPos/1 "
+                    "G:_EdInsert/1 "
+                    "G:_EdGetPos/1 "
+                    "G:_EdSelect/1 G:_EdSwitch/1 G:OutputDebugStringA/1 G:_RetLogical/1",
          F(),
          "Error displaying suggestion",
          F(),
@@ -327,7 +331,8 @@ std::vector<Case> Build()
          Suggested,
          {},
          T(),
-         kResolve + "G:GetStr/2 G:Select/2 G:Remove/2 G:SetPos/2 G:Trace/1 G:RetLogical/1",
+         kResolve + "G:_EdGetStr/2 G:_EdSelect/2 G:_EdRemoveSel/2 G:_EdSetPos/2 G:OutputDebugStringA/1 "
+                    "G:_RetLogical/1",
          F(),
          "Error hiding suggestion",
          F(),
@@ -337,7 +342,7 @@ std::vector<Case> Build()
          Suggested,
          {},
          T(),
-         kResolve + "G:SetPos/2 G:Switch/2 G:Trace/1 G:RetLogical/1",
+         kResolve + "G:_EdSetPos/2 G:_EdSwitch/2 G:OutputDebugStringA/1 G:_RetLogical/1",
          F(),
          "Error accepting suggestion",
          F(),
@@ -347,7 +352,7 @@ std::vector<Case> Build()
          Suggested,
          {},
          T(),
-         kResolve + "G:GetPos/2 G:RetLogical/2",
+         kResolve + "G:_EdGetPos/2 G:_RetLogical/2",
          F(),
          "Error checking suggestion selection",
          F(),
@@ -360,12 +365,17 @@ std::vector<Case> Build()
          },
          {},
          F(),
-         kResolve + "G:GetPos/2 G:RetLogical/1",
+         kResolve + "G:_EdGetPos/2 G:_RetLogical/1",
          F(),
          "Error checking suggestion selection",
          F(),
          ""});
-    add({"CODEWREN_CLEARSTATE", "suggestion shown", Suggested, {}, T(), "U:Trace/1 U:RetLogical/1"});
+    add({"CODEWREN_CLEARSTATE",
+         "suggestion shown",
+         Suggested,
+         {},
+         T(),
+         "U:OutputDebugStringA/1 U:_RetLogical/1"});
     add({"CODEWREN_CHECKKEYS",
          "Enter held",
          [](Host &h) {
@@ -374,7 +384,7 @@ std::vector<Case> Build()
          },
          {},
          C("ENTER"),
-         "U:Key U:Key U:RetChar"});
+         "U:GetAsyncKeyState U:GetAsyncKeyState U:_RetChar"});
 
     // Selections.
     add({"CODEWREN_HASSELECTION",
@@ -385,7 +395,7 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         kResolve + "G:GetEnv G:Trace G:RetLogical",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_RetLogical",
          F(),
          "HasSelection: Exception occurred",
          F(),
@@ -398,7 +408,8 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Select G:Trace G:RetLogical",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos G:_EdSelect "
+                    "G:OutputDebugStringA G:_RetLogical",
          F(),
          "HasSelection: Exception occurred",
          F(),
@@ -411,7 +422,7 @@ std::vector<Case> Build()
          },
          {},
          C("lnCount"),
-         kResolve + "G:GetEnv G:GetStr G:Trace G:RetChar",
+         kResolve + "G:_EdGetEnv G:_EdGetStr G:OutputDebugStringA G:_RetChar",
          C(""),
          "GetSelectedText: Exception occurred",
          C(""),
@@ -424,7 +435,8 @@ std::vector<Case> Build()
          },
          {},
          C("lnCount"),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:GetStr G:Select G:Trace G:RetChar",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos G:_EdGetStr "
+                    "G:_EdSelect G:OutputDebugStringA G:_RetChar",
          C(""),
          "GetSelectedText: Exception occurred",
          C(""),
@@ -437,9 +449,9 @@ std::vector<Case> Build()
          },
          {"lnTotal"},
          T(),
-         kResolve +
-             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:Select G:Remove G:Insert G:Trace "
-             "G:HUnLock G:Trace G:RetLogical",
+         kResolve + "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
+                    "G:OutputDebugStringA G:_EdSelect G:_EdRemoveSel G:_EdInsert G:OutputDebugStringA "
+                    "G:_HUnLock G:OutputDebugStringA G:_RetLogical",
          F(),
          "ReplaceSelectedText: Exception occurred",
          F(),
@@ -452,9 +464,9 @@ std::vector<Case> Build()
          },
          {"lnTotal"},
          T(),
-         kResolve +
-             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:Insert G:Trace G:HUnLock G:Trace "
-             "G:RetLogical",
+         kResolve + "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
+                    "G:OutputDebugStringA G:_EdInsert G:OutputDebugStringA G:_HUnLock G:OutputDebugStringA "
+                    "G:_RetLogical",
          F(),
          "ReplaceSelectedText: Exception occurred",
          F(),
@@ -467,9 +479,9 @@ std::vector<Case> Build()
          },
          {"lnTotal"},
          T(),
-         kResolve +
-             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:GetPos G:Copy G:GetPos G:Trace "
-             "G:Remove G:Insert G:HUnLock G:Trace G:RetLogical",
+         kResolve + "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
+                    "G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos G:OutputDebugStringA "
+                    "G:_EdRemoveSel G:_EdInsert G:_HUnLock G:OutputDebugStringA G:_RetLogical",
          F(),
          "ReplaceSelectedText: Exception occurred",
          F(),
@@ -482,7 +494,8 @@ std::vector<Case> Build()
          },
          {"+ 1"},
          T(),
-         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:Insert G:HUnLock G:Trace G:RetLogical",
+         kResolve +
+             "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdInsert G:_HUnLock G:OutputDebugStringA G:_RetLogical",
          F(),
          "Error inserting text",
          F(),
@@ -503,7 +516,8 @@ std::vector<Case> Build()
              },
              {200},
              C(lines.substr(0, 4095)),
-             kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace G:RetChar",
+             kResolve +
+                 "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetStr G:OutputDebugStringA G:_RetChar",
              C(""),
              "Error getting context",
              C(""),
@@ -517,7 +531,8 @@ std::vector<Case> Build()
          },
          {},
          C(""),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Trace G:RetChar",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos G:OutputDebugStringA "
+                    "G:_RetChar",
          C(""),
          "GetSelectedText: Exception occurred",
          C(""),
@@ -530,7 +545,7 @@ std::vector<Case> Build()
          },
          {},
          F(),
-         kResolve + "G:GetEnv G:Trace G:RetLogical",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_RetLogical",
          F(),
          "HasSelection: Exception occurred",
          F(),
@@ -542,8 +557,10 @@ std::vector<Case> Build()
          Suggested,
          {"lnTotal"},
          T(),
-         "U:WOnTop/2 R:GetPos/2 R:LineNum/2 R:Trace/2 U:SetHandSize/2 U:HLock/2 U:HandToPtr/2 G:GetPos/1 "
-         "G:HUnLock/1 G:SetPos/1 G:Insert/1 G:GetPos/1 G:Select/1 G:Switch/1 G:Trace/1 G:RetLogical/1",
+         "U:_WOnTop/2 R:_EdGetPos/2 R:_EdGetLineNum/2 R:OutputDebugStringA/2 U:_SetHandSize/2 U:_HLock/2 "
+         "U:_HandToPtr/2 G:_EdGetPos/1 "
+         "G:_HUnLock/1 G:_EdSetPos/1 G:_EdInsert/1 G:_EdGetPos/1 G:_EdSelect/1 G:_EdSwitch/1 "
+         "G:OutputDebugStringA/1 G:_RetLogical/1",
          F(),
          "Error displaying suggestion",
          F(),
@@ -562,7 +579,7 @@ std::vector<Case> Build()
              },
              {},
              C(header + plainPos + plainEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"),
-             "U:WOnTop a:GetPos b:GetEnv U:Trace U:RetChar",
+             "U:_WOnTop a:_EdGetPos b:_EdGetEnv U:OutputDebugStringA U:_RetChar",
              {},
              "",
              {},
@@ -577,7 +594,7 @@ std::vector<Case> Build()
          },
          {},
          F(),
-         "U:WOnTop U:Trace G:GetPos G:Trace G:RetLogical",
+         "U:_WOnTop U:OutputDebugStringA G:_EdGetPos G:OutputDebugStringA G:_RetLogical",
          F(),
          "IsEditorActive: Exception caught - Definitely not an editor"});
     add({"CODEWREN_SETWINDOW",
@@ -585,7 +602,7 @@ std::vector<Case> Build()
          [](Host &h) { Fresh(h); },
          {"/nonexistent/codewren/none.prg"},
          F(),
-         "U:SetHandSize U:HLock U:HandToPtr U:OpenFile U:HUnLock U:Trace U:RetLogical"});
+         "U:_SetHandSize U:_HLock U:_HandToPtr U:_EdOpenFile U:_HUnLock U:OutputDebugStringA U:_RetLogical"});
     add({"CODEWREN_CURSORINFO",
          "not initialized",
          [](Host &h) {
@@ -594,13 +611,13 @@ std::vector<Case> Build()
          },
          {},
          C("ERROR: Not initialized"),
-         "U:Trace U:RetChar"});
+         "U:OutputDebugStringA U:_RetChar"});
     add({"CODEWREN_CLOSEWIN",
          "no window in front",
          [](Host &h) { Fresh(h); },
          {},
          F(),
-         "U:WOnTop U:Trace U:RetLogical"});
+         "U:_WOnTop U:OutputDebugStringA U:_RetLogical"});
     // The undeclared second parameter moves the cursor first, inside the guard.
     add({"CODEWREN_INSERT",
          "at a given position",
@@ -610,7 +627,8 @@ std::vector<Case> Build()
          },
          {"* 2", 10},
          T(),
-         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:SetPos G:Insert G:HUnLock G:Trace G:RetLogical",
+         kResolve + "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdSetPos G:_EdInsert G:_HUnLock "
+                    "G:OutputDebugStringA G:_RetLogical",
          F(),
          "Error inserting text",
          F(),
@@ -625,7 +643,7 @@ std::vector<Case> Build()
          },
          {},
          F(),
-         "U:Trace U:RetLogical"});
+         "U:OutputDebugStringA U:_RetLogical"});
     // The new-file probe on the paths the rows above do not take: no
     // selection, and a selection the probe reads backwards (the copy leaves
     // the cursor before where it stood).
@@ -637,7 +655,8 @@ std::vector<Case> Build()
          },
          {},
          F(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Trace G:RetLogical",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos G:OutputDebugStringA "
+                    "G:_RetLogical",
          F(),
          "HasSelection: Exception occurred",
          F(),
@@ -652,7 +671,8 @@ std::vector<Case> Build()
          },
          {},
          T(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:SetPos G:Trace G:RetLogical",
+         kResolve + "G:_EdGetEnv G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos G:_EdSetPos "
+                    "G:OutputDebugStringA G:_RetLogical",
          F(),
          "HasSelection: Exception occurred",
          F(),
@@ -665,9 +685,10 @@ std::vector<Case> Build()
          },
          {"lnTotal"},
          T(),
-         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:GetPos G:Copy G:GetPos "
-                    "G:Trace G:Insert "
-                    "G:HUnLock G:Trace G:RetLogical",
+         kResolve + "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
+                    "G:OutputDebugStringA G:_EdGetPos G:_EdCopy G:_EdGetPos "
+                    "G:OutputDebugStringA G:_EdInsert "
+                    "G:_HUnLock G:OutputDebugStringA G:_RetLogical",
          F(),
          "ReplaceSelectedText: Exception occurred",
          F(),
@@ -686,40 +707,16 @@ const std::vector<Case> &Cases()
 namespace
 {
 
-// Plans write host routines short; each short name stands for the kit's
-// name in the host's routine table, which is what the proof's messages print.
-std::string KitName(const std::string &shortName)
+// A plan names each host routine exactly as the host's routine table spells
+// it, which is what transcripts and the proof's messages print; any other
+// name is a mistake in the row.
+void CheckRoutine(const std::string &name)
 {
-    static const std::map<std::string, std::string> names = {
-        {"SetHandSize", "_SetHandSize"},
-        {"HLock", "_HLock"},
-        {"HUnLock", "_HUnLock"},
-        {"HandToPtr", "_HandToPtr"},
-        {"RetLogical", "_RetLogical"},
-        {"RetInt", "_RetInt"},
-        {"RetChar", "_RetChar"},
-        {"WOnTop", "_WOnTop"},
-        {"Error", "_Error"},
-        {"OpenFile", "_EdOpenFile"},
-        {"GetPos", "_EdGetPos"},
-        {"SetPos", "_EdSetPos"},
-        {"LineNum", "_EdGetLineNum"},
-        {"LinePos", "_EdGetLinePos"},
-        {"Insert", "_EdInsert"},
-        {"Remove", "_EdRemoveSel"},
-        {"GetChar", "_EdGetChar"},
-        {"GetStr", "_EdGetStr"},
-        {"Select", "_EdSelect"},
-        {"Copy", "_EdCopy"},
-        {"Switch", "_EdSwitch"},
-        {"GetEnv", "_EdGetEnv"},
-        {"Trace", "OutputDebugStringA"},
-        {"Key", "GetAsyncKeyState"},
-    };
-    const auto it = names.find(shortName);
-    if (it == names.end() || hostsim::FindRoutine(it->second) == nullptr)
-        throw std::invalid_argument("no host routine " + shortName + " for a plan");
-    return it->second;
+    const hostsim::RoutineId *r = hostsim::FindRoutine(name);
+    if (r == nullptr)
+        throw std::invalid_argument("plan names no host routine: " + name);
+    if (name != r->name)
+        throw std::invalid_argument("plan spells host routine " + std::string(r->name) + " as " + name);
 }
 
 } // namespace
@@ -738,7 +735,7 @@ std::vector<Step> ParsePlan(const std::string &plan)
             s.state = std::stoi(s.routine.substr(slash + 1));
             s.routine.resize(slash);
         }
-        s.routine = KitName(s.routine);
+        CheckRoutine(s.routine);
         steps.push_back(s);
     }
     return steps;

@@ -37,8 +37,9 @@ struct Outcome {
 };
 
 // One row. `plan` lists the host routines of the main path in order, one
-// token each, "TAG:Routine" or "TAG:Routine/S" where S is the library state
-// the call must leave when that routine raises. Tags:
+// token each, "TAG:Routine" or "TAG:Routine/S", the routine named exactly as
+// the host's routine table spells it ("U:_EdGetPos", "G:OutputDebugStringA")
+// and S the library state the call must leave when that routine raises. Tags:
 //   U  not guarded: the failure leaves the routine (DispatchAPI answers 1) and
 //      no result follows it;
 //   R  inside the resolver's guard: the resolver gives up with its exception
@@ -65,7 +66,7 @@ struct Case {
 
 struct Step {
     char tag;
-    std::string routine; // the kit's name ("_EdGetPos"), from the plan's short one ("GetPos")
+    std::string routine; // the kit's name, as the host's routine table spells it ("_EdGetPos")
     std::optional<int> state;
 };
 
