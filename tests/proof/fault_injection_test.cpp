@@ -132,10 +132,10 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         if (step.state) {
             EXPECT_EQ(s.state, *step.state) << "state after the failure";
         }
-        if (step.tag == 'G' && !c.afterGuarded.empty()) {
+        if (step.tag == 'G' && !c.guard.afterGuarded.empty()) {
             const hostsim::Editor *front = host->FrontEditor();
             const std::string document = front != nullptr ? front->text : "";
-            for (const auto &[function, value] : c.afterGuarded)
+            for (const auto &[function, value] : c.guard.afterGuarded)
                 EXPECT_EQ(host->Call(function).Value(), value) << function << " afterwards";
             EXPECT_EQ(front != nullptr ? front->text : "", document) << "document changed afterwards";
         }
