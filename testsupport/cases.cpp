@@ -314,6 +314,8 @@ std::vector<Case> Build()
     const HostValue plainText = C(plainDiagnosis);
     const HostValue notInit = C("ERROR: Not initialized");
     const std::vector<Arg> lnTotal = {"lnTotal"};
+    // The clean run's trace when the resolver's line is all it traces.
+    const std::vector<std::string> resolved = {testsupport::ValidEditor(1)};
     const std::string missing = "/nonexistent/codewren/none.prg";
 
     std::vector<Case> rows;
@@ -335,8 +337,8 @@ std::vector<Case> Build()
     add({"CODEWREN_DIAGNOSE", "new file in front", Front, {}, C(diagnosis), diagnose, {}, diagnoseRaised});
 
     // Cursor queries.
-    add({"CODEWREN_GETPOS", "editor in front", Front, {}, I(kCursor), getPos, getPosG});
-    add({"CODEWREN_GETLINE", "CR LF line", Front, {}, C("    lnCount = 0\r"), getLine, lineG});
+    add({"CODEWREN_GETPOS", "editor in front", Front, {}, I(kCursor), getPos, getPosG, {}, resolved});
+    add({"CODEWREN_GETLINE", "CR LF line", Front, {}, C("    lnCount = 0\r"), getLine, lineG, {}, resolved});
     add({"CODEWREN_GETROW", "editor in front", Front, {}, I(3), getRow, rowG});
     add({"CODEWREN_GETCOL", "editor in front", Front, {}, I(kCursor - kLine3 + 1), getCol, colG});
     add({"CODEWREN_CURSORINFO", "editor in front", Front, {}, C(info), cursorInfo, infoG});

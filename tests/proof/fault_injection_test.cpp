@@ -75,6 +75,10 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         ASSERT_EQ(baseline.dispatchAnswer, 0);
         EXPECT_FALSE(baseline.error.has_value());
         EXPECT_EQ(baseline.Value(), c.success);
+        if (c.traced) {
+            // Every failure run's expected trace begins with these lines.
+            ASSERT_EQ(baseline.trace, testsupport::Lines(*c.traced)) << "trace of the clean run";
+        }
         std::string planned;
         for (const Step &s : plan)
             planned += (planned.empty() ? "" : " ") + s.routine;
