@@ -7,6 +7,7 @@
 #include <cctype>
 #include <iostream>
 #include <set>
+#include <stdexcept>
 
 #include "proof_fixture.h"
 
@@ -160,6 +161,24 @@ TEST_P(FaultInjection, EveryHostCallFailing)
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultInjection, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case> &row) { return TestName(row.param); });
+
+// A plan names host routines exactly as the host's routine table prints
+// them; a short name, another spelling or a routine the table lacks stops the
+// row instead of being guessed at.
+TEST(ProofPlan, RoutinesByTheKitsNamesOnly)
+{
+    const std::vector<Step> steps = ParsePlan("U:_WOnTop G:_EdGetPos/2 H:OutputDebugStringA");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].tag, 'U');
+    EXPECT_EQ(steps[0].routine, "_WOnTop");
+    EXPECT_FALSE(steps[0].state.has_value());
+    EXPECT_EQ(steps[1].routine, "_EdGetPos");
+    EXPECT_EQ(steps[1].state, 2);
+    EXPECT_EQ(steps[2].tag, 'H');
+    EXPECT_EQ(steps[2].routine, "OutputDebugStringA");
+    for (const char *plan : {"U:GetPos", "U:Trace", "U:_edgetpos", "U:_EdGetPos U:_EdNoSuch", "U:"})
+        EXPECT_THROW(ParsePlan(plan), std::invalid_argument) << plan;
+}
 
 // Counts the (function, failure point) pairs the rows cover for the
 // functions the library registers, and names any registered function
