@@ -310,12 +310,17 @@ std::vector<Case> Build()
     const HostValue working = C("Codewren is working correctly!");
     const HostValue bindingShown = C("State: 1, Window: 1, Initialized: Yes");
     const HostValue noWindowShown = C("Current window: 0, Is valid: No, State: 2");
+    const HostValue column = I(kCursor - kLine3 + 1);
     const HostValue cut = C(lines.substr(0, 4095));
     const HostValue plainText = C(plainDiagnosis);
     const HostValue notInit = C("ERROR: Not initialized");
     const std::vector<Arg> lnTotal = {"lnTotal"};
-    // The clean run's trace when the resolver's line is all it traces.
+    // Clean runs' traces: the resolver's line, and what the query adds to it.
     const std::vector<std::string> resolved = {testsupport::ValidEditor(1)};
+    const std::vector<std::string> rowTraced = {resolved[0], "GetCursorRow: Line 3 at position " + pos};
+    const std::vector<std::string> colTraced = {resolved[0], "GetCursorCol: Column " + col + " (pos " + pos +
+                                                                 " - lineStart " + ls + ")"};
+    const std::vector<std::string> infoTraced = {resolved[0], info};
     const std::string missing = "/nonexistent/codewren/none.prg";
 
     std::vector<Case> rows;
@@ -339,9 +344,9 @@ std::vector<Case> Build()
     // Cursor queries.
     add({"CODEWREN_GETPOS", "editor in front", Front, {}, I(kCursor), getPos, getPosG, {}, resolved});
     add({"CODEWREN_GETLINE", "CR LF line", Front, {}, C("    lnCount = 0\r"), getLine, lineG, {}, resolved});
-    add({"CODEWREN_GETROW", "editor in front", Front, {}, I(3), getRow, rowG});
-    add({"CODEWREN_GETCOL", "editor in front", Front, {}, I(kCursor - kLine3 + 1), getCol, colG});
-    add({"CODEWREN_CURSORINFO", "editor in front", Front, {}, C(info), cursorInfo, infoG});
+    add({"CODEWREN_GETROW", "editor in front", Front, {}, I(3), getRow, rowG, {}, rowTraced});
+    add({"CODEWREN_GETCOL", "editor in front", Front, {}, column, getCol, colG, {}, colTraced});
+    add({"CODEWREN_CURSORINFO", "editor in front", Front, {}, C(info), cursorInfo, infoG, {}, infoTraced});
     add({"CODEWREN_CONTEXT", "two lines back", Front, {2}, C(twoBack), context, contextG});
 
     // Window binding.
