@@ -14,6 +14,8 @@
 //   entry|FUNCTION|VARIANT          the main path of every registered function
 //   context|CHARS                   CODEWREN_CONTEXT with CHARS before the cursor
 //   floor|CHARS                     memcpy + memchr over the same bytes
+//   kind|KIND|CHARS                 CODEWREN_CONTEXT reading CHARS of a kind of text
+//   kindfloor|KIND                  memcpy + memchr over the same bytes
 //   size|FUNCTION|CHARS             SUGGEST, HIDE, GETSELECTED, REPLACESEL by size
 //   doc|FUNCTION|LINES              calls on a document of LINES lines
 //   query|ROUTINE|LINES             one _EdGetLineNum or _EdGetLinePos answer
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -206,6 +209,63 @@ void Context()
     }
 }
 
+// 300 lines of about 60 characters: statements at a few indents and a blank
+// line now and then.
+std::string Program(const char *lineEnd)
+{
+    static const char *const words[] = {"LOCAL", "lnCount", "=",     "ALLTRIM(", "lcName",
+                                        ")",     "IF",      "ENDIF", "+",        "1",
+                                        "DO",    "WHILE",   ".T.",   "&&",       "RETURN"};
+    std::mt19937 random(7);
+    std::string text;
+    for (int line = 0; line < 300; ++line) {
+        std::string l(line % 9 == 8 ? 0 : 4 * (random() % 3), ' ');
+        while (line % 9 != 8 && l.size() < 52 + random() % 16)
+            l += std::string(words[random() % 15]) + " ";
+        text += l + lineEnd;
+    }
+    return text;
+}
+
+// 18,000 bytes of a kind of text: "breaks" nine bytes in ten CR or LF,
+// "blank" empty CR LF lines only, "plain" no line break.
+std::string KindText(const std::string &kind)
+{
+    if (kind == "code" || kind == "code-crlf")
+        return Program(kind == "code" ? "\n" : "\r\n");
+    std::mt19937 random(11);
+    std::string text;
+    while (text.size() < 18000) {
+        const auto r = random() % 20;
+        text += kind == "blank" ? "\r\n" : kind == "plain" ? "a" : r < 9 ? "\n" : r < 18 ? "\r" : "a";
+    }
+    return text;
+}
+
+// CODEWREN_CONTEXT at the cap on each kind of text, the cursor in the middle,
+// reaching back to the first line; "short" is one character before the
+// cursor in the program: the call without the trim's per-byte part.
+void Kinds()
+{
+    for (const std::string kind : {"short", "code", "code-crlf", "breaks", "blank", "plain"}) {
+        const std::string text = KindText(kind == "short" ? "code" : kind);
+        const std::size_t read = kind == "short" ? 1 : 4095;
+        const auto cursor = static_cast<std::int32_t>(kind == "short" ? 1 : text.size() / 2);
+        auto setup = [&](Host &h) {
+            Restart(h);
+            h.EditorOf(h.OpenEditor(text)).cursor = cursor;
+        };
+        const proof::CallResult r =
+            CountFresh("kind|" + kind + "|" + std::to_string(read), "CODEWREN_CONTEXT", {100000}, setup);
+        // The call must have read that many bytes from the start of the text.
+        const std::string traced = "OrigLen=" + std::to_string(read) + ",";
+        if (std::none_of(r.trace.begin(), r.trace.end(),
+                         [&](const std::string &line) { return line.find(traced) != std::string::npos; }))
+            throw std::runtime_error("CODEWREN_CONTEXT on " + kind + " did not trace " + traced);
+        CountFloor("kindfloor|" + kind, text, read);
+    }
+}
+
 // The program the proof table uses, the cursor on line 3.
 const std::string kProgram = "PROCEDURE Main\r\n    LOCAL lnCount\r\n    lnCount = 0\r\nENDPROC\r\n";
 
@@ -321,6 +381,7 @@ int main(int argc, char **argv)
         Keeper();
         Entries();
         Context();
+        Kinds();
         Sizes();
         Documents();
     } catch (const std::exception &e) {

@@ -132,6 +132,34 @@ def build(labels, results, lib, host, bench, env):
             )
             out.append("")
 
+    # CODEWREN_CONTEXT by kind of text.
+    kinds = [(p[1], int(p[2]), "|".join(p)) for p in split if p[0] == "kind"]
+    short = lib.get("kind|short|1")
+    if kinds and short is not None:
+        out.append("### The line-break trim by kind of text")
+        out.append("")
+        out.append(
+            "`CODEWREN_CONTEXT` reading the first 4095 characters of a text of 18,000 or so, the cursor in the "
+            "middle: \"code\" 300 lines of about 60 characters (LF), \"code-crlf\" the same with CR LF, "
+            "\"breaks\" nine bytes in ten CR or LF, \"blank\" empty CR LF lines only, \"plain\" no line "
+            "break, \"short\" one character. Per byte: the call less the \"short\" call, over the bytes "
+            "read beyond its one; floor: `memcpy` and `memchr` (stopping at every LF) over the same bytes; "
+            "ratio: the call less the \"short\" call, over the floor."
+        )
+        out.append("")
+        rows = []
+        for kind, read, label in kinds:
+            floor = lib[f"kindfloor|{kind}"]
+            extra = lib[label] - short
+            if read > 1:
+                rows.append([kind, n(read), results[label], n(lib[label]), per_byte(extra, read - 1), n(floor),
+                             per_byte(floor, read), ratio(extra, floor)])
+            else:
+                rows.append([kind, n(read), results[label], n(lib[label]), "-", n(floor), "-", "-"])
+        out += table(["Text", "Read", "Result", "Library", "Library per byte", "Floor", "Floor per byte",
+                      "Ratio to the floor"], rows)
+        out.append("")
+
     # Suggestions and selections by size.
     sizes = [p for p in split if p[0] == "size"]
     if sizes:

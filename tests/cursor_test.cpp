@@ -440,35 +440,6 @@ TEST_F(CursorTest, GetLine)
     }
 }
 
-TEST_F(CursorTest, GetLineCatchesEachRaisedFailure)
-{
-    struct Case {
-        std::int32_t routine;
-        std::int32_t op;
-        int nth;
-    } cases[] = {
-        // clang-format off
-        {abi::kEdPos, abi::kOpGetPos, 2},
-        {abi::kEdPos, abi::kOpLineNum, 2},
-        {abi::kEdPos, abi::kOpLinePos, 1},
-        {abi::kEdPos, abi::kOpLinePos, 2},
-        {abi::kEdGetStr, -1, 1},
-    };
-    // clang-format on
-    Init();
-    const std::int32_t handle = host.OpenEditor("abc\ndef");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.routine << "/" << c.op << " #" << c.nth);
-        host.ClearControls();
-        host.RaiseOnCall(c.routine, c.nth, c.op);
-        CallResult r = Call("CODEWREN_GETLINE");
-        EXPECT_EQ(r.dispatchAnswer, 0);
-        ASSERT_EQ(r.results.size(), 1u);
-        EXPECT_EQ(r.Value(), C(""));
-        EXPECT_EQ(r.trace, Lines({ValidEditor(handle), "Error getting current line"}));
-    }
-}
-
 // Line lengths worked out from forced line starts: the result is the same as
 // 32-bit arithmetic gives wherever that does not overflow, and the empty
 // string where it would.

@@ -170,93 +170,114 @@ TEST_F(ProbeTest, IsEditorActive)
 
 const char kHead[] = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
 
+// Set-ups for the diagnosis: "hello world" in front as it is, saved, with the
+// cursor elsewhere or with one answer forced.
+void Hello(Host &h)
+{
+    h.OpenEditor("hello world");
+}
+void SavedHello(Host &h)
+{
+    h.OpenEditor("hello world", true);
+}
+std::function<void(Host &)> HelloAt(std::int32_t cursor)
+{
+    return EditorAt("hello world", cursor);
+}
+std::function<void(Host &)> HelloForced(std::int32_t op, std::int32_t answer)
+{
+    return [=](Host &h) {
+        h.OpenEditor("hello world");
+        h.ForceAnswer(abi::kEdPos, op, answer);
+    };
+}
+std::function<void(Host &)> HelloPos(std::int32_t answer)
+{
+    return HelloForced(abi::kOpGetPos, answer);
+}
+std::function<void(Host &)> HelloLine(std::int32_t answer)
+{
+    return HelloForced(abi::kOpLineNum, answer);
+}
+std::function<void(Host &)> HelloStart(std::int32_t answer)
+{
+    return HelloForced(abi::kOpLinePos, answer);
+}
+// A byte above 127 on line 3, after a CR LF and an LF line end, the cursor on it.
+void Accented(Host &h)
+{
+    h.EditorOf(h.OpenEditor("ab\r\ncd\n\xE9xyz")).cursor = 7;
+}
+// _EdGetEnv answering `status` and `length` for "hello world".
+std::function<void(Host &)> HelloEnv(int status, std::int32_t length)
+{
+    return [=](Host &h) {
+        h.OpenEditor("hello world");
+        h.ForceEnv(status, length, 0, 0, 1);
+    };
+}
+void ModifiedLf(Host &h)
+{
+    hostsim::Editor &e = h.EditorOf(h.OpenEditor("ab\ncd"));
+    e.cursor = 2;
+    e.dirty = true;
+}
+
+// The diagnosis lines for a position, line, line start and character that all
+// pass.
+std::string Probed(std::int32_t pos, std::int32_t line, std::int32_t lineStart, const std::string &character)
+{
+    return "\nPos: " + std::to_string(pos) + " OK\nLine: " + std::to_string(line) +
+           " OK\nLineStart: " + std::to_string(lineStart) + " OK\nChar at pos: " + character + " OK";
+}
+
 // The whole diagnosis text, byte for byte, traced as one line and returned.
 TEST_F(ProbeTest, Diagnose)
 {
     const std::string head = kHead;
-    const std::string newEnv = "\nEditor Env: Length=11, Modified=NO OK";
+    const std::string noHandle = "=== WINDOW DIAGNOSIS ===\nHandle: 0\nInitialized: ";
+    const std::string noWindow = "\nNo window handle ERROR";
+    const std::string headNo = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: NO";
+    const std::string atH = Probed(0, 1, 0, "104 (ASCII: h)");
+    // Position 0 on line 1, and the character there, around a line start
+    // that fails.
+    const std::string top = "\nPos: 0 OK\nLine: 1 OK";
+    const std::string charH = "\nChar at pos: 104 (ASCII: h) OK";
+    const std::string env = "\nEditor Env: Length=";
+    const std::string newEnv = env + "11, Modified=NO OK";
     const std::string noEnv = "\nEditor Env: Cannot get (but this is OK) ADVERTENCIA";
     const std::string editor = "\n\n CONCLUSION: THIS IS AN EDITOR! OK";
+    const std::string notEditor = "\n\n CONCLUSION: NOT AN EDITOR ERROR";
+    // An 11-byte new file, unmodified, a 1-byte one, and a 5-byte one modified.
+    const std::string ok = newEnv + editor;
+    const std::string ok1 = env + "1, Modified=NO OK" + editor;
+    const std::string modified5 = env + "5, Modified=YES OK" + editor;
     struct Case {
         const char *name;
         bool init;
         std::function<void(Host &)> setUp;
         std::string text;
     } cases[] = {
-        {"no window, not initialized", false, [](Host &) {},
-         "=== WINDOW DIAGNOSIS ===\nHandle: 0\nInitialized: NO\nNo window handle ERROR"},
-        {"no window", true, [](Host &) {},
-         "=== WINDOW DIAGNOSIS ===\nHandle: 0\nInitialized: YES\nNo window handle ERROR"},
-        {"new file, mid-line", true, [](Host &h) { h.EditorOf(h.OpenEditor("hello world")).cursor = 6; },
-         head + "\nPos: 6 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 119 (ASCII: w) OK" + newEnv + editor},
-        {"not initialized", false, [](Host &h) { h.OpenEditor("hello world"); },
-         "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: NO\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\n"
-         "Char at pos: 104 (ASCII: h) OK" +
-             newEnv + editor},
-        {"saved file: status 1", true, [](Host &h) { h.OpenEditor("hello world", true); },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 104 (ASCII: h) OK" + noEnv + editor},
-        {"forced environment", true,
-         [](Host &h) {
-             h.OpenEditor("hello world");
-             h.ForceEnv(0, 1234, 0, 0, 1);
-         },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 104 (ASCII: h) OK" +
-             "\nEditor Env: Length=1234, Modified=YES OK" + editor},
-        {"line 0", true,
-         [](Host &h) {
-             h.OpenEditor("hello world");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLineNum, 0);
-         },
-         head + "\nPos: 0 OK\nLine: 0 ERROR" + newEnv + editor},
-        {"negative position: plain window", true, [](Host &h) { h.OpenPlainWindow("form"); },
-         head + "\nPos: -1 ERROR" + noEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"},
-        {"negative position: forced", true,
-         [](Host &h) {
-             h.OpenEditor("hello world");
-             h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, -7);
-         },
-         head + "\nPos: -7 ERROR" + newEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"},
-        {"negative line start", true,
-         [](Host &h) {
-             h.OpenEditor("hello world");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -3);
-         },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: -3 ERROR\nChar at pos: 104 (ASCII: h) OK" + newEnv +
-             editor},
-        {"line start -1", true,
-         [](Host &h) {
-             h.OpenEditor("hello world");
-             h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, -1);
-         },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: -1 ERROR\nChar at pos: 104 (ASCII: h) OK" + newEnv +
-             editor},
-        {"byte 233 on line 3", true,
-         [](Host &h) { h.EditorOf(h.OpenEditor("ab\r\ncd\n\xE9xyz")).cursor = 7; },
-         head + "\nPos: 7 OK\nLine: 3 OK\nLineStart: 7 OK\nChar at pos: -23 (ASCII: ?) OK" +
-             "\nEditor Env: Length=11, Modified=NO OK" + editor},
-        {"a space", true, [](Host &h) { h.EditorOf(h.OpenEditor("hello world")).cursor = 5; },
-         head + "\nPos: 5 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 32 (ASCII:  ) OK" + newEnv + editor},
-        {"a tilde", true, [](Host &h) { h.OpenEditor("~"); },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 126 (ASCII: ~) OK" +
-             "\nEditor Env: Length=1, Modified=NO OK" + editor},
-        {"byte 127", true, [](Host &h) { h.OpenEditor("\x7F"); },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 127 (ASCII: ?) OK" +
-             "\nEditor Env: Length=1, Modified=NO OK" + editor},
-        {"a line feed, modified", true,
-         [](Host &h) {
-             hostsim::Editor &e = h.EditorOf(h.OpenEditor("ab\ncd"));
-             e.cursor = 2;
-             e.dirty = true;
-         },
-         head + "\nPos: 2 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 10 (ASCII: ?) OK" +
-             "\nEditor Env: Length=5, Modified=YES OK" + editor},
-        {"environment status 2", true,
-         [](Host &h) {
-             h.OpenEditor("hello world");
-             h.ForceEnv(2, 99, 0, 0, 1);
-         },
-         head + "\nPos: 0 OK\nLine: 1 OK\nLineStart: 0 OK\nChar at pos: 104 (ASCII: h) OK" + noEnv + editor},
+        // clang-format off
+        {"no window, not initialized", false, NoWindow, noHandle + "NO" + noWindow},
+        {"no window", true, NoWindow, noHandle + "YES" + noWindow},
+        {"new file, mid-line", true, HelloAt(6), head + Probed(6, 1, 0, "119 (ASCII: w)") + ok},
+        {"not initialized", false, Hello, headNo + atH + ok},
+        {"saved file: status 1", true, SavedHello, head + atH + noEnv + editor},
+        {"forced environment", true, HelloEnv(0, 1234), head + atH + env + "1234, Modified=YES OK" + editor},
+        {"line 0", true, HelloLine(0), head + "\nPos: 0 OK\nLine: 0 ERROR" + ok},
+        {"negative position: plain window", true, PlainWindow, head + "\nPos: -1 ERROR" + noEnv + notEditor},
+        {"negative position: forced", true, HelloPos(-7), head + "\nPos: -7 ERROR" + newEnv + notEditor},
+        {"negative line start", true, HelloStart(-3), head + top + "\nLineStart: -3 ERROR" + charH + ok},
+        {"line start -1", true, HelloStart(-1), head + top + "\nLineStart: -1 ERROR" + charH + ok},
+        {"byte 233 on line 3", true, Accented, head + Probed(7, 3, 7, "-23 (ASCII: ?)") + ok},
+        {"a space", true, HelloAt(5), head + Probed(5, 1, 0, "32 (ASCII:  )") + ok},
+        {"a tilde", true, EditorAt("~", 0), head + Probed(0, 1, 0, "126 (ASCII: ~)") + ok1},
+        {"byte 127", true, EditorAt("\x7F", 0), head + Probed(0, 1, 0, "127 (ASCII: ?)") + ok1},
+        {"a line feed, modified", true, ModifiedLf, head + Probed(2, 1, 0, "10 (ASCII: ?)") + modified5},
+        {"environment status 2", true, HelloEnv(2, 99), head + atH + noEnv + editor},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Host h;

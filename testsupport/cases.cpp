@@ -43,7 +43,7 @@ const std::vector<std::pair<std::string, HostValue>> kNothingShown = {
 };
 
 // The plan of FindActiveEditor: _WOnTop lies outside its guard.
-const std::string kResolve = "U:WOnTop R:GetPos R:LineNum R:Trace ";
+const std::string kResolve = "U:_WOnTop R:_EdGetPos R:_EdGetLineNum R:OutputDebugStringA ";
 
 // Runs a function the set-up needs and insists that it did what it should.
 void Must(Host &host, const std::string &name, const std::vector<Arg> &args, const HostValue &want)
@@ -85,6 +85,65 @@ void Suggested(Host &host)
     Must(host, "CODEWREN_SUGGEST", {"lnCount + 1"}, T());
 }
 
+// The rows' set-ups by what stands in front of the library.
+void NotInit(Host &h)
+{
+    Fresh(h, false);
+}
+void Init(Host &h)
+{
+    Fresh(h);
+}
+void NotInitFront(Host &h)
+{
+    Fresh(h, false);
+    Program(h);
+}
+void Front(Host &h)
+{
+    Fresh(h);
+    Program(h);
+}
+void Saved(Host &h)
+{
+    Fresh(h);
+    Program(h, true);
+}
+void SavedSel(Host &h)
+{
+    Fresh(h);
+    Selected(h, true);
+}
+void NewSel(Host &h)
+{
+    Fresh(h);
+    Selected(h, false);
+}
+void Plain(Host &h)
+{
+    Fresh(h);
+    h.OpenPlainWindow("Form1");
+}
+void CursorLeft(Host &h)
+{
+    Suggested(h);
+    h.FrontEditor()->SetPos(2);
+}
+void EnterHeld(Host &h)
+{
+    Fresh(h);
+    h.PressKey(13);
+}
+// A selection the new-file probe reads backwards: the copy leaves the cursor
+// before where it stood.
+void Backwards(Host &h)
+{
+    Fresh(h);
+    Program(h, false, kSelEnd);
+    h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelEnd, 2, 1);
+    h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelStart, 3, 1);
+}
+
 std::string FileToOpen()
 {
     const std::filesystem::path p = std::filesystem::temp_directory_path() / "codewren_proof_open.prg";
@@ -97,581 +156,245 @@ Outcome Guarded(const HostValue &value, std::vector<std::string> lines)
     return Outcome{0, {value}, std::move(lines)};
 }
 
-std::string Diagnosis()
-{
-    return "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
-}
-
 std::vector<Case> Build()
 {
-    const std::string u = "U:Trace U:Trace U:RetLogical";
     const std::string openFile = FileToOpen();
+    auto bound = [openFile](Host &h) {
+        Fresh(h);
+        Must(h, "CODEWREN_SETWINDOW", {openFile}, T());
+    };
+    std::string lines;
+    while (lines.size() < 5000)
+        lines += std::string(48, 'x') + "\r\n";
+    auto longLines = [lines](Host &h) {
+        Fresh(h);
+        h.EditorOf(h.OpenEditor(lines)).cursor = 5000;
+    };
+
     const std::string pos = std::to_string(kCursor);
     const std::string col = std::to_string(kCursor - kLine3 + 1);
     const std::string ls = std::to_string(kLine3);
     const std::string len = std::to_string(kProgram.size());
-    const std::string context = "    LOCAL lnCount\r\n    lnCount = ";
-    const std::string diagPos = "\nPos: " + pos + " OK";
-    const std::string diagLine = "\nLine: 3 OK";
-    const std::string diagStart = "\nLineStart: " + ls + " OK";
-    const std::string diagChar = "\nChar at pos: 48 (ASCII: 0) OK";
-    const std::string diagEnv = "\nEditor Env: Length=" + len + ", Modified=NO OK";
-    const std::string diagEnd = "\n\n CONCLUSION: THIS IS AN EDITOR! OK";
+    const std::string twoBack = "    LOCAL lnCount\r\n    lnCount = ";
+    const std::string info = "Row: 3, Col: " + col + ", Pos: " + pos + ", LineStart: " + ls + ", Handle: 1";
+
+    // CODEWREN_DIAGNOSE's text, piece by piece, and what it gives when the
+    // step after a piece raises.
+    const std::string head = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
+    const std::string dPos = head + "\nPos: " + pos + " OK";
+    const std::string dLine = dPos + "\nLine: 3 OK";
+    const std::string dStart = dLine + "\nLineStart: " + ls + " OK";
+    const std::string dChar = dStart + "\nChar at pos: 48 (ASCII: 0) OK";
+    const std::string dEnv = dChar + "\nEditor Env: Length=" + len + ", Modified=NO OK";
+    const std::string diagnosis = dEnv + "\n\n CONCLUSION: THIS IS AN EDITOR! OK";
+    const std::string plainPos = head + "\nPos: -1 ERROR";
+    const std::string plainEnv = plainPos + "\nEditor Env: Cannot get (but this is OK) ADVERTENCIA";
+    const std::string plainDiagnosis = plainEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR";
     const std::string exc = "\nEXCEPTION during diagnosis ERROR";
     auto diag = [](const std::string &text) { return Outcome{0, {C(text)}, {text}}; };
+    const std::map<char, Outcome> diagnoseRaised = {{'a', diag(head + exc)},
+                                                    {'b', diag(dPos + exc)},
+                                                    {'c', diag(dLine + exc)},
+                                                    {'d', diag(dStart + exc)},
+                                                    {'e', diag(dChar + exc)}};
+    const std::map<char, Outcome> plainRaised = {{'a', diag(head + exc)}, {'b', diag(plainPos + exc)}};
+
+    // With a suggestion shown, the withdraw of CODEWREN_HIDE runs inside
+    // CODEWREN_CLOSEWIN: a failure in its own resolver (h) or guard (H) ends
+    // the withdraw, then the binding is cleared and the call's one result,
+    // true, follows.
+    const std::string cleared = "Window reference cleared (not physically closed)";
+    const std::map<char, Outcome> closeShown = {
+        {'h', Outcome{0, {T()}, {kResolverException, cleared}}},
+        {'H', Outcome{0, {T()}, {"Error hiding suggestion", cleared}}}};
+
+    // The plans, each the host routines of one row's main path.
+    const std::string lifecycle = "U:OutputDebugStringA U:OutputDebugStringA U:_RetLogical";
+    const std::string probe = "U:_WOnTop U:OutputDebugStringA G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos "
+                              "G:_EdGetChar G:OutputDebugStringA G:_RetLogical";
+    const std::string probePlain =
+        "U:_WOnTop U:OutputDebugStringA G:_EdGetPos G:OutputDebugStringA G:_RetLogical";
+    const std::string diagnose =
+        "U:_WOnTop a:_EdGetPos b:_EdGetLineNum c:_EdGetLinePos d:_EdGetChar e:_EdGetEnv "
+        "U:OutputDebugStringA U:_RetChar";
+    const std::string diagPlain = "U:_WOnTop a:_EdGetPos b:_EdGetEnv U:OutputDebugStringA U:_RetChar";
+    const std::string getPos = kResolve + "U:_EdGetPos U:_RetInt";
+    const std::string getLine =
+        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetLinePos G:_EdGetStr G:_RetChar";
+    const std::string getRow = kResolve + "G:_EdGetPos G:_EdGetLineNum G:OutputDebugStringA G:_RetInt";
+    const std::string getCol =
+        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetInt";
+    const std::string cursorInfo =
+        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetChar";
+    const std::string context =
+        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetStr G:OutputDebugStringA G:_RetChar";
+    const std::string setWindow = "U:_SetHandSize U:_HLock U:_HandToPtr U:_EdOpenFile U:_HUnLock "
+                                  "U:OutputDebugStringA U:_RetLogical";
+    const std::string noWindow = "U:_WOnTop U:OutputDebugStringA U:_RetLogical";
+    const std::string closeWin = kResolve + "U:OutputDebugStringA U:_RetLogical";
+    const std::string closeShownPlan =
+        kResolve + "U:_WOnTop h:_EdGetPos/2 h:_EdGetLineNum/2 h:OutputDebugStringA/2 H:_EdGetStr/2 "
+                   "H:_EdSelect/2 H:_EdRemoveSel/2 H:_EdSetPos/2 H:OutputDebugStringA/1 "
+                   "U:OutputDebugStringA/1 U:_RetLogical/1";
+    const std::string show = "U:_SetHandSize/1 U:_HLock/1 U:_HandToPtr/1 G:_EdGetPos/1 G:_HUnLock/1 "
+                             "G:_EdSetPos/1 G:_EdInsert/1 G:_EdGetPos/1 G:_EdSelect/1 G:_EdSwitch/1 "
+                             "G:OutputDebugStringA/1 G:_RetLogical/1";
+    const std::string suggest = kResolve + show;
+    // A failure part-way drops the record (the earlier suggestion's end no
+    // longer belongs to it); failures before the guard leave it shown.
+    const std::string suggestOver = "U:_WOnTop/2 R:_EdGetPos/2 R:_EdGetLineNum/2 R:OutputDebugStringA/2 "
+                                    "U:_SetHandSize/2 U:_HLock/2 U:_HandToPtr/2 " +
+                                    show.substr(show.find("G:"));
+    const std::string hide = kResolve + "G:_EdGetStr/2 G:_EdSelect/2 G:_EdRemoveSel/2 G:_EdSetPos/2 "
+                                        "G:OutputDebugStringA/1 G:_RetLogical/1";
+    const std::string accept =
+        kResolve + "G:_EdSetPos/2 G:_EdSwitch/2 G:OutputDebugStringA/1 G:_RetLogical/1";
+    const std::string inside = kResolve + "G:_EdGetPos/2 G:_RetLogical/2";
+    const std::string left = kResolve + "G:_EdGetPos/2 G:_RetLogical/1";
+    const std::string clearState = "U:OutputDebugStringA/1 U:_RetLogical/1";
+    const std::string checkKeys = "U:GetAsyncKeyState U:GetAsyncKeyState U:_RetChar";
+    // A refusal before initialization: its line and its result.
+    const std::string refusedChar = "U:OutputDebugStringA U:_RetChar";
+    const std::string refusedLogical = "U:OutputDebugStringA U:_RetLogical";
+    // The selection probe: a saved file tells its selection through
+    // _EdGetEnv; a new file is probed by copying the selection.
+    const std::string env = kResolve + "G:_EdGetEnv G:OutputDebugStringA ";
+    const std::string copy = env + "G:_EdGetPos G:_EdCopy G:_EdGetPos ";
+    const std::string hasSaved = env + "G:_RetLogical";
+    const std::string hasNew = copy + "G:_EdSelect G:OutputDebugStringA G:_RetLogical";
+    const std::string hasNewNone = copy + "G:OutputDebugStringA G:_RetLogical";
+    const std::string hasBack = copy + "G:_EdSetPos G:OutputDebugStringA G:_RetLogical";
+    const std::string getSaved = kResolve + "G:_EdGetEnv G:_EdGetStr G:OutputDebugStringA G:_RetChar";
+    const std::string getNew = copy + "G:_EdGetStr G:_EdSelect G:OutputDebugStringA G:_RetChar";
+    const std::string getNewNone = copy + "G:OutputDebugStringA G:_RetChar";
+    const std::string replace = kResolve +
+                                "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
+                                "G:OutputDebugStringA ";
+    const std::string replaceSaved = replace + "G:_EdSelect G:_EdRemoveSel G:_EdInsert G:OutputDebugStringA "
+                                               "G:_HUnLock G:OutputDebugStringA G:_RetLogical";
+    const std::string replaceSavedNone =
+        replace + "G:_EdInsert G:OutputDebugStringA G:_HUnLock G:OutputDebugStringA G:_RetLogical";
+    const std::string replaceNew = replace + "G:_EdGetPos G:_EdCopy G:_EdGetPos G:OutputDebugStringA "
+                                             "G:_EdRemoveSel G:_EdInsert G:_HUnLock G:OutputDebugStringA "
+                                             "G:_RetLogical";
+    const std::string replaceNewNone = replace + "G:_EdGetPos G:_EdCopy G:_EdGetPos G:OutputDebugStringA "
+                                                 "G:_EdInsert G:_HUnLock G:OutputDebugStringA G:_RetLogical";
+    const std::string insert = "U:_SetHandSize U:_HLock U:_HandToPtr ";
+    const std::string insertHere =
+        kResolve + insert + "G:_EdInsert G:_HUnLock G:OutputDebugStringA G:_RetLogical";
+    const std::string insertAt =
+        kResolve + insert + "G:_EdSetPos G:_EdInsert G:_HUnLock G:OutputDebugStringA G:_RetLogical";
+
+    // What each function's guards give (see Guard).
+    const Guard probeG{F(), "IsEditorActive: Exception caught - Definitely not an editor"};
+    const Guard getPosG{{}, "", I(-1), ""};
+    const Guard lineG{C(""), "Error getting current line", C(""), ""};
+    const Guard rowG{I(-1), "GetCursorRow: Exception occurred", I(-1),
+                     "GetCursorRow: No active editor window"};
+    const Guard colG{I(-1), "GetCursorCol: Exception occurred", I(-1),
+                     "GetCursorCol: No active editor window"};
+    const Guard infoG{C("ERROR: Exception"), "GetCursorInfo: Exception occurred",
+                      C("ERROR: No editor window"), "GetCursorInfo: No active editor window"};
+    const Guard contextG{C(""), "Error getting context", C(""), ""};
+    const Guard closeG{{}, "", F(), ""};
+    const Guard showG{F(), "Error displaying suggestion", F(), "ShowSuggestion: Invalid window handle",
+                      kNothingShown};
+    const Guard hideG{F(), "Error hiding suggestion", F(), ""};
+    const Guard acceptG{F(), "Error accepting suggestion", F(), ""};
+    const Guard selG{F(), "Error checking suggestion selection", F(), ""};
+    const Guard hasG{F(), "HasSelection: Exception occurred", F(), ""};
+    const Guard getG{C(""), "GetSelectedText: Exception occurred", C(""), ""};
+    const Guard replaceG{F(), "ReplaceSelectedText: Exception occurred", F(), ""};
+    const Guard insertG{F(), "Error inserting text", F(), ""};
+
+    const HostValue working = C("Codewren is working correctly!");
+    const HostValue bindingShown = C("State: 1, Window: 1, Initialized: Yes");
+    const HostValue noWindowShown = C("Current window: 0, Is valid: No, State: 2");
+    const HostValue column = I(kCursor - kLine3 + 1);
+    const HostValue cut = C(lines.substr(0, 4095));
+    const HostValue plainText = C(plainDiagnosis);
+    const HostValue notInit = C("ERROR: Not initialized");
+    const std::vector<Arg> lnTotal = {"lnTotal"};
+    // Clean runs' traces: the resolver's line, and what the query adds to it.
+    const std::vector<std::string> resolved = {testsupport::ValidEditor(1)};
+    const std::vector<std::string> rowTraced = {resolved[0], "GetCursorRow: Line 3 at position " + pos};
+    const std::vector<std::string> colTraced = {resolved[0], "GetCursorCol: Column " + col + " (pos " + pos +
+                                                                 " - lineStart " + ls + ")"};
+    const std::vector<std::string> infoTraced = {resolved[0], info};
+    const std::string missing = "/nonexistent/codewren/none.prg";
 
     std::vector<Case> rows;
     auto add = [&rows](Case c) { rows.push_back(std::move(c)); };
-
+    // clang-format off
     // Lifecycle and status: no guarded region, every failure leaves the call.
-    add({"CODEWREN_INIT", "after shut-down", [](Host &h) { Fresh(h, false); }, {}, T(), u});
-    add({"CODEWREN_SHUTDOWN", "with a suggestion shown", Suggested, {}, T(), u});
-    add({"CODEWREN_VERSION", "initialized", [](Host &h) { Fresh(h); }, {}, C("1.0.0"), "U:RetChar"});
-    add({"CODEWREN_ISACTIVE", "initialized", [](Host &h) { Fresh(h); }, {}, T(), "U:RetLogical"});
-    add({"CODEWREN_TEST",
-         "initialized",
-         [](Host &h) { Fresh(h); },
-         {},
-         C("Codewren is working correctly!"),
-         "U:Trace U:RetChar"});
-    add({"CODEWREN_STATUS",
-         "window bound",
-         [openFile](Host &h) {
-             Fresh(h);
-             Must(h, "CODEWREN_SETWINDOW", {openFile}, T());
-         },
-         {},
-         C("State: 1, Window: 1, Initialized: Yes"),
-         "U:RetChar"});
-    add({"CODEWREN_DEBUGWINDOW",
-         "suggestion shown",
-         Suggested,
-         {},
-         C("Current window: 0, Is valid: No, State: 2"),
-         "U:RetChar"});
-    add({"STARTUP", "load hook", [](Host &h) { Fresh(h); }, {}, F(), ""});
-    add({"SHUTDOWN", "unload hook", [](Host &h) { Fresh(h); }, {}, F(), ""});
+    add({"CODEWREN_INIT", "after shut-down", NotInit, {}, T(), lifecycle});
+    add({"CODEWREN_SHUTDOWN", "with a suggestion shown", Suggested, {}, T(), lifecycle});
+    add({"CODEWREN_VERSION", "initialized", Init, {}, C("1.0.0"), "U:_RetChar"});
+    add({"CODEWREN_ISACTIVE", "initialized", Init, {}, T(), "U:_RetLogical"});
+    add({"CODEWREN_TEST", "initialized", Init, {}, working, "U:OutputDebugStringA U:_RetChar"});
+    add({"CODEWREN_STATUS", "window bound", bound, {}, bindingShown, "U:_RetChar"});
+    add({"CODEWREN_DEBUGWINDOW", "suggestion shown", Suggested, {}, noWindowShown, "U:_RetChar"});
+    add({"STARTUP", "load hook", Init, {}, F(), ""});
+    add({"SHUTDOWN", "unload hook", Init, {}, F(), ""});
 
     // Probing the editor in front.
-    add({"CODEWREN_ISEDITORACTIVE",
-         "editor in front",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         T(),
-         "U:WOnTop U:Trace G:GetPos G:LineNum G:LinePos G:GetChar G:Trace G:RetLogical",
-         F(),
-         "IsEditorActive: Exception caught - Definitely not an editor"});
-    add({"CODEWREN_DIAGNOSE",
-         "new file in front",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         C(Diagnosis() + diagPos + diagLine + diagStart + diagChar + diagEnv + diagEnd),
-         "U:WOnTop a:GetPos b:LineNum c:LinePos d:GetChar e:GetEnv U:Trace U:RetChar",
-         {},
-         "",
-         {},
-         "",
-         {{'a', diag(Diagnosis() + exc)},
-          {'b', diag(Diagnosis() + diagPos + exc)},
-          {'c', diag(Diagnosis() + diagPos + diagLine + exc)},
-          {'d', diag(Diagnosis() + diagPos + diagLine + diagStart + exc)},
-          {'e', diag(Diagnosis() + diagPos + diagLine + diagStart + diagChar + exc)}}});
+    add({"CODEWREN_ISEDITORACTIVE", "editor in front", Front, {}, T(), probe, probeG});
+    add({"CODEWREN_DIAGNOSE", "new file in front", Front, {}, C(diagnosis), diagnose, {}, diagnoseRaised});
 
     // Cursor queries.
-    add({"CODEWREN_GETPOS",
-         "editor in front",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         I(kCursor),
-         kResolve + "U:GetPos U:RetInt",
-         {},
-         "",
-         I(-1),
-         ""});
-    add({"CODEWREN_GETLINE",
-         "CR LF line",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         C("    lnCount = 0\r"),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:LinePos G:GetStr G:RetChar",
-         C(""),
-         "Error getting current line",
-         C(""),
-         ""});
-    add({"CODEWREN_GETROW",
-         "editor in front",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         I(3),
-         kResolve + "G:GetPos G:LineNum G:Trace G:RetInt",
-         I(-1),
-         "GetCursorRow: Exception occurred",
-         I(-1),
-         "GetCursorRow: No active editor window"});
-    add({"CODEWREN_GETCOL",
-         "editor in front",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         I(kCursor - kLine3 + 1),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetInt",
-         I(-1),
-         "GetCursorCol: Exception occurred",
-         I(-1),
-         "GetCursorCol: No active editor window"});
-    add({"CODEWREN_CURSORINFO",
-         "editor in front",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         C("Row: 3, Col: " + col + ", Pos: " + pos + ", LineStart: " + ls + ", Handle: 1"),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:Trace G:RetChar",
-         C("ERROR: Exception"),
-         "GetCursorInfo: Exception occurred",
-         C("ERROR: No editor window"),
-         "GetCursorInfo: No active editor window"});
-    add({"CODEWREN_CONTEXT",
-         "two lines back",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {2},
-         C(context),
-         kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace G:RetChar",
-         C(""),
-         "Error getting context",
-         C(""),
-         ""});
+    add({"CODEWREN_GETPOS", "editor in front", Front, {}, I(kCursor), getPos, getPosG, {}, resolved});
+    add({"CODEWREN_GETLINE", "CR LF line", Front, {}, C("    lnCount = 0\r"), getLine, lineG, {}, resolved});
+    add({"CODEWREN_GETROW", "editor in front", Front, {}, I(3), getRow, rowG, {}, rowTraced});
+    add({"CODEWREN_GETCOL", "editor in front", Front, {}, column, getCol, colG, {}, colTraced});
+    add({"CODEWREN_CURSORINFO", "editor in front", Front, {}, C(info), cursorInfo, infoG, {}, infoTraced});
+    add({"CODEWREN_CONTEXT", "two lines back", Front, {2}, C(twoBack), context, contextG});
 
     // Window binding.
-    add({"CODEWREN_SETWINDOW",
-         "file on disk",
-         [](Host &h) { Fresh(h); },
-         {openFile},
-         T(),
-         "U:SetHandSize U:HLock U:HandToPtr U:OpenFile U:HUnLock U:Trace U:RetLogical"});
-    add({"CODEWREN_CLOSEWIN",
-         "no suggestion",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         T(),
-         kResolve + "U:Trace U:RetLogical",
-         {},
-         "",
-         F(),
-         ""});
-    // With a suggestion shown, the withdraw of CODEWREN_HIDE runs inside the
-    // call: a failure in its own resolver (h) or guard (H) ends the withdraw,
-    // then the binding is cleared and the call's one result, true, follows.
-    {
-        const std::string cleared = "Window reference cleared (not physically closed)";
-        add({"CODEWREN_CLOSEWIN",
-             "suggestion shown",
-             Suggested,
-             {},
-             T(),
-             kResolve + "U:WOnTop h:GetPos/2 h:LineNum/2 h:Trace/2 H:GetStr/2 H:Select/2 H:Remove/2 "
-                        "H:SetPos/2 H:Trace/1 "
-                        "U:Trace/1 U:RetLogical/1",
-             {},
-             "",
-             F(),
-             "",
-             {{'h', Outcome{0, {T()}, {kResolverException, cleared}}},
-              {'H', Outcome{0, {T()}, {"Error hiding suggestion", cleared}}}}});
-    }
+    add({"CODEWREN_SETWINDOW", "file on disk", Init, {openFile}, T(), setWindow});
+    add({"CODEWREN_CLOSEWIN", "no suggestion", Front, {}, T(), closeWin, closeG});
+    add({"CODEWREN_CLOSEWIN", "suggestion shown", Suggested, {}, T(), closeShownPlan, closeG, closeShown});
 
     // The suggestion lifecycle.
-    add({"CODEWREN_SUGGEST",
-         "cursor in a line",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {"lnCount + 1"},
-         T(),
-         kResolve + "U:SetHandSize/1 U:HLock/1 U:HandToPtr/1 G:GetPos/1 G:HUnLock/1 G:SetPos/1 G:Insert/1 "
-                    "G:GetPos/1 "
-                    "G:Select/1 G:Switch/1 G:Trace/1 G:RetLogical/1",
-         F(),
-         "Error displaying suggestion",
-         F(),
-         "ShowSuggestion: Invalid window handle",
-         {},
-         kNothingShown});
-    add({"CODEWREN_HIDE",
-         "suggestion shown",
-         Suggested,
-         {},
-         T(),
-         kResolve + "G:GetStr/2 G:Select/2 G:Remove/2 G:SetPos/2 G:Trace/1 G:RetLogical/1",
-         F(),
-         "Error hiding suggestion",
-         F(),
-         ""});
-    add({"CODEWREN_ACCEPT",
-         "suggestion shown",
-         Suggested,
-         {},
-         T(),
-         kResolve + "G:SetPos/2 G:Switch/2 G:Trace/1 G:RetLogical/1",
-         F(),
-         "Error accepting suggestion",
-         F(),
-         ""});
-    add({"CODEWREN_ISSELECTED",
-         "cursor inside",
-         Suggested,
-         {},
-         T(),
-         kResolve + "G:GetPos/2 G:RetLogical/2",
-         F(),
-         "Error checking suggestion selection",
-         F(),
-         ""});
-    add({"CODEWREN_ISSELECTED",
-         "cursor left it",
-         [](Host &h) {
-             Suggested(h);
-             h.FrontEditor()->SetPos(2);
-         },
-         {},
-         F(),
-         kResolve + "G:GetPos/2 G:RetLogical/1",
-         F(),
-         "Error checking suggestion selection",
-         F(),
-         ""});
-    add({"CODEWREN_CLEARSTATE", "suggestion shown", Suggested, {}, T(), "U:Trace/1 U:RetLogical/1"});
-    add({"CODEWREN_CHECKKEYS",
-         "Enter held",
-         [](Host &h) {
-             Fresh(h);
-             h.PressKey(13);
-         },
-         {},
-         C("ENTER"),
-         "U:Key U:Key U:RetChar"});
+    add({"CODEWREN_SUGGEST", "cursor in a line", Front, {"lnCount + 1"}, T(), suggest, showG});
+    add({"CODEWREN_HIDE", "suggestion shown", Suggested, {}, T(), hide, hideG});
+    add({"CODEWREN_ACCEPT", "suggestion shown", Suggested, {}, T(), accept, acceptG});
+    add({"CODEWREN_ISSELECTED", "cursor inside", Suggested, {}, T(), inside, selG});
+    add({"CODEWREN_ISSELECTED", "cursor left it", CursorLeft, {}, F(), left, selG});
+    add({"CODEWREN_CLEARSTATE", "suggestion shown", Suggested, {}, T(), clearState});
+    add({"CODEWREN_CHECKKEYS", "Enter held", EnterHeld, {}, C("ENTER"), checkKeys});
 
     // Selections.
-    add({"CODEWREN_HASSELECTION",
-         "saved file",
-         [](Host &h) {
-             Fresh(h);
-             Selected(h, true);
-         },
-         {},
-         T(),
-         kResolve + "G:GetEnv G:Trace G:RetLogical",
-         F(),
-         "HasSelection: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_HASSELECTION",
-         "new file",
-         [](Host &h) {
-             Fresh(h);
-             Selected(h, false);
-         },
-         {},
-         T(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Select G:Trace G:RetLogical",
-         F(),
-         "HasSelection: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_GETSELECTED",
-         "saved file",
-         [](Host &h) {
-             Fresh(h);
-             Selected(h, true);
-         },
-         {},
-         C("lnCount"),
-         kResolve + "G:GetEnv G:GetStr G:Trace G:RetChar",
-         C(""),
-         "GetSelectedText: Exception occurred",
-         C(""),
-         ""});
-    add({"CODEWREN_GETSELECTED",
-         "new file",
-         [](Host &h) {
-             Fresh(h);
-             Selected(h, false);
-         },
-         {},
-         C("lnCount"),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:GetStr G:Select G:Trace G:RetChar",
-         C(""),
-         "GetSelectedText: Exception occurred",
-         C(""),
-         ""});
-    add({"CODEWREN_REPLACESEL",
-         "saved file, selection",
-         [](Host &h) {
-             Fresh(h);
-             Selected(h, true);
-         },
-         {"lnTotal"},
-         T(),
-         kResolve +
-             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:Select G:Remove G:Insert G:Trace "
-             "G:HUnLock G:Trace G:RetLogical",
-         F(),
-         "ReplaceSelectedText: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_REPLACESEL",
-         "saved file, no selection",
-         [](Host &h) {
-             Fresh(h);
-             Program(h, true);
-         },
-         {"lnTotal"},
-         T(),
-         kResolve +
-             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:Insert G:Trace G:HUnLock G:Trace "
-             "G:RetLogical",
-         F(),
-         "ReplaceSelectedText: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_REPLACESEL",
-         "new file, selection",
-         [](Host &h) {
-             Fresh(h);
-             Selected(h, false);
-         },
-         {"lnTotal"},
-         T(),
-         kResolve +
-             "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:GetPos G:Copy G:GetPos G:Trace "
-             "G:Remove G:Insert G:HUnLock G:Trace G:RetLogical",
-         F(),
-         "ReplaceSelectedText: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_INSERT",
-         "cursor in a line",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {"+ 1"},
-         T(),
-         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:Insert G:HUnLock G:Trace G:RetLogical",
-         F(),
-         "Error inserting text",
-         F(),
-         ""});
+    add({"CODEWREN_HASSELECTION", "saved file", SavedSel, {}, T(), hasSaved, hasG});
+    add({"CODEWREN_HASSELECTION", "new file", NewSel, {}, T(), hasNew, hasG});
+    add({"CODEWREN_GETSELECTED", "saved file", SavedSel, {}, C("lnCount"), getSaved, getG});
+    add({"CODEWREN_GETSELECTED", "new file", NewSel, {}, C("lnCount"), getNew, getG});
+    add({"CODEWREN_REPLACESEL", "saved file, selection", SavedSel, lnTotal, T(), replaceSaved, replaceG});
+    add({"CODEWREN_REPLACESEL", "saved file, no selection", Saved, lnTotal, T(), replaceSavedNone, replaceG});
+    add({"CODEWREN_REPLACESEL", "new file, selection", NewSel, lnTotal, T(), replaceNew, replaceG});
+    add({"CODEWREN_INSERT", "cursor in a line", Front, {"+ 1"}, T(), insertHere, insertG});
 
     // Further paths: the caps, no selection, refusals that still call the
     // host, a suggestion over a shown one, a plain window in front.
-    {
-        std::string lines;
-        while (lines.size() < 5000)
-            lines += std::string(48, 'x') + "\r\n";
-        add({"CODEWREN_CONTEXT",
-             "5000 characters back, cut at 4095",
-             [lines](Host &h) {
-                 Fresh(h);
-                 const std::int32_t w = h.OpenEditor(lines);
-                 h.EditorOf(w).cursor = 5000;
-             },
-             {200},
-             C(lines.substr(0, 4095)),
-             kResolve + "G:GetPos G:LineNum G:LinePos G:GetStr G:Trace G:RetChar",
-             C(""),
-             "Error getting context",
-             C(""),
-             ""});
-    }
-    add({"CODEWREN_GETSELECTED",
-         "new file, no selection",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         C(""),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Trace G:RetChar",
-         C(""),
-         "GetSelectedText: Exception occurred",
-         C(""),
-         ""});
-    add({"CODEWREN_HASSELECTION",
-         "saved file, no selection",
-         [](Host &h) {
-             Fresh(h);
-             Program(h, true);
-         },
-         {},
-         F(),
-         kResolve + "G:GetEnv G:Trace G:RetLogical",
-         F(),
-         "HasSelection: Exception occurred",
-         F(),
-         ""});
-    // A failure part-way drops the record (the earlier suggestion's end no
-    // longer belongs to it); failures before the guard leave it shown.
-    add({"CODEWREN_SUGGEST",
-         "over a shown suggestion",
-         Suggested,
-         {"lnTotal"},
-         T(),
-         "U:WOnTop/2 R:GetPos/2 R:LineNum/2 R:Trace/2 U:SetHandSize/2 U:HLock/2 U:HandToPtr/2 G:GetPos/1 "
-         "G:HUnLock/1 G:SetPos/1 G:Insert/1 G:GetPos/1 G:Select/1 G:Switch/1 G:Trace/1 G:RetLogical/1",
-         F(),
-         "Error displaying suggestion",
-         F(),
-         "ShowSuggestion: Invalid window handle",
-         {},
-         kNothingShown});
-    {
-        const std::string header = "=== WINDOW DIAGNOSIS ===\nHandle: 1\nInitialized: YES";
-        const std::string plainPos = "\nPos: -1 ERROR";
-        const std::string plainEnv = "\nEditor Env: Cannot get (but this is OK) ADVERTENCIA";
-        add({"CODEWREN_DIAGNOSE",
-             "plain window in front",
-             [](Host &h) {
-                 Fresh(h);
-                 h.OpenPlainWindow("Form1");
-             },
-             {},
-             C(header + plainPos + plainEnv + "\n\n CONCLUSION: NOT AN EDITOR ERROR"),
-             "U:WOnTop a:GetPos b:GetEnv U:Trace U:RetChar",
-             {},
-             "",
-             {},
-             "",
-             {{'a', diag(header + exc)}, {'b', diag(header + plainPos + exc)}}});
-    }
-    add({"CODEWREN_ISEDITORACTIVE",
-         "plain window in front",
-         [](Host &h) {
-             Fresh(h);
-             h.OpenPlainWindow("Form1");
-         },
-         {},
-         F(),
-         "U:WOnTop U:Trace G:GetPos G:Trace G:RetLogical",
-         F(),
-         "IsEditorActive: Exception caught - Definitely not an editor"});
-    add({"CODEWREN_SETWINDOW",
-         "file that cannot be opened",
-         [](Host &h) { Fresh(h); },
-         {"/nonexistent/codewren/none.prg"},
-         F(),
-         "U:SetHandSize U:HLock U:HandToPtr U:OpenFile U:HUnLock U:Trace U:RetLogical"});
-    add({"CODEWREN_CURSORINFO",
-         "not initialized",
-         [](Host &h) {
-             Fresh(h, false);
-             Program(h);
-         },
-         {},
-         C("ERROR: Not initialized"),
-         "U:Trace U:RetChar"});
-    add({"CODEWREN_CLOSEWIN",
-         "no window in front",
-         [](Host &h) { Fresh(h); },
-         {},
-         F(),
-         "U:WOnTop U:Trace U:RetLogical"});
+    add({"CODEWREN_CONTEXT", "5000 characters back, cut at 4095", longLines, {200}, cut, context, contextG});
+    add({"CODEWREN_GETSELECTED", "new file, no selection", Front, {}, C(""), getNewNone, getG});
+    add({"CODEWREN_HASSELECTION", "saved file, no selection", Saved, {}, F(), hasSaved, hasG});
+    add({"CODEWREN_SUGGEST", "over a shown suggestion", Suggested, {"lnTotal"}, T(), suggestOver, showG});
+    add({"CODEWREN_DIAGNOSE", "plain window in front", Plain, {}, plainText, diagPlain, {}, plainRaised});
+    add({"CODEWREN_ISEDITORACTIVE", "plain window in front", Plain, {}, F(), probePlain, probeG});
+    add({"CODEWREN_SETWINDOW", "file that cannot be opened", Init, {missing}, F(), setWindow});
+    add({"CODEWREN_CURSORINFO", "not initialized", NotInitFront, {}, notInit, refusedChar});
+    add({"CODEWREN_CLOSEWIN", "no window in front", Init, {}, F(), noWindow});
     // The undeclared second parameter moves the cursor first, inside the guard.
-    add({"CODEWREN_INSERT",
-         "at a given position",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {"* 2", 10},
-         T(),
-         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:SetPos G:Insert G:HUnLock G:Trace G:RetLogical",
-         F(),
-         "Error inserting text",
-         F(),
-         ""});
+    add({"CODEWREN_INSERT", "at a given position", Front, {"* 2", 10}, T(), insertAt, insertG});
     // Before the guard: not initialized, the refusal's line and its result
     // are outside it.
-    add({"CODEWREN_ISEDITORACTIVE",
-         "not initialized",
-         [](Host &h) {
-             Fresh(h, false);
-             Program(h);
-         },
-         {},
-         F(),
-         "U:Trace U:RetLogical"});
+    add({"CODEWREN_ISEDITORACTIVE", "not initialized", NotInitFront, {}, F(), refusedLogical});
     // The new-file probe on the paths the rows above do not take: no
-    // selection, and a selection the probe reads backwards (the copy leaves
-    // the cursor before where it stood).
-    add({"CODEWREN_HASSELECTION",
-         "new file, no selection",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {},
-         F(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:Trace G:RetLogical",
-         F(),
-         "HasSelection: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_HASSELECTION",
-         "new file, selection read backwards",
-         [](Host &h) {
-             Fresh(h);
-             Program(h, false, kSelEnd);
-             h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelEnd, 2, 1);
-             h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelStart, 3, 1);
-         },
-         {},
-         T(),
-         kResolve + "G:GetEnv G:Trace G:GetPos G:Copy G:GetPos G:SetPos G:Trace G:RetLogical",
-         F(),
-         "HasSelection: Exception occurred",
-         F(),
-         ""});
-    add({"CODEWREN_REPLACESEL",
-         "new file, no selection",
-         [](Host &h) {
-             Fresh(h);
-             Program(h);
-         },
-         {"lnTotal"},
-         T(),
-         kResolve + "U:SetHandSize U:HLock U:HandToPtr G:GetEnv G:Trace G:Trace G:GetPos G:Copy G:GetPos "
-                    "G:Trace G:Insert "
-                    "G:HUnLock G:Trace G:RetLogical",
-         F(),
-         "ReplaceSelectedText: Exception occurred",
-         F(),
-         ""});
+    // selection, and a selection the probe reads backwards.
+    add({"CODEWREN_HASSELECTION", "new file, no selection", Front, {}, F(), hasNewNone, hasG});
+    add({"CODEWREN_HASSELECTION", "new file, selection read backwards", Backwards, {}, T(), hasBack, hasG});
+    add({"CODEWREN_REPLACESEL", "new file, no selection", Front, lnTotal, T(), replaceNewNone, replaceG});
+    // clang-format on
     return rows;
 }
 
@@ -686,40 +409,16 @@ const std::vector<Case> &Cases()
 namespace
 {
 
-// Plans write host routines short; each short name stands for the kit's
-// name in the host's routine table, which is what the proof's messages print.
-std::string KitName(const std::string &shortName)
+// A plan names each host routine exactly as the host's routine table spells
+// it, which is what transcripts and the proof's messages print; any other
+// name is a mistake in the row.
+void CheckRoutine(const std::string &name)
 {
-    static const std::map<std::string, std::string> names = {
-        {"SetHandSize", "_SetHandSize"},
-        {"HLock", "_HLock"},
-        {"HUnLock", "_HUnLock"},
-        {"HandToPtr", "_HandToPtr"},
-        {"RetLogical", "_RetLogical"},
-        {"RetInt", "_RetInt"},
-        {"RetChar", "_RetChar"},
-        {"WOnTop", "_WOnTop"},
-        {"Error", "_Error"},
-        {"OpenFile", "_EdOpenFile"},
-        {"GetPos", "_EdGetPos"},
-        {"SetPos", "_EdSetPos"},
-        {"LineNum", "_EdGetLineNum"},
-        {"LinePos", "_EdGetLinePos"},
-        {"Insert", "_EdInsert"},
-        {"Remove", "_EdRemoveSel"},
-        {"GetChar", "_EdGetChar"},
-        {"GetStr", "_EdGetStr"},
-        {"Select", "_EdSelect"},
-        {"Copy", "_EdCopy"},
-        {"Switch", "_EdSwitch"},
-        {"GetEnv", "_EdGetEnv"},
-        {"Trace", "OutputDebugStringA"},
-        {"Key", "GetAsyncKeyState"},
-    };
-    const auto it = names.find(shortName);
-    if (it == names.end() || hostsim::FindRoutine(it->second) == nullptr)
-        throw std::invalid_argument("no host routine " + shortName + " for a plan");
-    return it->second;
+    const hostsim::RoutineId *r = hostsim::FindRoutine(name);
+    if (r == nullptr)
+        throw std::invalid_argument("plan names no host routine: " + name);
+    if (name != r->name)
+        throw std::invalid_argument("plan spells host routine " + std::string(r->name) + " as " + name);
 }
 
 } // namespace
@@ -738,7 +437,7 @@ std::vector<Step> ParsePlan(const std::string &plan)
             s.state = std::stoi(s.routine.substr(slash + 1));
             s.routine.resize(slash);
         }
-        s.routine = KitName(s.routine);
+        CheckRoutine(s.routine);
         steps.push_back(s);
     }
     return steps;
@@ -758,14 +457,15 @@ Outcome Expected(const Case &c, const Step &step, const std::vector<HostValue> &
     switch (step.tag) {
     case 'U': return Outcome{1, resultsBefore, {}};
     case 'R': {
-        Outcome o{0, {c.noEditor}, {kResolverException}};
-        if (!c.noEditorLine.empty())
-            o.lines.push_back(c.noEditorLine);
+        Outcome o{0, {c.guard.noEditor}, {kResolverException}};
+        if (!c.guard.noEditorLine.empty())
+            o.lines.push_back(c.guard.noEditorLine);
         return o;
     }
     case 'G':
-        return Guarded(c.failure, c.errorLine.empty() ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{c.errorLine});
+        return Guarded(c.guard.failure, c.guard.errorLine.empty()
+                                            ? std::vector<std::string>{}
+                                            : std::vector<std::string>{c.guard.errorLine});
     default: throw std::invalid_argument(std::string("no outcome for tag ") + step.tag);
     }
 }

@@ -36,14 +36,27 @@ struct Outcome {
     std::vector<std::string> lines;
 };
 
+// What a function's guarded regions give: the failure value and error line
+// of its own guard, its result and line when the resolver gives up (its
+// no-editor path), and the calls made after a failure inside its guard, each
+// with the value it must give; none of them may change the document in front.
+struct Guard {
+    HostValue failure;
+    std::string errorLine;
+    HostValue noEditor;
+    std::string noEditorLine;
+    std::vector<std::pair<std::string, HostValue>> afterGuarded;
+};
+
 // One row. `plan` lists the host routines of the main path in order, one
-// token each, "TAG:Routine" or "TAG:Routine/S" where S is the library state
-// the call must leave when that routine raises. Tags:
+// token each, "TAG:Routine" or "TAG:Routine/S", the routine named exactly as
+// the host's routine table spells it ("U:_EdGetPos", "G:OutputDebugStringA")
+// and S the library state the call must leave when that routine raises. Tags:
 //   U  not guarded: the failure leaves the routine (DispatchAPI answers 1) and
 //      no result follows it;
 //   R  inside the resolver's guard: the resolver gives up with its exception
-//      line and the function takes its no-editor path (`noEditor`,
-//      `noEditorLine`);
+//      line and the function takes its no-editor path (`guard.noEditor`,
+//      `guard.noEditorLine`);
 //   G  inside the function's guard: its failure value and error line;
 //   any other letter: an outcome of the row's own, from `outcomes`.
 struct Case {
@@ -53,19 +66,16 @@ struct Case {
     std::vector<Arg> args;
     HostValue success;
     std::string plan;
-    HostValue failure;
-    std::string errorLine;
-    HostValue noEditor;
-    std::string noEditorLine;
+    Guard guard;
     std::map<char, Outcome> outcomes;
-    // Calls made after a failure inside the function's guard (G), each with
-    // the value it must give; none of them may change the document in front.
-    std::vector<std::pair<std::string, HostValue>> afterGuarded;
+    // The messages the clean run traces, where the row pins them; every
+    // failure run's trace then begins with the ones traced before it.
+    std::optional<std::vector<std::string>> traced;
 };
 
 struct Step {
     char tag;
-    std::string routine; // the kit's name ("_EdGetPos"), from the plan's short one ("GetPos")
+    std::string routine; // the kit's name, as the host's routine table spells it ("_EdGetPos")
     std::optional<int> state;
 };
 

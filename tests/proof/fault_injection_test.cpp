@@ -7,6 +7,7 @@
 #include <cctype>
 #include <iostream>
 #include <set>
+#include <stdexcept>
 
 #include "proof_fixture.h"
 
@@ -75,6 +76,10 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         ASSERT_EQ(baseline.dispatchAnswer, 0);
         EXPECT_FALSE(baseline.error.has_value());
         EXPECT_EQ(baseline.Value(), c.success);
+        if (c.traced) {
+            // Every failure run's expected trace begins with these lines.
+            ASSERT_EQ(baseline.trace, testsupport::Lines(*c.traced)) << "trace of the clean run";
+        }
         std::string planned;
         for (const Step &s : plan)
             planned += (planned.empty() ? "" : " ") + s.routine;
@@ -132,10 +137,10 @@ TEST_P(FaultInjection, EveryHostCallFailing)
         if (step.state) {
             EXPECT_EQ(s.state, *step.state) << "state after the failure";
         }
-        if (step.tag == 'G' && !c.afterGuarded.empty()) {
+        if (step.tag == 'G' && !c.guard.afterGuarded.empty()) {
             const hostsim::Editor *front = host->FrontEditor();
             const std::string document = front != nullptr ? front->text : "";
-            for (const auto &[function, value] : c.afterGuarded)
+            for (const auto &[function, value] : c.guard.afterGuarded)
                 EXPECT_EQ(host->Call(function).Value(), value) << function << " afterwards";
             EXPECT_EQ(front != nullptr ? front->text : "", document) << "document changed afterwards";
         }
@@ -156,6 +161,24 @@ TEST_P(FaultInjection, EveryHostCallFailing)
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultInjection, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case> &row) { return TestName(row.param); });
+
+// A plan names host routines exactly as the host's routine table prints
+// them; a short name, another spelling or a routine the table lacks stops the
+// row instead of being guessed at.
+TEST(ProofPlan, RoutinesByTheKitsNamesOnly)
+{
+    const std::vector<Step> steps = ParsePlan("U:_WOnTop G:_EdGetPos/2 H:OutputDebugStringA");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].tag, 'U');
+    EXPECT_EQ(steps[0].routine, "_WOnTop");
+    EXPECT_FALSE(steps[0].state.has_value());
+    EXPECT_EQ(steps[1].routine, "_EdGetPos");
+    EXPECT_EQ(steps[1].state, 2);
+    EXPECT_EQ(steps[2].tag, 'H');
+    EXPECT_EQ(steps[2].routine, "OutputDebugStringA");
+    for (const char *plan : {"U:GetPos", "U:Trace", "U:_edgetpos", "U:_EdGetPos U:_EdNoSuch", "U:"})
+        EXPECT_THROW(ParsePlan(plan), std::invalid_argument) << plan;
+}
 
 // Counts the (function, failure point) pairs the rows cover for the
 // functions the library registers, and names any registered function
