@@ -29,6 +29,13 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# Line and branch coverage of the tests (gcc's gcov, read by gcovr).
+COVERAGE_PACKAGES=(gcovr)
+
+# The fuzzer's reach beside the tests' (clang's source-based coverage:
+# llvm-profdata-14 and llvm-cov-14).
+REACH_PACKAGES=(clang libclang-rt-14-dev llvm-14)
+
 project_root() {
     cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd
 }
