@@ -143,12 +143,12 @@ SEEDS["m-raw"] = start([editor_full(PROGRAM, 49)]) + raw(0) + raw(1, 3, 0) + raw
 SEEDS["m-shutdown"] = start([editor_full(PROGRAM, 49)]) + call("CODEWREN_SUGGEST", b"abc") + \
     call("CODEWREN_SHUTDOWN") + call("CODEWREN_ISACTIVE") + call("CODEWREN_CLOSEWIN") + call("CODEWREN_INIT") + \
     call("CODEWREN_ISACTIVE") + call("CODEWREN_STATUS") + call("CODEWREN_DEBUGWINDOW")
-SEEDS["m-longtrace"] = start([editor_full(PROGRAM, 49)]) + call("CODEWREN_SETWINDOW", b"f" * 700)
 
 # The last few branches, each with its set-up: context of no lines, a
 # column past the integer range (a cursor at INT32_MAX on a line starting at
 # 0), a control character and DEL at the cursor, a window bound by an open that
-# worked, and a suggestion whose window is no longer in front.
+# worked, a suggestion whose window is no longer in front, window -1, and a
+# range that does not match the suggestion's text.
 SEEDS["m-context-none"] = start([editor_full(PROGRAM, 49)]) + call("CODEWREN_CONTEXT", 0) + \
     call("CODEWREN_CONTEXT", -1)
 for lead in range(3, 7):
@@ -164,6 +164,15 @@ for pad in (8, 9):
 for name in ("CODEWREN_ACCEPT", "CODEWREN_ISSELECTED", "CODEWREN_HIDE"):
     SEEDS[f"m-elsewhere-{name[9:]}"] = start([editor_full(PROGRAM, 49), editor_full(PROGRAM, 49)]) + \
         call("CODEWREN_SUGGEST", b"abc") + call(name, hostile=[5, 9])
+# A host that reports the cursor after the insert elsewhere than the text's
+# end: the recorded range no longer matches the text, and the withdraw
+# refuses it. (SUGGEST's twelfth host call; four more follow.)
+SEEDS["m-range-moved"] = start([editor_full(PROGRAM, 49)]) + \
+    call("CODEWREN_SUGGEST", b"abc", hostile=[0] * 11 + [5, 70] + [0] * 4) + call("CODEWREN_HIDE")
+# A host that puts window -1 in front and answers for it as for an editor.
+for name in ("CODEWREN_CLOSEWIN", "CODEWREN_SUGGEST"):
+    SEEDS[f"m-minus-one-{name[9:]}"] = start([editor_full(PROGRAM, 49)]) + \
+        call(name, ARGS.get(name), hostile=[5, 7, 5, 9, 5, 9])
 
 
 def write(where, seeds):

@@ -3,8 +3,8 @@
   reach_compare.py ROOT TESTS_JSON FUZZ_JSON...
 A branch is a condition at a source range; each has two outcomes, taken
 true and taken false, counted as llvm-cov counts them. For every fuzzer
-report: its figure, and each outcome the tests reach that it does not (and
-the number the other way). Exits 1 when the first fuzzer report (the seeds)
+report: its figure, each outcome the tests reach that it does not, and each
+it reaches that no test does. Exits 1 when the first fuzzer report (the seeds)
 misses an outcome the tests reach."""
 import json
 import os
@@ -54,11 +54,13 @@ def main():
             status = 1
             continue
         missed = sorted(k for k, v in tests.items() if v and not fuzz[k])
-        beyond = sum(1 for k, v in fuzz.items() if v and not tests[k])
+        beyond = sorted(k for k, v in fuzz.items() if v and not tests[k])
         print(f"{label}: {figure(fuzz)}; {len(missed)} reached by the tests and not by it, "
-              f"{beyond} reached by it and not by the tests")
+              f"{len(beyond)} reached by it and not by the tests")
         for name, l1, c1, _, _, outcome in missed:
             print(f"  {name}:{l1}:{c1}: never {outcome}: {source(root, name, l1)}")
+        for name, l1, c1, _, _, outcome in beyond:
+            print(f"  {name}:{l1}:{c1}: {outcome} beyond the tests: {source(root, name, l1)}")
         if i == 0 and missed:
             status = 1
     never = sorted(k for k, v in tests.items() if not v)
