@@ -25,6 +25,10 @@ LITERAL = re.compile(r'"(?:[^"\\]|\\.)*"|\'(?:[^\'\\]|\\.)\'')
 COMPARE = {" < ": " <= ", " <= ": " < ", " > ": " >= ", " >= ": " > ", " == ": " != ", " != ": " == "}
 CALL = re.compile(r"^(\s*)[A-Za-z_][\w.:>-]*\(.*\);\s*$")
 CONDITION = re.compile(r"^(\s*(?:\} else )?)(if|while) \((.*)\)(\s*\{)?\s*$")
+# The terminal editor's tmux test waits on screen timings: on a loaded machine
+# it can fail with no fault at all, which would count as a catch. It is left
+# out; every library path it drives is driven by other tests too.
+TIMED = "^edit_in_terminal$"
 TEXT_LINE = re.compile(r"\b(LogMessage|LogFormat|_RetChar|snprintf|Append)\(")
 
 
@@ -63,7 +67,8 @@ def candidates(line):
             at, stop = start + m.start(), start + m.end()
             yield "constant", line[:at] + str(int(m.group()) + 1) + line[stop:]
     m = CALL.match(line)
-    if m and not stripped.startswith(("return", "case", "default")):
+    # Indented only: a line at the left margin is a declaration, not a call.
+    if m and m.group(1) and not stripped.startswith(("return", "case", "default")):
         yield "call", m.group(1) + "{}\n"
     m = CONDITION.match(line)
     if m and balanced(m.group(3)):
@@ -78,18 +83,36 @@ def candidates(line):
                     break
 
 
+# The command running now, so that a stop from outside ends it too.
+running = None
+
+
 def run(cmd, cwd, timeout):
+    """(exit code, output); None for a command ended at its timeout. The
+    command runs in its own process group, ended whole."""
+    global running
+    running = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               start_new_session=True)
     try:
-        p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                           timeout=timeout)
-        return p.returncode, p.stdout
-    except subprocess.TimeoutExpired as e:
-        return None, (e.stdout or b"").decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
+        out, _ = running.communicate(timeout=timeout)
+        return running.returncode, out
+    except subprocess.TimeoutExpired:
+        os.killpg(running.pid, signal.SIGKILL)
+        out, _ = running.communicate()
+        return None, out
+    finally:
+        running = None
+
+
+def stop(*_):
+    if running is not None:
+        os.killpg(running.pid, signal.SIGKILL)
+    sys.exit(1)
 
 
 def main():
     # Stopped from outside, the fault in hand is still undone (finally below).
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    signal.signal(signal.SIGTERM, stop)
     tree, count, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     jobs = sys.argv[4] if len(sys.argv) > 4 else "8"
     files = sorted(glob.glob(os.path.join(tree, "src", "**", "*.cpp"), recursive=True) +
@@ -107,6 +130,16 @@ def main():
         by_kind[kind] = by_kind.get(kind, 0) + 1
     print(f"{len(faults)} candidate faults in {len(files)} files of src/ "
           f"({', '.join(f'{k} {v}' for k, v in sorted(by_kind.items()))}); running {len(sample)}, seed {seed}")
+    # The suite must pass on the sources as they are, or every fault would
+    # count as caught.
+    ctest = ["ctest", "--preset", "debug", "-j", jobs, "--stop-on-failure", "--timeout", "20", "-E", TIMED]
+    rc, out = run(["cmake", "--build", "--preset", "debug", "-j", jobs], tree, 600)
+    if rc == 0:
+        rc, out = run(ctest, tree, 900)
+    if rc != 0:
+        print(out[-3000:])
+        print("mutation: the suite does not pass without a fault; nothing measured")
+        sys.exit(1)
     killed = survived = stillborn = 0
     survivors = []
     for i, (path, n, kind, new) in enumerate(sample, 1):
@@ -125,8 +158,7 @@ def main():
                 stillborn += 1
                 verdict = "does not build"
             else:
-                rc, out = run(["ctest", "--preset", "debug", "-j", jobs, "--stop-on-failure", "--timeout", "20"],
-                              tree, 900)
+                rc, out = run(ctest, tree, 900)
                 if rc == 0:
                     survived += 1
                     survivors.append(f"  {where} [{kind}] {edit}")
@@ -147,8 +179,14 @@ def main():
     if survivors:
         print("survivors (a missing test, or a fault that changes nothing a host can see):")
         print("\n".join(survivors))
-    # Leave the copy's build matching its restored sources.
-    run(["cmake", "--build", "--preset", "debug", "-j", jobs], tree, 600)
+    # The copy's build back on its restored sources, and the suite passing
+    # there again: otherwise something other than the faults failed tests.
+    rc, _ = run(["cmake", "--build", "--preset", "debug", "-j", jobs], tree, 600)
+    if rc == 0:
+        rc, _ = run(ctest, tree, 900)
+    if rc != 0:
+        print("mutation: the suite fails on the restored sources; the figure above is not to be trusted")
+        sys.exit(1)
 
 
 if __name__ == "__main__":

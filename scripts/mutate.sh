@@ -5,7 +5,7 @@
 # copy of the repository in build/mutate/tree (the work tree is not touched).
 # Prints each fault and whether a test caught it, then the figure and the
 # survivors. The same COUNT and SEED over the same sources give the same faults.
-#   scripts/mutate.sh            # 40 faults, about 6 minutes on eight cores
+#   scripts/mutate.sh            # 40 faults, about half a minute on eight cores
 #   scripts/mutate.sh 200 7
 #   JOBS=4 scripts/mutate.sh   # build and test jobs (default: the number of cores)
 set -euo pipefail
