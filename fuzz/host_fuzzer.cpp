@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "host.h"
 #include "input.h"
@@ -229,6 +230,72 @@ void CheckState(Host &host)
                 (status->initialized ? "Yes" : "No"));
 }
 
+// A step byte from here up makes a raw kit request instead of calling an
+// entry by name.
+constexpr std::uint8_t kRawRequest = 0xF0;
+
+void ForeignRoutine(abi::ParamBlk *) {}
+
+// Requests a host may send that DispatchAPI must turn down without running
+// anything: no request, a kind it does not know, a load with no entry, a call
+// with no parameter block, no routine, a routine not in the table, or from a
+// thread it holds no entry for.
+void RawRequest(Host &host, fuzz::Input &in)
+{
+    const std::uint8_t what = in.Byte() % 7;
+    const abi::Routine tableRoutine = host.Entries()[in.Byte() % host.Entries().size()].routine;
+    abi::ParamBlk params{};
+    Word answer = 0, expected = 2;
+    switch (what) {
+    case 0:
+        answer = host.Dispatch(nullptr);
+        expected = -1;
+        break;
+    case 1: {
+        std::int32_t kind = in.Int();
+        if (kind >= abi::kLoad && kind <= abi::kUnload)
+            kind = 0;
+        abi::Request request{kind, nullptr, tableRoutine, &params};
+        answer = host.Dispatch(&request);
+        expected = -1;
+        break;
+    }
+    case 2: {
+        abi::Request load{abi::kLoad, nullptr, nullptr, nullptr};
+        answer = host.Dispatch(&load);
+        expected = 0;
+        break;
+    }
+    case 3: {
+        abi::Request call{abi::kCall, nullptr, tableRoutine, nullptr};
+        answer = host.Dispatch(&call);
+        break;
+    }
+    case 4: {
+        abi::Request call{abi::kCall, nullptr, nullptr, &params};
+        answer = host.Dispatch(&call);
+        break;
+    }
+    case 5: {
+        const CallResult r = host.CallRoutine(ForeignRoutine, &params);
+        if (!r.calls.empty())
+            Finding("a routine not in the table reached the host");
+        answer = r.dispatchAnswer;
+        break;
+    }
+    default: {
+        std::thread other([&] {
+            abi::Request call{abi::kCall, nullptr, tableRoutine, &params};
+            answer = host.Dispatch(&call);
+        });
+        other.join();
+    }
+    }
+    if (answer != expected)
+        Finding("raw request " + std::to_string(what) + " answered " + std::to_string(answer) + ", not " +
+                std::to_string(expected));
+}
+
 // The buffer checks rest on AddressSanitizer seeing the red zone behind a
 // stack buffer; make sure it does before trusting them.
 void SelfTest()
@@ -285,7 +352,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const auto &entries = host.Entries();
     for (int step = 0; step < 24 && !in.Empty(); ++step) {
-        const hostsim::Entry &entry = entries[in.Byte() % entries.size()];
+        const std::uint8_t pick = in.Byte();
+        if (pick >= kRawRequest) {
+            host.ClearControls();
+            RawRequest(host, in);
+            CheckState(host);
+            continue;
+        }
+        const hostsim::Entry &entry = entries[pick % entries.size()];
         const std::uint8_t flags = in.Byte();
         std::vector<hostsim::Arg> args;
         if (entry.paramTypes == "C")

@@ -35,6 +35,13 @@ PERF_PACKAGES=(valgrind)
 FUZZ_CLANG_VERSION=14
 FUZZ_PACKAGES=("clang-$FUZZ_CLANG_VERSION" "libclang-rt-$FUZZ_CLANG_VERSION-dev")
 
+# Line and branch coverage of the tests (gcc's gcov, read by gcovr).
+COVERAGE_PACKAGES=(gcovr)
+
+# The fuzzer's reach beside the tests' (clang's source-based coverage, read by
+# the same version's llvm-profdata and llvm-cov).
+REACH_PACKAGES=("${FUZZ_PACKAGES[@]}" "llvm-$FUZZ_CLANG_VERSION")
+
 project_root() {
     cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd
 }

@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 root=$(project_root)
 cd "$root"
 
-ensure_packages "${BASE_PACKAGES[@]}"
+ensure_packages "${BASE_PACKAGES[@]}" "${COVERAGE_PACKAGES[@]}"
 
 jobs=$(nproc)
 cmake --preset debug >/dev/null
@@ -21,6 +21,10 @@ echo "== hostile-host fuzzer (about a minute) =="
 scripts/fuzz.sh 60
 echo "== debug build =="
 ctest --preset debug -j "$jobs"
+# The suite once more on a gcc --coverage build: line and branch coverage of
+# src/ and what no test reaches (about a minute on two cores).
+echo "== coverage of src/ =="
+scripts/coverage.sh
 
 # The Windows library and the whole suite again, on Windows APIs under Wine.
 ensure_packages "${WINDOWS_PACKAGES[@]}"

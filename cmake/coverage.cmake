@@ -1,0 +1,24 @@
+# Coverage instrumentation of the library alone (the target codewren): the
+# tests, the simulated host and the tools are not measured.
+#   CODEWREN_COVERAGE: gcc's --coverage, read by gcovr (coverage preset);
+#   CODEWREN_SOURCE_COVERAGE: clang's source-based coverage, read by llvm-cov
+#     (coverage-clang and fuzz-reach presets). Each process that loads the
+#     library writes a raw profile named by $LLVM_PROFILE_FILE.
+option(CODEWREN_COVERAGE "Build the library with gcc's --coverage (gcov)" OFF)
+option(CODEWREN_SOURCE_COVERAGE "Build the library with clang's source-based coverage" OFF)
+
+if(CODEWREN_COVERAGE)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "CODEWREN_COVERAGE needs gcc (use the coverage preset)")
+  endif()
+  target_compile_options(codewren PRIVATE --coverage)
+  target_link_options(codewren PRIVATE --coverage)
+endif()
+
+if(CODEWREN_SOURCE_COVERAGE)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CODEWREN_SOURCE_COVERAGE needs clang (use the coverage-clang or fuzz-reach preset)")
+  endif()
+  target_compile_options(codewren PRIVATE -fprofile-instr-generate -fcoverage-mapping)
+  target_link_options(codewren PRIVATE -fprofile-instr-generate)
+endif()
