@@ -399,7 +399,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return decided;
         });
         libraryAllocations = 0;
-        const CallResult r = host.Call(entry.name, args, pCount);
+        CallResult r;
+        if ((flags & 16) && entry.paramTypes == "C") {
+            // A host that claims a character parameter of INT32_MAX bytes or
+            // more: its handle cannot be asked to grow by one.
+            abi::ParamBlk params{};
+            params.pCount = pCount.value_or(1);
+            params.p[0].ev_type = 'C';
+            params.p[0].ev_length = static_cast<std::uint32_t>(INT32_MAX) + in.Byte();
+            params.p[0].ev_handle = 0x7777;
+            r = host.CallRoutine(entry.routine, &params);
+            for (const HostCall &c : r.calls)
+                if (c.routine == abi::kSetHandSize)
+                    Finding(entry.name + ": asked _SetHandSize for a size past 32 bits");
+        } else {
+            r = host.Call(entry.name, args, pCount);
+        }
         const long allocations = libraryAllocations;
         host.ClearControls();
         if (verbose) {

@@ -33,8 +33,9 @@ def editor(content, cursor, sel=(0, 0), saved=False, selected=False):
     return bytes([kind]) + text(content) + struct.pack("<HHH", cursor, sel[0], sel[1])
 
 
-def call(name, arg=None, hostile=None, keys=None, pcount=None, extra=0):
+def call(name, arg=None, hostile=None, keys=None, pcount=None, extra=0, huge=None):
     flags = (1 if hostile is not None else 0) | (4 if pcount is not None else 0) | (8 if keys is not None else 0)
+    flags |= 16 if huge is not None else 0
     out = bytes([NAMES.index(name), flags])
     if name in CHAR:
         out += text(arg or b"")
@@ -46,6 +47,9 @@ def call(name, arg=None, hostile=None, keys=None, pcount=None, extra=0):
             out += struct.pack("<i", extra)
     if keys is not None:
         out += bytes([keys])
+    # A claimed length of INT32_MAX + huge for the character parameter.
+    if huge is not None:
+        out += bytes([huge])
     # Hostile decisions: one byte per host routine the call makes (0 = the
     # reference answer, 4 = raise, 5 = small value, 6 = int32 follows).
     return out + bytes(hostile or b"")
@@ -173,6 +177,11 @@ SEEDS["m-range-moved"] = start([editor_full(PROGRAM, 49)]) + \
 for name in ("CODEWREN_CLOSEWIN", "CODEWREN_SUGGEST"):
     SEEDS[f"m-minus-one-{name[9:]}"] = start([editor_full(PROGRAM, 49)]) + \
         call(name, ARGS.get(name), hostile=[5, 7, 5, 9, 5, 9])
+
+# A host that claims a character parameter of INT32_MAX bytes or more.
+for name in ("CODEWREN_SETWINDOW", "CODEWREN_SUGGEST", "CODEWREN_REPLACESEL", "CODEWREN_INSERT"):
+    SEEDS[f"m-huge-{name[9:]}"] = start([editor_full(PROGRAM, 49)]) + call(name, b"x", huge=0) + \
+        call(name, b"x", huge=255)
 
 
 def write(where, seeds):

@@ -57,17 +57,22 @@ inline bool CanRaise(const hostsim::HostCall &call)
     return !call.system;
 }
 
-// A logical result is given as exactly 0 or 1, whatever the function.
-inline void ExpectLogicalsAreZeroOrOne(const CallResult &r, const std::string &what)
+// A logical result is given as exactly 0 or 1, and an integer result with
+// width 10, whatever the function.
+inline void ExpectResultsInTheirForm(const CallResult &r, const std::string &what)
 {
-    for (const hostsim::HostCall &c : r.calls)
+    for (const hostsim::HostCall &c : r.calls) {
         if (c.routine == abi::kRetLogical && !c.args.empty() && c.args[0] != 0 && c.args[0] != 1)
             ADD_FAILURE() << what << " gave the logical result " << static_cast<std::int64_t>(c.args[0])
                           << ", not 0 or 1";
+        if (c.routine == abi::kRetInt && c.args.size() >= 2 && c.args[1] != 10)
+            ADD_FAILURE() << what << " gave an integer result with width "
+                          << static_cast<std::int64_t>(c.args[1]) << ", not 10";
+    }
 }
 
-// The simulated host as every test uses it: each call is checked for
-// logical results other than 0 or 1 before the test sees it.
+// The simulated host as every test uses it: each call's results are checked
+// for their form (ExpectResultsInTheirForm) before the test sees it.
 class Host : public hostsim::Host
 {
   public:
@@ -75,13 +80,13 @@ class Host : public hostsim::Host
                     std::optional<std::int16_t> pCount = std::nullopt)
     {
         CallResult r = hostsim::Host::Call(name, args, pCount);
-        ExpectLogicalsAreZeroOrOne(r, name);
+        ExpectResultsInTheirForm(r, name);
         return r;
     }
     CallResult CallRoutine(hostsim::abi::Routine routine, hostsim::abi::ParamBlk *params)
     {
         CallResult r = hostsim::Host::CallRoutine(routine, params);
-        ExpectLogicalsAreZeroOrOne(r, "a routine called directly");
+        ExpectResultsInTheirForm(r, "a routine called directly");
         return r;
     }
 };
