@@ -22,8 +22,7 @@ using proof::Host;
 
 std::string LibraryFile()
 {
-    const char *env = std::getenv("CODEWREN_LIBRARY");
-    return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
 }
 
 // Keeps the library mapped, so that a fresh host per set-up loads it cheaply.

@@ -45,8 +45,7 @@ namespace abi = hostsim::abi;
 
 std::string LibraryFile()
 {
-    const char *env = std::getenv("CODEWREN_LIBRARY");
-    return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
 }
 
 // Keeps the library mapped between hosts, so that its symbols stay bound and

@@ -184,8 +184,7 @@ bool Hostile(fuzz::Input &in, const HostCall &call, Word *answer, bool *raise)
 
 std::string LibraryFile()
 {
-    const char *env = std::getenv("CODEWREN_LIBRARY");
-    return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
 }
 
 // Keeps the library mapped between inputs, so that each input's host loads

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,12 @@ const RoutineId *FindRoutine(const std::string &name)
         if (SameName(name, r.name))
             return &r;
     return nullptr;
+}
+
+std::string LibraryPath(const char *built)
+{
+    const char *env = std::getenv("CODEWREN_LIBRARY");
+    return env != nullptr && *env != '\0' ? env : built;
 }
 
 std::string RoutineName(std::int32_t routine, std::int32_t op)

@@ -41,6 +41,10 @@ const RoutineId *FindRoutine(const std::string &name);
 // the others); "routine N" for a routine or operation the table lacks.
 std::string RoutineName(std::int32_t routine, std::int32_t op = -1);
 
+// The library a program loads: $CODEWREN_LIBRARY when it is set and not
+// empty, else `built`, the file the build made.
+std::string LibraryPath(const char *built);
+
 // A value as host-language code sees it.
 struct HostValue {
     enum class Type { None, Logical, Integer, Character };

@@ -31,8 +31,7 @@ using hostsim::HostValue;
 // The library under test: $CODEWREN_LIBRARY, or the file this build made.
 inline std::string LibraryPath()
 {
-    const char *env = std::getenv("CODEWREN_LIBRARY");
-    return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
 }
 
 // True where the library writes trace lines with OutputDebugStringA and reads
