@@ -439,7 +439,15 @@ void App::RecordUndo(EditKind kind)
         return;
     }
     doc.recorded = doc.layout.Version();
-    doc.undo.Record(Visible(doc), kind);
+    // Without a suggestion shown here the editor's text is the user's, and
+    // the history looks at it where it is.
+    const hostsim::Editor &editor = host_.EditorOf(doc.handle);
+    if (cycle_.ShownWindow() != doc.handle) {
+        doc.undo.Record({editor.text.str(), editor.cursor}, kind);
+        return;
+    }
+    const codewren_edit::Snapshot visible = Visible(doc);
+    doc.undo.Record({visible.text, visible.cursor}, kind);
 }
 
 bool App::SaveDoc(Doc &doc)
@@ -758,13 +766,13 @@ void App::UndoRedo(bool redo)
         Composed([this] { cycle_.Withdraw(); });
     RecordUndo(EditKind::Other);
     UndoHistory &history = front_->undo;
-    const std::optional<codewren_edit::Snapshot> to = redo ? history.Redo() : history.Undo();
+    std::optional<codewren_edit::Snapshot> to = redo ? history.Redo() : history.Undo();
     if (!to) {
         cycle_.Say(redo ? "Nothing to redo" : "Nothing to undo");
         return;
     }
     hostsim::Editor &editor = Ed();
-    editor.text = to->text;
+    editor.text = std::move(to->text);
     editor.SetPos(to->cursor);
     editor.dirty = true;
     Layout().Reset(editor.text);
