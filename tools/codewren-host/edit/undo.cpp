@@ -14,10 +14,11 @@ namespace
 // Whole blocks are compared with memcmp, the rest byte by byte.
 constexpr std::size_t kBlock = 256;
 
-std::size_t CommonPrefix(std::string_view a, std::string_view b)
+// Both count from `known`, the bytes already known to be the same.
+std::size_t CommonPrefix(std::string_view a, std::string_view b, std::size_t known)
 {
     const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
+    std::size_t i = std::min(known, n);
     while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock) == 0)
         i += kBlock;
     while (i < n && a[i] == b[i])
@@ -26,11 +27,11 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b)
 }
 
 // At most `limit` bytes, so that the suffix never overlaps the prefix.
-std::size_t CommonSuffix(std::string_view a, std::string_view b, std::size_t limit)
+std::size_t CommonSuffix(std::string_view a, std::string_view b, std::size_t known, std::size_t limit)
 {
     const char *ea = a.data() + a.size();
     const char *eb = b.data() + b.size();
-    std::size_t i = 0;
+    std::size_t i = std::min(known, limit);
     while (i + kBlock <= limit && std::memcmp(ea - i - kBlock, eb - i - kBlock, kBlock) == 0)
         i += kBlock;
     while (i < limit && ea[-1 - static_cast<std::ptrdiff_t>(i)] == eb[-1 - static_cast<std::ptrdiff_t>(i)])
@@ -40,15 +41,16 @@ std::size_t CommonSuffix(std::string_view a, std::string_view b, std::size_t lim
 
 } // namespace
 
-void UndoHistory::Record(DocumentView now, EditKind kind)
+void UndoHistory::Record(DocumentView now, EditKind kind, std::size_t sameHead, std::size_t sameTail)
 {
     const std::string_view was = text_;
-    const std::size_t prefix = CommonPrefix(was, now.text);
+    const std::size_t prefix = CommonPrefix(was, now.text, sameHead);
     if (prefix == was.size() && prefix == now.text.size()) {
         cursor_ = now.cursor;
         return;
     }
-    const std::size_t suffix = CommonSuffix(was, now.text, std::min(was.size(), now.text.size()) - prefix);
+    const std::size_t suffix =
+        CommonSuffix(was, now.text, sameTail, std::min(was.size(), now.text.size()) - prefix);
     // The change: [at, atEnd) of the last document became [at, nowEnd) of this one.
     std::size_t at = prefix;
     std::size_t atEnd = was.size() - suffix;

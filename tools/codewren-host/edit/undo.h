@@ -40,8 +40,10 @@ class UndoHistory
 
     // The document as the user has it now. A change from the last one is a
     // step, unless it continues a run of typing; the same text only moves
-    // the cursor that an undo would come back to.
-    void Record(DocumentView now, EditKind kind);
+    // the cursor that an undo would come back to. A caller that knows how
+    // many bytes at the start and at the end are as last recorded says so,
+    // and those are not compared again.
+    void Record(DocumentView now, EditKind kind, std::size_t sameHead = 0, std::size_t sameTail = 0);
     // The cursor moved, the text is as last recorded.
     void Moved(std::int32_t cursor)
     {

@@ -168,7 +168,20 @@ TEST(Undo, RandomEditsGiveBackEveryDocumentAsWholeCopiesDo)
                 if (what != 4)
                     text = Changed(text, random);
                 const EditKind kind = what % 2 == 0 ? EditKind::Typing : EditKind::Other;
-                history.Record({text, cursor}, kind);
+                // Now and then the caller says how much of the start and
+                // the end it knows unchanged, at most what truly is.
+                const std::string &was = model.Now().text;
+                const std::size_t n = std::min(was.size(), text.size());
+                std::size_t head = 0;
+                while (head < n && was[head] == text[head])
+                    ++head;
+                std::size_t tail = 0;
+                while (tail < n && was[was.size() - 1 - tail] == text[text.size() - 1 - tail])
+                    ++tail;
+                const bool told = pick(1) == 1;
+                history.Record({text, cursor}, kind,
+                               told ? head - static_cast<std::size_t>(pick(static_cast<int>(head))) : 0,
+                               told ? tail - static_cast<std::size_t>(pick(static_cast<int>(tail))) : 0);
                 model.Record({text, cursor}, kind);
             } else if (what == 5) {
                 history.Moved(cursor);
