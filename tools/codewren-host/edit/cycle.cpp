@@ -12,6 +12,7 @@
 
 #include "builtin_source.h"
 #include "composer.h"
+#include "status_text.h"
 
 namespace codewren_edit
 {
@@ -63,11 +64,8 @@ bool OnlyReads(const std::string &name)
 
 int StatusState(const std::string &status)
 {
-    constexpr std::string_view kPrefix = "State: ";
-    if (!status.starts_with(kPrefix) || status.size() <= kPrefix.size())
-        return -1;
-    const char digit = status[kPrefix.size()];
-    return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+    const std::optional<hostsim::StatusText> read = hostsim::ParseStatusText(status);
+    return read ? read->state : -1;
 }
 
 const std::string &Library::Status()

@@ -32,8 +32,9 @@ struct CycleOptions {
     std::chrono::milliseconds timeout{2000};
 };
 
-// The state number at the start of CODEWREN_STATUS's answer ("State: 2,
-// Window: 0, Initialized: Yes" gives 2); -1 when the text has none.
+// The state number of CODEWREN_STATUS's answer ("State: 2, Window: 0,
+// Initialized: Yes" gives 2), read by the shared status parser; -1 when the
+// text is not of that form.
 int StatusState(const std::string &status);
 
 constexpr int kStateShown = 2;

@@ -191,10 +191,14 @@ struct Doc {
     SelectionEnds ends;
     int goalColumn = -1;
     std::uint64_t recorded; // the layout's version when the history last saw the text
+    // The history last saw the editor's own text, no suggestion in it: what
+    // the layout knows untouched since then need not be compared again.
+    bool recordedPlain = true;
     Doc(std::int32_t h, std::string p, const std::string &text, std::string savedText)
         : handle(h), path(std::move(p)), name(BaseName(path)), saved(std::move(savedText)), layout(text),
           undo({text, 0}), recorded(layout.Version())
     {
+        layout.MarkUntouched();
     }
 };
 
@@ -439,7 +443,21 @@ void App::RecordUndo(EditKind kind)
         return;
     }
     doc.recorded = doc.layout.Version();
-    doc.undo.Record(Visible(doc), kind);
+    // Without a suggestion shown here the editor's text is the user's, and
+    // the history looks at it where it is, only between what the layout
+    // knows untouched.
+    const hostsim::Editor &editor = host_.EditorOf(doc.handle);
+    const bool plain = cycle_.ShownWindow() != doc.handle;
+    const TextLayout::Untouched same =
+        doc.recordedPlain && plain ? doc.layout.UntouchedSince() : TextLayout::Untouched{};
+    if (plain) {
+        doc.undo.Record({editor.text.str(), editor.cursor}, kind, same.head, same.tail);
+    } else {
+        const codewren_edit::Snapshot visible = Visible(doc);
+        doc.undo.Record({visible.text, visible.cursor}, kind);
+    }
+    doc.recordedPlain = plain;
+    doc.layout.MarkUntouched();
 }
 
 bool App::SaveDoc(Doc &doc)
@@ -758,17 +776,19 @@ void App::UndoRedo(bool redo)
         Composed([this] { cycle_.Withdraw(); });
     RecordUndo(EditKind::Other);
     UndoHistory &history = front_->undo;
-    const std::optional<codewren_edit::Snapshot> to = redo ? history.Redo() : history.Undo();
+    std::optional<codewren_edit::Snapshot> to = redo ? history.Redo() : history.Undo();
     if (!to) {
         cycle_.Say(redo ? "Nothing to redo" : "Nothing to undo");
         return;
     }
     hostsim::Editor &editor = Ed();
-    editor.text = to->text;
+    editor.text = std::move(to->text);
     editor.SetPos(to->cursor);
     editor.dirty = true;
     Layout().Reset(editor.text);
+    Layout().MarkUntouched();
     front_->recorded = Layout().Version();
+    front_->recordedPlain = cycle_.ShownWindow() != front_->handle;
     cycle_.Cancel();
     cycle_.Say(std::string(redo ? "Redone" : "Undone") + " (" + std::to_string(history.UndoSteps()) +
                " to undo, " + std::to_string(history.RedoSteps()) + " to redo)");

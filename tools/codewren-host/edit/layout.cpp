@@ -75,6 +75,7 @@ std::string LineEndingOf(const std::string &text)
 void TextLayout::Reset(const std::string &text)
 {
     lines_ = SplitLines(text);
+    untouched_ = {};
     ++version_;
 }
 
@@ -89,6 +90,8 @@ void TextLayout::Replace(const std::string &text, std::int32_t pos, std::int32_t
         Reset(text); // not an edit of the text this layout has
         return;
     }
+    untouched_.head = std::min(untouched_.head, static_cast<std::size_t>(pos));
+    untouched_.tail = std::min(untouched_.tail, static_cast<std::size_t>(size - pos - inserted));
     // From the line before the edit's, whose CR may now meet an LF, up to the
     // first line that starts past the byte after the edit: its start and the
     // byte before it are untouched, so it still starts a line.

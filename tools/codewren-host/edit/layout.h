@@ -4,6 +4,7 @@
 #ifndef CODEWREN_EDIT_LAYOUT_H
 #define CODEWREN_EDIT_LAYOUT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,10 +66,25 @@ class TextLayout
     {
         return version_;
     }
+    // How many bytes at the text's start and at its end no edit has changed
+    // since MarkUntouched(); splitting afresh leaves none known.
+    struct Untouched {
+        std::size_t head = 0;
+        std::size_t tail = 0;
+    };
+    Untouched UntouchedSince() const
+    {
+        return untouched_;
+    }
+    void MarkUntouched()
+    {
+        untouched_ = {SIZE_MAX, SIZE_MAX};
+    }
 
   private:
     std::vector<LineSpan> lines_;
     std::uint64_t version_ = 0;
+    Untouched untouched_;
 };
 
 } // namespace codewren_edit

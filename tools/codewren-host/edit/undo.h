@@ -2,20 +2,32 @@
 // the user has it: a shown suggestion is not part of it, so a withdrawn one
 // leaves nothing to undo and an accepted one is one step. A run of typed
 // characters is one step, as in any editor.
+//
+// A step keeps only what changed: where, the bytes before and after, and the
+// cursor to come back to. The history keeps one copy of the document, the
+// last one it saw, to find what the next one changed.
 #ifndef CODEWREN_EDIT_UNDO_H
 #define CODEWREN_EDIT_UNDO_H
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace codewren_edit
 {
 
+// A document and its cursor, as undo and redo give it back.
 struct Snapshot {
     std::string text;
+    std::int32_t cursor = 0;
+};
+
+// A document and its cursor as the caller has it, looked at, not copied.
+struct DocumentView {
+    std::string_view text;
     std::int32_t cursor = 0;
 };
 
@@ -24,16 +36,18 @@ enum class EditKind { Typing, Other };
 class UndoHistory
 {
   public:
-    explicit UndoHistory(Snapshot initial) : base_(std::move(initial)) {}
+    explicit UndoHistory(DocumentView initial) : text_(initial.text), cursor_(initial.cursor) {}
 
     // The document as the user has it now. A change from the last one is a
     // step, unless it continues a run of typing; the same text only moves
-    // the cursor that an undo would come back to.
-    void Record(Snapshot now, EditKind kind);
+    // the cursor that an undo would come back to. A caller that knows how
+    // many bytes at the start and at the end are as last recorded says so,
+    // and those are not compared again.
+    void Record(DocumentView now, EditKind kind, std::size_t sameHead = 0, std::size_t sameTail = 0);
     // The cursor moved, the text is as last recorded.
     void Moved(std::int32_t cursor)
     {
-        base_.cursor = cursor;
+        cursor_ = cursor;
     }
     // Ends a run of typing: the next typed character begins a new step.
     void Break()
@@ -51,13 +65,28 @@ class UndoHistory
     {
         return redo_.size();
     }
+    // The bytes the steps hold, beside the one copy of the document.
+    std::size_t StepBytes() const;
 
   private:
     static constexpr std::size_t kMaxSteps = 1000;
 
-    Snapshot base_;
-    std::vector<Snapshot> undo_;
-    std::vector<Snapshot> redo_;
+    // The bytes at `at` are `now` in the document on this side of the step
+    // and `then` on the other; `cursor` is the other side's cursor. Taking
+    // the step swaps the sides, so one step serves undo and redo alike.
+    struct Step {
+        std::size_t at = 0;
+        std::string then;
+        std::string now;
+        std::int32_t cursor = 0;
+    };
+
+    std::optional<Snapshot> Take(std::deque<Step> &from, std::deque<Step> &to);
+
+    std::string text_;
+    std::int32_t cursor_ = 0;
+    std::deque<Step> undo_;
+    std::deque<Step> redo_;
     bool typing_ = false;
 };
 

@@ -128,4 +128,49 @@ TEST(TextLayout, AnEditOfAnotherTextSplitsAfresh)
     ExpectSameLines(layout, other, "another text");
 }
 
+TEST(TextLayout, KnowsTheStartAndEndNoEditTouched)
+{
+    // Edits of "0123456789" one after another, after MarkUntouched(); the
+    // bytes at the start and at the end of the result that none of them
+    // changed.
+    struct Edit {
+        std::int32_t pos, removed;
+        const char *inserted;
+    };
+    const struct {
+        std::vector<Edit> edits;
+        std::size_t head, tail;
+    } cases[] = {
+        {{}, SIZE_MAX, SIZE_MAX},
+        {{{4, 0, "ab"}}, 4, 6},
+        {{{4, 2, ""}}, 4, 4},
+        {{{4, 1, "x"}, {7, 1, "y"}}, 4, 2},
+        {{{7, 1, "y"}, {2, 3, ""}}, 2, 2},
+        {{{0, 0, "z"}}, 0, 10},
+        {{{10, 0, "z"}}, 10, 0},
+        {{{3, 0, "abc"}, {4, 1, ""}}, 3, 7},
+    };
+    for (const auto &c : cases) {
+        std::string text = "0123456789";
+        codewren_edit::TextLayout layout(text);
+        layout.MarkUntouched();
+        for (const Edit &e : c.edits) {
+            text.replace(static_cast<std::size_t>(e.pos), static_cast<std::size_t>(e.removed), e.inserted);
+            layout.Replace(text, e.pos, e.removed, static_cast<std::int32_t>(std::string(e.inserted).size()));
+        }
+        EXPECT_EQ(layout.UntouchedSince().head, c.head) << text;
+        EXPECT_EQ(layout.UntouchedSince().tail, c.tail) << text;
+    }
+    // Splitting afresh, or an edit that does not fit, leaves nothing known.
+    codewren_edit::TextLayout layout("0123456789");
+    layout.MarkUntouched();
+    layout.Reset("0123456789");
+    EXPECT_EQ(layout.UntouchedSince().head, 0u);
+    EXPECT_EQ(layout.UntouchedSince().tail, 0u);
+    layout.MarkUntouched();
+    layout.Replace("01", 5, 0, 1);
+    EXPECT_EQ(layout.UntouchedSince().head, 0u);
+    EXPECT_EQ(layout.UntouchedSince().tail, 0u);
+}
+
 } // namespace
