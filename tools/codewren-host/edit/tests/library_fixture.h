@@ -15,8 +15,7 @@ namespace codewren_edit_test
 
 inline std::string LibraryPath()
 {
-    const char *env = std::getenv("CODEWREN_LIBRARY");
-    return env != nullptr && *env != '\0' ? env : CODEWREN_LIBRARY_FILE;
+    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
 }
 
 // A started library and an editor holding `text`, the cursor at its end.
