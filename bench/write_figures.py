@@ -94,8 +94,9 @@ def build(labels, results, lib, host, bench, env):
         out.append("")
         out.append(
             f"`CODEWREN_TEST` traces one line and gives a text: {n(test)} library instructions. "
-            f"`CODEWREN_VERSION` only gives a text: {n(version)}. One trace line (formatting it and "
-            f"handing it to the host) is the difference, {n(test - version)} instructions."
+            f"`CODEWREN_VERSION` only gives a text: {n(version)}. The difference, {n(test - version)} "
+            f"instructions, is one trace line (formatting it and handing it to the host) and "
+            f"`DispatchAPI` finding entry 25 rather than entry 2 in its scan of the table."
         )
         out.append("")
 

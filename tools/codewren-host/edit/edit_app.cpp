@@ -209,7 +209,7 @@ class App
 {
   public:
     App(const EditOptions &options, hostsim::Host &host, std::int32_t window, std::string saved)
-        : options_(options), host_(host), cycle_(host, options.cycle)
+        : host_(host), cycle_(host, options.cycle)
     {
         docs_.push_back(std::make_unique<Doc>(window, options.file, host.EditorOf(window).text, saved));
         front_ = docs_.front().get();
@@ -283,7 +283,6 @@ class App
     void ToggleHelp();
     void RefreshStatus();
 
-    const EditOptions &options_;
     hostsim::Host &host_;
     codewren_edit::Cycle cycle_;
     std::vector<std::unique_ptr<Doc>> docs_; // in the order opened
