@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cases.h"
+#include "keeper.h"
 
 namespace
 {
@@ -20,19 +21,8 @@ namespace
 using proof::Case;
 using proof::Host;
 
-std::string LibraryFile()
-{
-    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
-}
-
-// Keeps the library mapped, so that a fresh host per set-up loads it cheaply.
-Host &Keeper()
-{
-    static Host keeper;
-    if (!keeper.Loaded())
-        keeper.Load(LibraryFile());
-    return keeper;
-}
+using bench::Keeper;
+using bench::LibraryFile;
 
 std::unique_ptr<Host> Fresh(const Case &c)
 {

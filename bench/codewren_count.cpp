@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "keeper.h"
 
 namespace
 {
@@ -43,20 +44,8 @@ using proof::Host;
 using proof::HostValue;
 namespace abi = hostsim::abi;
 
-std::string LibraryFile()
-{
-    return hostsim::LibraryPath(CODEWREN_LIBRARY_FILE);
-}
-
-// Keeps the library mapped between hosts, so that its symbols stay bound and
-// every measurement after the first finds it warm.
-Host &Keeper()
-{
-    static Host keeper;
-    if (!keeper.Loaded())
-        keeper.Load(LibraryFile());
-    return keeper;
-}
+using bench::Keeper;
+using bench::LibraryFile;
 
 std::unique_ptr<Host> NewHost()
 {
