@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 root=$(project_root)
 cd "$root"
 
-ensure_packages "${BASE_PACKAGES[@]}" "${COVERAGE_PACKAGES[@]}"
+ensure_packages "${BASE_PACKAGES[@]}"
 
 jobs=$(nproc)
 cmake --preset debug >/dev/null
