@@ -1,5 +1,6 @@
-# Coverage instrumentation of the library alone (the target codewren): the
-# tests, the simulated host and the tools are not measured.
+# Coverage instrumentation of the library alone (codewren_instrument in
+# src/CMakeLists.txt): the tests, the simulated host and the tools are not
+# measured.
 #   CODEWREN_COVERAGE: gcc's --coverage, read by gcovr (coverage preset);
 #   CODEWREN_SOURCE_COVERAGE: clang's source-based coverage, read by llvm-cov
 #     (coverage-clang and fuzz-reach presets). Each process that loads the
@@ -11,14 +12,12 @@ if(CODEWREN_COVERAGE)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     message(FATAL_ERROR "CODEWREN_COVERAGE needs gcc (use the coverage preset)")
   endif()
-  target_compile_options(codewren PRIVATE --coverage)
-  target_link_options(codewren PRIVATE --coverage)
+  codewren_instrument(COMPILE --coverage LINK --coverage)
 endif()
 
 if(CODEWREN_SOURCE_COVERAGE)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "CODEWREN_SOURCE_COVERAGE needs clang (use the coverage-clang or fuzz-reach preset)")
   endif()
-  target_compile_options(codewren PRIVATE -fprofile-instr-generate -fcoverage-mapping)
-  target_link_options(codewren PRIVATE -fprofile-instr-generate)
+  codewren_instrument(COMPILE -fprofile-instr-generate -fcoverage-mapping LINK -fprofile-instr-generate)
 endif()

@@ -5,19 +5,30 @@
 #   every other function: at most one 4096-byte buffer (a returned selection)
 #     plus 1 KiB: 5120 bytes.
 # A frame the compiler cannot bound ("dynamic" without "bounded") fails too.
-# Arguments: -DOBJECTS=<object dir of the library> -DSOURCES=<src dir>.
+# Arguments: -DOBJECTS=<the library's object dirs, separated by |, the
+#   common objects' first>
+#   -DSOURCES=<src dir>.
 set(CONTEXT_BOUND 9216)
 set(DEFAULT_BOUND 5120)
 
+string(REPLACE "|" ";" objectDirs "${OBJECTS}")
 file(GLOB_RECURSE sources RELATIVE ${SOURCES} ${SOURCES}/*.cpp)
 set(failures "")
 set(largest "")
 set(largest_bytes 0)
 set(functions 0)
 foreach(source IN LISTS sources)
-  set(su ${OBJECTS}/${source}.su)
-  if(NOT EXISTS ${su})
-    list(APPEND failures "no stack report for ${source} (built without -fstack-usage?)")
+  # The first folder that compiles the file holds its report (a later one
+  # may keep a report from before the file moved).
+  set(su "")
+  foreach(dir IN LISTS objectDirs)
+    if(EXISTS ${dir}/${source}.su)
+      set(su ${dir}/${source}.su)
+      break()
+    endif()
+  endforeach()
+  if(NOT su)
+    list(APPEND failures "no stack report for ${source} (not in src/CMakeLists.txt, or built without -fstack-usage?)")
     continue()
   endif()
   file(STRINGS ${su} lines)
