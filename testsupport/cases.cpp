@@ -1,5 +1,65 @@
 // The rows of the proof table, written from each function's documented host
 // routine order and guarded region.
+//
+// How a row's plan reads
+// ----------------------
+// A row's `plan` is the main path of its call: every host routine the call
+// makes, in order, one token each, separated by spaces (ParsePlan below):
+//
+//   TAG:Routine      TAG:Routine/S
+//
+// Routine is the kit's name exactly as the host's routine table spells it
+// ("_EdGetPos", "_RetInt", "OutputDebugStringA"); a trace line and the
+// result routine are host calls too, so they are listed. S is the library
+// state (0 shut down, 1 ready, 2 a suggestion shown) that CODEWREN_STATUS must
+// report after that routine raised. TAG says what a failure raised by that
+// routine must do (Expected below):
+//   U  not guarded: the failure leaves the call, DispatchAPI answers 1, and
+//      the results are only those given before it, with no trace line after.
+//   R  inside the resolver's guard: the resolver traces "Active window is not
+//      an editor (exception)" and the function takes its no-editor path: it
+//      traces `guard.noEditorLine` (when set) and gives `guard.noEditor`.
+//   G  inside the function's own guard: it traces `guard.errorLine` (when
+//      set) and gives the one result `guard.failure`; then each call of
+//      `guard.afterGuarded` gives its value and the document in front stays
+//      as the failure left it. A guard that ends with giving the result tags
+//      the return routine G too: a failure raised in giving it is caught, and
+//      the failure value follows as the call's one result.
+//   any other letter (a, b, ..., h, H): the row's own `outcomes[letter]`, for
+//      a call whose failures end in more ways than these (CODEWREN_DIAGNOSE's
+//      partial texts, the withdraw inside CODEWREN_CLOSEWIN). A letter in
+//      `outcomes` wins over U, R and G.
+//
+// The fault-injection test (tests/proof/) reads the plan twice. The clean call
+// must make exactly the planned routines, give `success`, and trace `traced`
+// where the row pins it. Then the call runs once per token with that host
+// call raising: the DispatchAPI answer, the results and the whole trace (the
+// clean run's lines before that call, then the tag's lines) must be the
+// tag's; on every run each parameter lock is given back once (but one whose
+// unlock raised), library code takes no heap, the state is consistent, and
+// the library still answers. A token whose call goes to the system itself
+// (OutputDebugStringA and GetAsyncKeyState on Windows) cannot raise and is
+// skipped. An empty plan (STARTUP) makes no host call. The benchmarks
+// (bench/) run a row's set-up and arguments and check `success`; they do not
+// read the plan.
+//
+// Read aloud: the row
+//   {"CODEWREN_GETROW", "editor in front", Front, {}, I(3), getRow, rowG, {}, rowTraced}
+// with the plan
+//   U:_WOnTop R:_EdGetPos R:_EdGetLineNum R:OutputDebugStringA
+//   G:_EdGetPos G:_EdGetLineNum G:OutputDebugStringA G:_RetInt
+// says: with the small program in front and its cursor on line 3, the call
+// asks the host for the window on top; the resolver asks that editor for the
+// position and the line number and traces "Valid editor window found: 1";
+// the function asks for both again, traces "GetCursorRow: Line 3 at position
+// 49" and gives 3: eight host calls, exactly these. When _WOnTop raises, the
+// call ends with DispatchAPI's 1 and no result. When one of the resolver's
+// three raises, the lines are the resolver's exception line and
+// "GetCursorRow: No active editor window", and the result is -1. When one of
+// the last four raises, _RetInt included, the line is "GetCursorRow:
+// Exception occurred" and the result is -1. A suffix such as
+// "h:_EdGetPos/2" (CODEWREN_CLOSEWIN with a suggestion shown) adds: after
+// that failure, the library is still in state 2.
 #include "cases.h"
 
 #include "status_text.h"

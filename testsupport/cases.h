@@ -48,17 +48,9 @@ struct Guard {
     std::vector<std::pair<std::string, HostValue>> afterGuarded;
 };
 
-// One row. `plan` lists the host routines of the main path in order, one
-// token each, "TAG:Routine" or "TAG:Routine/S", the routine named exactly as
-// the host's routine table spells it ("U:_EdGetPos", "G:OutputDebugStringA")
-// and S the library state the call must leave when that routine raises. Tags:
-//   U  not guarded: the failure leaves the routine (DispatchAPI answers 1) and
-//      no result follows it;
-//   R  inside the resolver's guard: the resolver gives up with its exception
-//      line and the function takes its no-editor path (`guard.noEditor`,
-//      `guard.noEditorLine`);
-//   G  inside the function's guard: its failure value and error line;
-//   any other letter: an outcome of the row's own, from `outcomes`.
+// One row. `plan` lists the host routines of the main path in order, each
+// tagged with what a failure raised there must do; the plan language is
+// described at the top of cases.cpp, beside the rows.
 struct Case {
     std::string function;
     std::string variant;
