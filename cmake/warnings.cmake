@@ -3,7 +3,7 @@
 # whichever CMakeLists.txt adds it. Code built from outside the tree (the
 # GoogleTest sources of the fallback) keeps its own flags. The errors are the
 # targets' COMPILE_WARNING_AS_ERROR property, so a build with a compiler that
-# warns anew can still be made with `cmake --compile-no-warning-error`.
+# warns anew can still be made with `cmake --compile-no-warning-as-error`.
 #   codewren_warnings_on_own_targets(): called once, after every folder is added.
 set(CODEWREN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 # GCC 12 warns falsely about std::string concatenation when optimizing
