@@ -170,6 +170,11 @@ std::vector<Case> Build()
         Fresh(h);
         h.EditorOf(h.OpenEditor(lines)).cursor = 5000;
     };
+    // A new file with 5000 characters selected: more than a read returns.
+    auto longSelection = [lines](Host &h) {
+        Fresh(h);
+        h.EditorOf(h.OpenEditor(lines)).Select(0, 5000);
+    };
 
     const std::string pos = std::to_string(kCursor);
     const std::string col = std::to_string(kCursor - kLine3 + 1);
@@ -267,6 +272,8 @@ std::vector<Case> Build()
     const std::string getSaved = kResolve + "G:_EdGetEnv G:_EdGetStr G:OutputDebugStringA G:_RetChar";
     const std::string getNew = copy + "G:_EdGetStr G:_EdSelect G:OutputDebugStringA G:_RetChar";
     const std::string getNewNone = copy + "G:OutputDebugStringA G:_RetChar";
+    const std::string getNewLong = copy + "G:_EdSelect G:OutputDebugStringA G:_RetChar";
+    const std::string getBack = copy + "G:_EdSetPos G:OutputDebugStringA G:_RetChar";
     const std::string replace = kResolve +
                                 "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
                                 "G:OutputDebugStringA ";
@@ -394,6 +401,9 @@ std::vector<Case> Build()
     add({"CODEWREN_HASSELECTION", "new file, no selection", Front, {}, F(), hasNewNone, hasG});
     add({"CODEWREN_HASSELECTION", "new file, selection read backwards", Backwards, {}, T(), hasBack, hasG});
     add({"CODEWREN_REPLACESEL", "new file, no selection", Front, lnTotal, T(), replaceNewNone, replaceG});
+    // No text to give, and the probe's range put back all the same.
+    add({"CODEWREN_GETSELECTED", "new file, selection over 4095 characters", longSelection, {}, C(""), getNewLong, getG});
+    add({"CODEWREN_GETSELECTED", "new file, selection read backwards", Backwards, {}, C(""), getBack, getG});
     // clang-format on
     return rows;
 }
