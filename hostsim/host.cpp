@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "document_file.h"
 #include "platform.h"
 
 namespace hostsim
@@ -451,16 +451,16 @@ std::int32_t Host::OpenPlainWindow(const std::string &title)
     return h;
 }
 
-std::int32_t Host::OpenFile(const std::string &path)
+std::int32_t Host::OpenFile(const std::string &path, std::string *why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string content;
+    std::string error;
+    if (!ReadDocumentFile(path, &content, &error)) {
+        if (why != nullptr)
+            *why = error;
         return 0;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return 0;
-    return OpenEditor(content.str(), true, path);
+    }
+    return OpenEditor(content, true, path);
 }
 
 void Host::BringToFront(std::int32_t handle)
