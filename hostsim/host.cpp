@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -838,9 +839,13 @@ int VirtualKey(const std::string &name)
         return 13;
     if (n == "ESC" || n == "ESCAPE")
         return 27;
-    if (!n.empty() && std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::stoi(n);
-    return -1;
+    // A number too large for an int is no key either.
+    int key = -1;
+    const char *last = n.data() + n.size();
+    if (const auto [end, ec] = std::from_chars(n.data(), last, key);
+        n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) || ec != std::errc() || end != last)
+        return -1;
+    return key;
 }
 
 } // namespace hostsim

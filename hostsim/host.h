@@ -346,7 +346,7 @@ class Host
 bool LibraryCodeRunning();
 
 // Host-language rendering of a virtual key name ("TAB", "ENTER", "ESC") or
-// number; -1 for a name it does not know.
+// number; -1 for a name it does not know or a number an int cannot hold.
 int VirtualKey(const std::string &name);
 
 } // namespace hostsim
