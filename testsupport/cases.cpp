@@ -144,6 +144,13 @@ void Backwards(Host &h)
     h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelStart, 3, 1);
 }
 
+// The host answers a start for the cursor's line that lies past the cursor.
+void LineStartPast(Host &h)
+{
+    Front(h);
+    h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, kCursor + 1, 1, 1);
+}
+
 std::string FileToOpen()
 {
     const std::filesystem::path p = std::filesystem::temp_directory_path() / "codewren_proof_open.prg";
@@ -231,6 +238,8 @@ std::vector<Case> Build()
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetInt";
     const std::string cursorInfo =
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetChar";
+    const std::string cursorInfoRefused =
+        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_RetChar";
     const std::string context =
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetStr G:OutputDebugStringA G:_RetChar";
     const std::string setWindow = "U:_SetHandSize U:_HLock U:_HandToPtr U:_EdOpenFile U:_HUnLock "
@@ -355,6 +364,9 @@ std::vector<Case> Build()
     add({"CODEWREN_GETCOL", "editor in front", Front, {}, column, getCol, colG, {}, colTraced});
     add({"CODEWREN_CURSORINFO", "editor in front", Front, {}, C(info), cursorInfo, infoG, {}, infoTraced});
     add({"CODEWREN_CONTEXT", "two lines back", Front, {2}, C(twoBack), context, contextG});
+    // A line start past the cursor is refused as an invalid one.
+    add({"CODEWREN_GETCOL", "line start past the cursor", LineStartPast, {}, I(-1), getCol, colG, {}, std::vector<std::string>{resolved[0], "GetCursorCol: Invalid line start position"}});
+    add({"CODEWREN_CURSORINFO", "line start past the cursor", LineStartPast, {}, C("ERROR: Invalid line start"), cursorInfoRefused, infoG, {}, resolved});
 
     // Window binding.
     add({"CODEWREN_SETWINDOW", "file on disk", Init, {openFile}, T(), setWindow});
