@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "document_file.h"
 #include "platform.h"
 
 namespace hostsim
@@ -451,16 +452,16 @@ std::int32_t Host::OpenPlainWindow(const std::string &title)
     return h;
 }
 
-std::int32_t Host::OpenFile(const std::string &path)
+std::int32_t Host::OpenFile(const std::string &path, std::string *why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string content;
+    std::string error;
+    if (!ReadDocumentFile(path, &content, &error)) {
+        if (why != nullptr)
+            *why = error;
         return 0;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return 0;
-    return OpenEditor(content.str(), true, path);
+    }
+    return OpenEditor(content, true, path);
 }
 
 void Host::BringToFront(std::int32_t handle)
@@ -838,9 +839,13 @@ int VirtualKey(const std::string &name)
         return 13;
     if (n == "ESC" || n == "ESCAPE")
         return 27;
-    if (!n.empty() && std::all_of(n.begin(), n.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::stoi(n);
-    return -1;
+    // A number too large for an int is no key either.
+    int key = -1;
+    const char *last = n.data() + n.size();
+    if (const auto [end, ec] = std::from_chars(n.data(), last, key);
+        n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) || ec != std::errc() || end != last)
+        return -1;
+    return key;
 }
 
 } // namespace hostsim

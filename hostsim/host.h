@@ -185,8 +185,11 @@ class Host
     // Windows, front to back.
     std::int32_t OpenEditor(const std::string &text, bool savedFile = false, const std::string &path = "");
     std::int32_t OpenPlainWindow(const std::string &title);
-    // Reads a file from disk into a new saved-file editor in front; 0 when it cannot.
-    std::int32_t OpenFile(const std::string &path);
+    // Reads a regular file from disk into a new saved-file editor in front
+    // (ReadDocumentFile); 0 when it cannot, with the reason in `why`. A
+    // folder, a FIFO, a device or a file too large for 32-bit positions is
+    // answered as a missing file is, without blocking.
+    std::int32_t OpenFile(const std::string &path, std::string *why = nullptr);
     void BringToFront(std::int32_t handle);
     void CloseWindow(std::int32_t handle);
     std::int32_t Front() const;
@@ -343,7 +346,7 @@ class Host
 bool LibraryCodeRunning();
 
 // Host-language rendering of a virtual key name ("TAB", "ENTER", "ESC") or
-// number; -1 for a name it does not know.
+// number; -1 for a name it does not know or a number an int cannot hold.
 int VirtualKey(const std::string &name);
 
 } // namespace hostsim

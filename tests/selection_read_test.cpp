@@ -179,7 +179,8 @@ const ReadCase kCases[] = {
      C(kText.substr(25, 3)),
      {kGetNew, Retrieved(3)},
      kSame},
-    // The forced start lies past the cursor: put back there, nothing selected.
+    // The forced start lies past the cursor: put back there, nothing selected,
+    // by both functions.
     {"new, probe moves backwards",
      Path::New,
      kText,
@@ -191,7 +192,7 @@ const ReadCase kCases[] = {
      {28, 28, 28},
      C(""),
      {kGetNew, kNone},
-     kSame},
+     {28, 28, 28}},
     {"new, 4095 chars",
      Path::New,
      kLong,
@@ -204,7 +205,8 @@ const ReadCase kCases[] = {
      C(kLong.substr(100, 4095)),
      {kGetNew, Retrieved(4095)},
      kSame},
-    // Too long to return: the cursor stays where the copy put it.
+    // Too long to return: selected again all the same, so the next key
+    // typed replaces it.
     {"new, 4096 chars",
      Path::New,
      kLong,
@@ -216,7 +218,7 @@ const ReadCase kCases[] = {
      kSame,
      C(""),
      {kGetNew, kNone},
-     {4196, 100, 4196}},
+     kSame},
     {"new, widest forward probe",
      Path::New,
      kText,
@@ -228,7 +230,7 @@ const ReadCase kCases[] = {
      {0, 0, 40},
      C(""),
      {kGetNew, kNone},
-     kSame},
+     {0, 0, 40}},
     {"new, widest backward probe",
      Path::New,
      kText,
@@ -240,7 +242,7 @@ const ReadCase kCases[] = {
      {40, 40, 40},
      C(""),
      {kGetNew, kNone},
-     kSame},
+     {40, 40, 40}},
     {"new, NUL in the text",
      Path::New,
      kWithNul,

@@ -204,6 +204,13 @@ void Backwards(Host &h)
     h.ForceAnswer(abi::kEdPos, abi::kOpGetPos, kSelStart, 3, 1);
 }
 
+// The host answers a start for the cursor's line that lies past the cursor.
+void LineStartPast(Host &h)
+{
+    Front(h);
+    h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, kCursor + 1, 1, 1);
+}
+
 std::string FileToOpen()
 {
     const std::filesystem::path p = std::filesystem::temp_directory_path() / "codewren_proof_open.prg";
@@ -229,6 +236,11 @@ std::vector<Case> Build()
     auto longLines = [lines](Host &h) {
         Fresh(h);
         h.EditorOf(h.OpenEditor(lines)).cursor = 5000;
+    };
+    // A new file with 5000 characters selected: more than a read returns.
+    auto longSelection = [lines](Host &h) {
+        Fresh(h);
+        h.EditorOf(h.OpenEditor(lines)).Select(0, 5000);
     };
 
     const std::string pos = std::to_string(kCursor);
@@ -286,6 +298,8 @@ std::vector<Case> Build()
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetInt";
     const std::string cursorInfo =
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetChar";
+    const std::string cursorInfoRefused =
+        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_RetChar";
     const std::string context =
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetStr G:OutputDebugStringA G:_RetChar";
     const std::string setWindow = "U:_SetHandSize U:_HLock U:_HandToPtr U:_EdOpenFile U:_HUnLock "
@@ -327,6 +341,8 @@ std::vector<Case> Build()
     const std::string getSaved = kResolve + "G:_EdGetEnv G:_EdGetStr G:OutputDebugStringA G:_RetChar";
     const std::string getNew = copy + "G:_EdGetStr G:_EdSelect G:OutputDebugStringA G:_RetChar";
     const std::string getNewNone = copy + "G:OutputDebugStringA G:_RetChar";
+    const std::string getNewLong = copy + "G:_EdSelect G:OutputDebugStringA G:_RetChar";
+    const std::string getBack = copy + "G:_EdSetPos G:OutputDebugStringA G:_RetChar";
     const std::string replace = kResolve +
                                 "U:_SetHandSize U:_HLock U:_HandToPtr G:_EdGetEnv G:OutputDebugStringA "
                                 "G:OutputDebugStringA ";
@@ -408,6 +424,9 @@ std::vector<Case> Build()
     add({"CODEWREN_GETCOL", "editor in front", Front, {}, column, getCol, colG, {}, colTraced});
     add({"CODEWREN_CURSORINFO", "editor in front", Front, {}, C(info), cursorInfo, infoG, {}, infoTraced});
     add({"CODEWREN_CONTEXT", "two lines back", Front, {2}, C(twoBack), context, contextG});
+    // A line start past the cursor is refused as an invalid one.
+    add({"CODEWREN_GETCOL", "line start past the cursor", LineStartPast, {}, I(-1), getCol, colG, {}, std::vector<std::string>{resolved[0], "GetCursorCol: Invalid line start position"}});
+    add({"CODEWREN_CURSORINFO", "line start past the cursor", LineStartPast, {}, C("ERROR: Invalid line start"), cursorInfoRefused, infoG, {}, resolved});
 
     // Window binding.
     add({"CODEWREN_SETWINDOW", "file on disk", Init, {openFile}, T(), setWindow});
@@ -454,6 +473,9 @@ std::vector<Case> Build()
     add({"CODEWREN_HASSELECTION", "new file, no selection", Front, {}, F(), hasNewNone, hasG});
     add({"CODEWREN_HASSELECTION", "new file, selection read backwards", Backwards, {}, T(), hasBack, hasG});
     add({"CODEWREN_REPLACESEL", "new file, no selection", Front, lnTotal, T(), replaceNewNone, replaceG});
+    // No text to give, and the probe's range put back all the same.
+    add({"CODEWREN_GETSELECTED", "new file, selection over 4095 characters", longSelection, {}, C(""), getNewLong, getG});
+    add({"CODEWREN_GETSELECTED", "new file, selection read backwards", Backwards, {}, C(""), getBack, getG});
     // clang-format on
     return rows;
 }

@@ -23,7 +23,10 @@ const char *ReadContext(WHANDLE handle, int32_t lines, char *read, char *clean)
     const EDPOS position = _EdGetPos(handle);
     const EDLINE currentLine = _EdGetLineNum(handle, position);
     const int64_t startLine64 = currentLine > lines ? static_cast<int64_t>(currentLine) - lines + 1 : 1;
-    const EDLINE startLine = static_cast<EDLINE>(startLine64); // within [1, currentLine]
+    // At least 1, and no later than the cursor's line whenever that line is
+    // 1 or more; the host's line answer is not tested again here (the
+    // resolver tested it a moment before).
+    const EDLINE startLine = static_cast<EDLINE>(startLine64);
     const EDPOS start = _EdGetLinePos(handle, startLine);
     // A span the host's 32-bit positions cannot express is treated as no text.
     const int64_t span = static_cast<int64_t>(position) - start;
@@ -38,13 +41,13 @@ const char *ReadContext(WHANDLE handle, int32_t lines, char *read, char *clean)
     return clean;
 }
 
-} // namespace
+constexpr Guard kGuard = {.gives = GIVES_TEXT, .params = 1, .window = EDITOR_IN_FRONT};
 
-constexpr Guard kContextGuard = {.gives = GIVES_TEXT, .params = 1, .window = EDITOR_IN_FRONT};
+} // namespace
 
 CODEWREN_ROUTINE(CodewrenContext)
 {
-    const WHANDLE handle = AdmitWindow(params, kContextGuard);
+    const WHANDLE handle = AdmitWindow(params, kGuard);
     if (handle == 0)
         return;
     const int32_t lines = IntParam(params, 0);

@@ -20,6 +20,10 @@ CursorStep ReadCursor(WHANDLE handle, CursorDepth depth, CursorFacts *facts)
         return CURSOR_BAD_LINE_START;
     if (depth == THROUGH_LINE_START)
         return CURSOR_OK;
+    // A line that starts after the cursor holds no column for it: refused as
+    // an invalid line start rather than answered as a column of 0 or below.
+    if (facts->lineStart > facts->position)
+        return CURSOR_BAD_LINE_START;
     // Only a cursor at the last position a 32-bit host can name, on a line
     // starting at 0, has a column past the integer range.
     const int64_t column = static_cast<int64_t>(facts->position) - facts->lineStart + 1;

@@ -21,7 +21,7 @@ enum CursorStep {
     CURSOR_OK,
     CURSOR_BAD_POSITION,   // a position below 0
     CURSOR_BAD_LINE,       // a line below 1
-    CURSOR_BAD_LINE_START, // a line start below 0
+    CURSOR_BAD_LINE_START, // a line start below 0, or past the cursor when a column is read
     CURSOR_BAD_COLUMN,     // a column past the 32-bit range
 };
 

@@ -57,6 +57,8 @@ void DiagnoseEditor(WHANDLE handle, char *text)
     if (_EdGetEnv(handle, &env) == 0)
         Append(text, "\nEditor Env: Length=%d, Modified=%s OK", env.length, env.dirty != 0 ? "YES" : "NO");
     else
+        // "ADVERTENCIA" (a warning) is the fixed text hosts already read and
+        // match: part of the contract, kept byte for byte.
         Append(text, "\nEditor Env: Cannot get (but this is OK) ADVERTENCIA");
 
     Append(text, "\n\n CONCLUSION: %s", position >= 0 ? "THIS IS AN EDITOR! OK" : "NOT AN EDITOR ERROR");

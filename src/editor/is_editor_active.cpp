@@ -36,6 +36,8 @@ bool AnswersLikeAnEditor(WHANDLE handle)
     }
     // The byte is shown as a signed char shows it: 128 and above are negative.
     const int8_t character = static_cast<int8_t>(static_cast<uint8_t>(_EdGetChar(handle, cursor.position)));
+    // "CONFIRMED EDITOR", upper case in a mixed-case line, is the fixed text
+    // hosts already read and match: part of the contract, kept byte for byte.
     LogFormat("IsEditorActive: CONFIRMED EDITOR - Handle: %d, Pos: %d, Line: %d, Char: %d", handle,
               cursor.position, cursor.line, character);
     return true;

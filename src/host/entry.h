@@ -15,11 +15,11 @@ template <typename... Words> HostWord CallHost(int32_t routine, Words... words)
     const HostWord args[] = {static_cast<HostWord>(words)...};
     HostEntry host = CurrentHostEntry();
     if (host == nullptr)
-        throw HostFailure{routine};
+        throw HostFailure{};
     int32_t raised = 0;
     const HostWord answer = host(routine, args, static_cast<int32_t>(sizeof...(Words)), &raised);
     if (raised != 0)
-        throw HostFailure{routine};
+        throw HostFailure{};
     return answer;
 }
 

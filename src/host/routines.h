@@ -15,8 +15,9 @@ typedef int32_t EDPOS;
 typedef int32_t EDLINE;
 typedef uint32_t MHANDLE;
 
+// Carries nothing: every handler answers a failure the same way, whichever
+// routine raised it.
 struct HostFailure {
-    int32_t routine;
 };
 
 // Memory handles of parameters.

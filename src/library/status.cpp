@@ -17,7 +17,7 @@ CODEWREN_ROUTINE(CodewrenVersion)
 CODEWREN_ROUTINE(CodewrenIsActive)
 {
     (void)params;
-    _RetLogical(LibraryState.initialized != 0 && LibraryState.state != 0);
+    _RetLogical(LibraryState.initialized != 0 && LibraryState.state != STATE_SHUT_DOWN);
 }
 
 CODEWREN_ROUTINE(CodewrenTest)

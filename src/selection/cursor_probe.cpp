@@ -9,3 +9,11 @@ CursorProbe ProbeCursor(WHANDLE handle)
     probe.afterCopy = _EdGetPos(handle);
     return probe;
 }
+
+void RestoreAfterProbe(WHANDLE handle, const CursorProbe &probe)
+{
+    if (probe.afterCopy > probe.originalPos)
+        _EdSelect(handle, probe.originalPos, probe.afterCopy);
+    else if (probe.afterCopy != probe.originalPos)
+        _EdSetPos(handle, probe.originalPos);
+}

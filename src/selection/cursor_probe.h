@@ -15,4 +15,10 @@ struct CursorProbe {
 // cursor is left where the copy put it; each caller decides what to restore.
 CursorProbe ProbeCursor(WHANDLE handle);
 
+// Undoes what the copy did to the cursor, so that a probe never costs the
+// user the selection: a forward move selects the range again (the cursor back
+// at its start), a backward move puts the cursor back where it stood, and no
+// move leaves everything as it is.
+void RestoreAfterProbe(WHANDLE handle, const CursorProbe &probe);
+
 #endif

@@ -54,12 +54,15 @@ void ReturnSavedFileSelection(WHANDLE handle, const EDENV &env)
 }
 
 // The range the copy moved the cursor over, selected again once it is read.
+// A range with no text to give (too long, or read backwards) is put back as
+// the probe found it all the same: the user's selection is never lost.
 void ReturnNewFileSelection(WHANDLE handle)
 {
     LogMessage("GetSelectedText: NEW FILE - Using copy detection");
     const CursorProbe probe = ProbeCursor(handle);
     const int64_t length = SpanLength(probe.originalPos, probe.afterCopy);
     if (!FitsSelectionLimit(length)) {
+        RestoreAfterProbe(handle, probe);
         LogMessage("GetSelectedText: No selection found");
         _RetChar("");
         return;

@@ -29,14 +29,8 @@ bool NewFileHasSelection(WHANDLE handle)
     LogMessage("HasSelection: NEW FILE - Using alternative detection");
     const CursorProbe probe = ProbeCursor(handle);
     const bool result = probe.afterCopy != probe.originalPos;
-    if (probe.afterCopy > probe.originalPos) {
-        // The copy left the cursor at the selection's end; selecting the range
-        // again puts the cursor back at its start and keeps the selection, so
-        // asking does not destroy what a following read would return.
-        _EdSelect(handle, probe.originalPos, probe.afterCopy);
-    } else if (result) {
-        _EdSetPos(handle, probe.originalPos);
-    }
+    // Asking keeps the selection, so a following read still returns it.
+    RestoreAfterProbe(handle, probe);
     LogFormat("HasSelection: NEW FILE - originalPos=%d, afterCopy=%d, result=%s", probe.originalPos,
               probe.afterCopy, YesNo(result));
     return result;

@@ -168,9 +168,10 @@ void Runner::Do(const Command &, const cmd::Echo &a)
 
 void Runner::Do(const Command &c, const cmd::Open &a)
 {
-    const std::int32_t h = host_.OpenFile(a.path);
+    std::string why;
+    const std::int32_t h = host_.OpenFile(a.path, &why);
     if (h == 0)
-        Error(c, "cannot open file " + a.path);
+        Error(c, "cannot open file " + a.path + ": " + why);
     Opened(a.alias, h, "opens " + a.path);
 }
 

@@ -1039,7 +1039,7 @@ int App::Run()
     // CODEWREN_EDIT_CALL_LOG.
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> callLog(nullptr, std::fclose);
     if (const char *path = std::getenv("CODEWREN_EDIT_CALL_LOG"); path != nullptr && *path != '\0') {
-        callLog.reset(std::fopen(path, "a"));
+        callLog.reset(std::fopen(path, "ae")); // close-on-exec: no provider inherits it
         if (callLog)
             cycle_.Calls().OnCall([log = callLog.get()](const char *name) {
                 std::fprintf(log, "%s\n", name);

@@ -139,6 +139,7 @@ ProviderRun::ProviderRun(const std::string &command, const std::string &input,
         // Child: only async-signal-safe calls from here to exec.
         setpgid(0, 0);
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL); // ignored by the editor for its saves, not the provider's
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);

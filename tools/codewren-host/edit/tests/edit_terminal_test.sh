@@ -292,6 +292,23 @@ provider_suggests() {
     expect_file "$seen" 'x = 1\ny = x'
 }
 
+provider_without_the_call_log() {
+    # The provider inherits no descriptor of the editor's call log: it
+    # counts its own descriptors that name the log and suggests the count.
+    local f=$work/inherit.prg log=$work/calls_inherited
+    printf 'x = 1\n' >"$f"
+    : >"$log"
+    before="export CODEWREN_EDIT_CALL_LOG=$(printf '%q' "$log")" start "$f" --provider \
+        "cat >/dev/null; n=0; for d in /proc/\$\$/fd/*; do case \$(readlink \"\$d\") in *calls_inherited) n=\$((n + 1)) ;; esac; done; echo \" + \$n\""
+    keys Down
+    type_text "y = x"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "Suggestion accepted"
+    save_and_quit
+    expect_file "$f" 'x = 1\ny = x + 0'
+}
+
 trace_pane() {
     local f=$work/trace.prg
     start "$f"
@@ -908,6 +925,7 @@ scenario "typing while a provider hangs" typing_while_provider_hangs
 scenario "provider past its time" provider_times_out
 scenario "provider that prints nothing" provider_prints_nothing
 scenario "provider that suggests" provider_suggests
+scenario "provider without the call log" provider_without_the_call_log
 scenario "trace pane" trace_pane
 scenario "editing keys" editing_keys
 scenario "local model example" local_model_example

@@ -162,6 +162,22 @@ TEST(ProviderRun, AlternativesSeparatedByNul)
     EXPECT_EQ(RunToEnd(blank), Outcome::Empty);
 }
 
+// The signals the editor ignores for itself (a provider that stops reading,
+// a save past the file size limit) are the provider's own again: a provider
+// writing past that limit ends as it would anywhere else.
+TEST(ProviderRun, SignalsIgnoredByTheEditorAreDefaultInTheProvider)
+{
+    ASSERT_TRUE(kIgnoreBrokenPipes);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ProviderRun run("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status", "", 5s, Now());
+    const Outcome outcome = RunToEnd(run);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_EQ(outcome, Outcome::Suggestion);
+    const unsigned long long ignored = std::stoull(run.Text(), nullptr, 16);
+    for (const int signal : {SIGPIPE, SIGXFSZ})
+        EXPECT_EQ(ignored & (1ULL << (signal - 1)), 0u) << "signal " << signal << " ignored: " << run.Text();
+}
+
 // The mode reaches the provider's environment, replacing one it inherits.
 TEST(ProviderRun, ModeInTheEnvironment)
 {
