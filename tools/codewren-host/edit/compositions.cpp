@@ -138,6 +138,24 @@ bool ReplaceSelection(Library &library, const std::string &text)
     return library.Logical("CODEWREN_REPLACESEL", {text});
 }
 
+void RealignLine(hostsim::Editor &editor, Library &library, TextLayout &layout, const std::string &indent)
+{
+    layout.Follow(editor.text);
+    const LineSpan line = layout.Lines()[layout.LineOf(editor.cursor)];
+    std::int32_t blanks = line.start;
+    while (blanks < line.end && (editor.text[static_cast<std::size_t>(blanks)] == ' ' ||
+                                 editor.text[static_cast<std::size_t>(blanks)] == '\t'))
+        ++blanks;
+    const std::int32_t fromEnd = line.end - editor.cursor;
+    if (blanks > line.start)
+        editor.Select(line.start, blanks);
+    else
+        editor.SetPos(line.start);
+    ReplaceSelection(library, indent);
+    layout.Follow(editor.text);
+    editor.SetPos(layout.Lines()[layout.LineOf(editor.cursor)].end - fromEnd);
+}
+
 std::vector<std::string> DiagnosisLines(Library &library)
 {
     std::vector<std::string> lines;

@@ -63,26 +63,9 @@ bool ReplaceSelection(Library &library, const std::string &text);
 
 // An accepted closer's line takes its opener's indentation: the line's
 // leading blanks are selected and replaced (CODEWREN_REPLACESEL), and the
-// cursor goes back to where it stood from the line's end. `lines` are the
-// editor text's lines before; `linesAfter` gives them after the replacement.
-template <typename LinesAfter>
-void RealignLine(hostsim::Editor &editor, Library &library, const std::vector<LineSpan> &lines,
-                 const std::string &indent, LinesAfter linesAfter)
-{
-    const LineSpan line = lines[LineIndexOf(lines, editor.cursor)];
-    std::int32_t blanks = line.start;
-    while (blanks < line.end && (editor.text[static_cast<std::size_t>(blanks)] == ' ' ||
-                                 editor.text[static_cast<std::size_t>(blanks)] == '\t'))
-        ++blanks;
-    const std::int32_t fromEnd = line.end - editor.cursor;
-    if (blanks > line.start)
-        editor.Select(line.start, blanks);
-    else
-        editor.SetPos(line.start);
-    ReplaceSelection(library, indent);
-    const std::vector<LineSpan> &after = linesAfter();
-    editor.SetPos(after[LineIndexOf(after, editor.cursor)].end - fromEnd);
-}
+// cursor goes back to where it stood from the line's end. `layout` follows
+// the editor's text.
+void RealignLine(hostsim::Editor &editor, Library &library, TextLayout &layout, const std::string &indent);
 
 // F3: the library's own account of the window in front, one line each,
 // marked with the call that gave it.

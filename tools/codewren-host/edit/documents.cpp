@@ -120,11 +120,11 @@ bool Documents::CloseFront()
     const std::string name = front_->name;
     if (front_->handle == bound_) {
         // The library withdraws a suggestion shown there and forgets the window.
-        ResplitAfter([this] { driver_.Calls().Logical("CODEWREN_CLOSEWIN"); });
+        driver_.Calls().Logical("CODEWREN_CLOSEWIN");
         driver_.On({DriverEvent::Kind::Refresh});
         bound_ = 0;
     } else if (ShownIn(driver_, front_->handle)) {
-        ResplitAfter([this] { driver_.On({DriverEvent::Kind::Withdraw}); });
+        driver_.On({DriverEvent::Kind::Withdraw});
     }
     if (docs_.size() == 1)
         return false;
@@ -143,29 +143,6 @@ bool Documents::CloseFront()
     switched_ = true;
     driver_.Say("Closed " + name + "; " + front_->name + " in front");
     return true;
-}
-
-// The library changes the text only by putting a suggestion in at the cursor,
-// selected, or by taking one out, the cursor where it was; the layout follows
-// from the length and the selection. An edit that does not fit the text makes
-// the layout split it afresh.
-void Documents::FollowLibrary(const TextBefore &before)
-{
-    hostsim::Editor &editor = FrontEditor();
-    TextLayout &layout = front_->layout;
-    const std::int32_t grown = editor.Length() - before.length;
-    if (editor.HasSelection() &&
-        (grown != 0 || editor.selStart != before.selStart || editor.selEnd != before.selEnd)) {
-        const std::int32_t inserted = editor.selEnd - editor.selStart;
-        if (inserted - grown >= 0)
-            layout.Replace(editor.text, editor.selStart, inserted - grown, inserted);
-        else
-            layout.Reset(editor.text);
-    } else if (grown < 0) {
-        layout.Replace(editor.text, editor.cursor, -grown, 0);
-    } else if (grown > 0) {
-        layout.Replace(editor.text, editor.cursor - grown, 0, grown);
-    }
 }
 
 } // namespace codewren_edit

@@ -29,21 +29,20 @@ struct Document {
     std::string path;
     std::string name;
     std::string saved;
-    TextLayout layout;
+    TextLayout layout; // follows the editor's text; read it through Documents::LayoutOf
     UndoHistory undo;
     SelectionEnds ends;
     int goalColumn = -1;
-    std::uint64_t recorded; // the layout's version when the history last saw the text
+    std::uint64_t recorded; // the text's version when the history last saw it
     // The history last saw the editor's own text, no suggestion in it: what
-    // the layout knows untouched since then need not be compared again.
+    // the text says unchanged since then need not be compared again.
     bool recordedPlain = true;
     std::uint64_t saves = 0;  // counted, so that a view knows to compare again
     std::uint64_t serial = 0; // which document this is, never reused in a session
-    Document(std::int32_t h, std::string p, const std::string &text, std::string savedText)
+    Document(std::int32_t h, std::string p, const hostsim::Text &text, std::string savedText)
         : handle(h), path(std::move(p)), name(BaseName(path)), saved(std::move(savedText)), layout(text),
-          undo({text, 0}), recorded(layout.Version())
+          undo({text.str(), 0}), recorded(text.Version())
     {
-        layout.MarkUntouched();
     }
 };
 
@@ -66,6 +65,16 @@ class Documents
     hostsim::Editor &EditorOf(const Document &doc)
     {
         return host_.EditorOf(doc.handle);
+    }
+    // The document's lines as its editor's text has them now.
+    TextLayout &LayoutOf(Document &doc)
+    {
+        doc.layout.Follow(EditorOf(doc).text);
+        return doc.layout;
+    }
+    TextLayout &FrontLayout()
+    {
+        return LayoutOf(*front_);
     }
     const std::vector<std::unique_ptr<Document>> &All() const
     {
@@ -95,38 +104,7 @@ class Documents
     // last one, which stays (the editor ends then).
     bool CloseFront();
 
-    // Library calls that may change the front window's text: the layout
-    // follows what they did, from the length and the selection.
-    template <typename Call> void FollowAfter(Call call)
-    {
-        Document *doc = front_;
-        const TextBefore before = Before();
-        call();
-        if (doc == front_)
-            FollowLibrary(before);
-    }
-    // A composition of several calls: the front layout is split afresh after it.
-    template <typename Call> void ResplitAfter(Call call)
-    {
-        call();
-        front_->layout.Reset(FrontEditor().text);
-    }
-
   private:
-    // The editor's text and selection before a change, to tell the layout
-    // what changed.
-    struct TextBefore {
-        std::int32_t length;
-        std::int32_t selStart;
-        std::int32_t selEnd;
-    };
-    TextBefore Before()
-    {
-        const hostsim::Editor &e = FrontEditor();
-        return {e.Length(), e.selStart, e.selEnd};
-    }
-    void FollowLibrary(const TextBefore &before);
-
     hostsim::Host &host_;
     SuggestionDriver &driver_;
     std::vector<std::unique_ptr<Document>> docs_; // in the order opened

@@ -58,7 +58,7 @@ class EditActions
     // What the driver's calls leave for the editor to do.
     void FollowUp(Clock::time_point now);
     // Tells the front window's history what the user has now; the text is
-    // looked at only when the layout says it changed. After a key, the key's
+    // looked at only when it says it changed, and only where. After a key, the key's
     // own kind; after the driver's own calls, a step of its own.
     void RecordKey()
     {
@@ -70,10 +70,6 @@ class EditActions
     hostsim::Editor &Ed()
     {
         return documents_.FrontEditor();
-    }
-    TextLayout &Layout()
-    {
-        return documents_.Front().layout;
     }
     bool ShownHere() const
     {
@@ -88,8 +84,6 @@ class EditActions
     {
         driver_.On({kind, now, std::move(typed)});
     }
-    void Type(const std::string &bytes);
-    void Remove(void (hostsim::Editor::*remove)());
     void Clipboard(bool cut, Clock::time_point now);
     void Realign(const std::string &indent);
     // Refuses a key while a suggestion is shown here; true when it did.

@@ -2,8 +2,9 @@
 // suggestion driver's descriptors until a key or an answer arrives or the
 // next deadline (the debounce's end, the provider's time limit, a held key's
 // release) falls due. Each key goes to the question the status line asks,
-// or through the key map to its action; then the driver runs on, the undo
-// history is told what changed, and the screen is drawn.
+// or through the key map to its action; then the driver runs on. The host's
+// text is the one model: the undo history, the line layout and the screen
+// each ask it what changed since they last looked, on every pass.
 #include "edit_app.h"
 
 #include <algorithm>
@@ -184,25 +185,16 @@ int EditLoop::Run()
                     Perform(binding, now);
                 }
                 actions_.FollowUp(now);
-                // Each key is its own step, unless it goes on typing.
+                // Each key is its own step, unless it goes on typing; the
+                // lines follow what it changed.
                 actions_.RecordKey();
+                documents_.FrontLayout();
             }
             if (prompts_.Done())
                 break;
-            // A rewrite shown or withdrawn here changes the text in a way
-            // the selection does not tell: the layout is split afresh.
-            const auto rewriting = [this] {
-                const ShownSuggestion *shown = driver_.Suggestion();
-                return shown != nullptr && shown->rewrite;
-            };
-            const bool wasRewriting = rewriting();
-            documents_.FollowAfter([&] {
-                if (held_.ReleaseDue(now))
-                    driver_.On({DriverEvent::Kind::Released});
-                driver_.Tick(now);
-            });
-            if (rewriting() != wasRewriting)
-                documents_.Front().layout.Reset(documents_.FrontEditor().text);
+            if (held_.ReleaseDue(now))
+                driver_.On({DriverEvent::Kind::Released});
+            driver_.Tick(now);
             actions_.FollowUp(now);
             actions_.RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.
@@ -210,7 +202,7 @@ int EditLoop::Run()
             const Status &status = statusLine_.Gather(documents_, driver_, prompts_.Text(), helpShown_);
             if (documents_.TakeSwitched())
                 screen.Invalidate();
-            screen.Draw(documents_.FrontEditor(), documents_.Front().layout, status, trace_);
+            screen.Draw(documents_.FrontEditor(), documents_.FrontLayout(), status, trace_);
             Wait();
         }
         screen_ = nullptr;

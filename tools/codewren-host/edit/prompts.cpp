@@ -34,7 +34,7 @@ void Prompts::CloseFront()
 
 void Prompts::Quit()
 {
-    documents_.FollowAfter([this] { driver_.On({DriverEvent::Kind::Withdraw}); });
+    driver_.On({DriverEvent::Kind::Withdraw});
     toAsk_.clear();
     for (const auto &doc : documents_.All())
         if (documents_.Unsaved(*doc))

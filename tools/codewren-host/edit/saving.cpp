@@ -87,7 +87,7 @@ bool SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver)
 {
     // An offered suggestion is not the user's text until accepted.
     if (ShownIn(driver, doc.handle) && &doc == &documents.Front())
-        documents.ResplitAfter([&driver] { driver.On({DriverEvent::Kind::Withdraw}); });
+        driver.On({DriverEvent::Kind::Withdraw});
     const std::string text = documents.UserText(doc).text;
     std::string error;
     if (!SaveFile(doc.path, text, &error)) {

@@ -162,7 +162,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     }
     // The text rows are looked at again only when the text, the selection
     // or the view moved; then only the rows that differ are drawn.
-    if (resized || layout.Version() != shown_.version || editor.selStart != shown_.selStart ||
+    if (resized || editor.text.Version() != shown_.version || editor.selStart != shown_.selStart ||
         editor.selEnd != shown_.selEnd || top_ != shown_.top || left_ != shown_.left) {
         for (int y = 0; y < rows; ++y) {
             const std::size_t index = static_cast<std::size_t>(top_ + y);
@@ -174,7 +174,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
                 drawn = true;
             }
         }
-        shown_.version = layout.Version();
+        shown_.version = editor.text.Version();
         shown_.selStart = editor.selStart;
         shown_.selEnd = editor.selEnd;
         shown_.top = top_;

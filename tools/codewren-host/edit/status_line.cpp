@@ -48,7 +48,7 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     Document &front = documents.Front();
     const hostsim::Editor &editor = documents.FrontEditor();
     const bool sameDoc = doc_ == front.serial;
-    const bool textMoved = !sameDoc || front.layout.Version() != version_;
+    const bool textMoved = !sameDoc || editor.text.Version() != version_;
     if (textMoved || editor.cursor != cursor_) {
         status_.row = driver.Calls().Integer("CODEWREN_GETROW");
         status_.column = driver.Calls().Integer("CODEWREN_GETCOL");
@@ -57,7 +57,7 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     if (textMoved || front.saves != saves_)
         status_.modified = documents.Unsaved(front);
     doc_ = front.serial;
-    version_ = front.layout.Version();
+    version_ = editor.text.Version();
     saves_ = front.saves;
 
     status_.file = front.name;
