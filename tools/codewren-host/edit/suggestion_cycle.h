@@ -100,19 +100,6 @@ class SuggestionCycle final : public SuggestionDriver
     }
     // True while it is shown in the window in front.
     bool ShownHere() const;
-    // The window it stands in, and its range there [start, end).
-    std::int32_t ShownWindow() const
-    {
-        return shown_ ? at_.window : 0;
-    }
-    std::int32_t ShownStart() const
-    {
-        return at_.start;
-    }
-    std::int32_t ShownEnd() const
-    {
-        return at_.end;
-    }
     // For a rewrite: the user's text that Esc puts back; "" otherwise.
     const std::string &Original() const
     {
