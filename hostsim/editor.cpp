@@ -32,6 +32,54 @@ Text::Text(std::string bytes) : bytes_(std::move(bytes))
             ends_.push_back(static_cast<std::int32_t>(i + 1));
 }
 
+Text &Text::operator=(const Text &other)
+{
+    if (this != &other)
+        *this = Text(other);
+    return *this;
+}
+
+Text &Text::operator=(Text &&other)
+{
+    if (this == &other)
+        return *this;
+    // The bytes and their index are the other's; the history of changes is
+    // this text's own, and what was assigned is one more change of it all.
+    const std::size_t sizeBefore = bytes_.size();
+    bytes_ = std::move(other.bytes_);
+    ends_ = std::move(other.ends_);
+    shiftFrom_ = other.shiftFrom_;
+    shift_ = other.shift_;
+    Remember(0, sizeBefore, sizeBefore);
+    return *this;
+}
+
+Text &Text::operator=(std::string bytes)
+{
+    return *this = Text(std::move(bytes));
+}
+
+void Text::Remember(std::size_t pos, std::size_t removed, std::size_t sizeBefore)
+{
+    ++version_;
+    changes_[version_ % kRemembered] = {pos, removed, sizeBefore};
+}
+
+TextChange Text::ChangedSince(std::uint64_t version) const
+{
+    if (version == version_)
+        return {SIZE_MAX, SIZE_MAX};
+    if (version > version_ || version_ - version > kRemembered)
+        return {};
+    TextChange same{SIZE_MAX, SIZE_MAX};
+    for (std::uint64_t v = version + 1; v <= version_; ++v) {
+        const Change &c = changes_[v % kRemembered];
+        same.head = std::min(same.head, c.pos);
+        same.tail = std::min(same.tail, c.sizeBefore - c.pos - c.removed);
+    }
+    return same;
+}
+
 std::size_t Text::FirstEndAfter(std::int32_t pos) const
 {
     std::size_t lo = 0;
@@ -62,6 +110,7 @@ void Text::Replace(std::size_t pos, std::size_t count, std::string_view bytes)
     if (pos > bytes_.size())
         throw std::out_of_range("position past the end of the text");
     count = std::min(count, bytes_.size() - pos);
+    Remember(pos, count, bytes_.size());
     // Whether a byte ends a line depends on it and the byte after it, so the
     // change can alter the line ends of the bytes it replaces and of a CR
     // just before it: the entries [first, last). Every later line end only

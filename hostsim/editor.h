@@ -4,6 +4,7 @@
 #ifndef HOSTSIM_EDITOR_H
 #define HOSTSIM_EDITOR_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -15,11 +16,21 @@
 namespace hostsim
 {
 
+// Which bytes of a text changed since an earlier version of it: the first
+// `head` and the last `tail` bytes are as they were then. A view that keeps
+// something of the text (its lines, an undo copy) looks again only between
+// the two.
+struct TextChange {
+    std::size_t head = 0;
+    std::size_t tail = 0;
+};
+
 // An editor's bytes with an index of where each line starts, kept up to date
 // by every change, so that line queries are binary searches and a change
 // touches only the line ends near it. It reads like a const std::string;
 // changes go through assignment and Replace only, so the index cannot fall
-// behind the bytes.
+// behind the bytes, and each change counts a version and is remembered, so
+// that whoever shows the text can ask what changed since they last looked.
 class Text
 {
   public:
@@ -27,6 +38,16 @@ class Text
     // Implicit, so that a text is assigned and compared like a string.
     Text(std::string bytes);
     Text(const char *bytes) : Text(std::string(bytes)) {}
+    Text(const Text &) = default;
+    Text(Text &&) = default;
+    // Assigning is a change of all of the text: the version goes on.
+    Text &operator=(const Text &other);
+    Text &operator=(Text &&other);
+    Text &operator=(std::string bytes);
+    Text &operator=(const char *bytes)
+    {
+        return *this = std::string(bytes);
+    }
 
     operator const std::string &() const
     {
@@ -64,6 +85,16 @@ class Text
     // As std::string::replace(pos, count, bytes): throws std::out_of_range
     // when pos is past the end; count is cut at the end.
     void Replace(std::size_t pos, std::size_t count, std::string_view bytes);
+
+    // Counts the changes: a new number after each.
+    std::uint64_t Version() const
+    {
+        return version_;
+    }
+    // What changed since `version`: head and tail SIZE_MAX when nothing did;
+    // nothing known the same (0 and 0) for a version older than the changes
+    // remembered, or one this text never had.
+    TextChange ChangedSince(std::uint64_t version) const;
 
     // Lines, counted from 1; the same answers as the host's line routines.
     std::int32_t LineCount() const
@@ -105,6 +136,18 @@ class Text
     std::vector<std::int32_t> ends_;
     std::size_t shiftFrom_ = 0;
     std::int32_t shift_ = 0;
+
+    // The last changes, change v in changes_[v % kRemembered]: the `removed`
+    // bytes at `pos` of a text of `sizeBefore` bytes were replaced.
+    struct Change {
+        std::size_t pos = 0;
+        std::size_t removed = 0;
+        std::size_t sizeBefore = 0;
+    };
+    static constexpr std::size_t kRemembered = 64;
+    void Remember(std::size_t pos, std::size_t removed, std::size_t sizeBefore);
+    std::uint64_t version_ = 0;
+    std::array<Change, kRemembered> changes_{};
 };
 
 // How test output shows a text: as the string it holds.

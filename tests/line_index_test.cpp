@@ -1,9 +1,12 @@
 // The simulated host's line index against a plain scan of the text: after
 // every edit of long random runs (inserts, removals and replacements made of
 // CR, LF and CR LF, cut through CR LF pairs), and for the edits that join or
-// split a CR LF pair at an edit's boundary.
+// split a CR LF pair at an edit's boundary. And the text's record of its
+// changes, which the terminal editor's views follow: what it says unchanged
+// since an earlier version is unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -225,6 +228,95 @@ TEST(LineIndex, TextReadsAsItsString)
     other.Insert("\n");
     EXPECT_EQ(other.LineCount(), 2);
     EXPECT_EQ(e.LineCount(), 1);
+}
+
+TEST(TextChanges, TheStartAndEndNoChangeTouched)
+{
+    // Changes of "0123456789" one after another; the bytes at the start and
+    // at the end of the result that none of them changed.
+    struct Change {
+        std::size_t pos, removed;
+        const char *inserted;
+    };
+    const struct {
+        std::vector<Change> changes;
+        std::size_t head, tail;
+    } cases[] = {
+        {{}, SIZE_MAX, SIZE_MAX},
+        {{{4, 0, "ab"}}, 4, 6},
+        {{{4, 2, ""}}, 4, 4},
+        {{{4, 1, "x"}, {7, 1, "y"}}, 4, 2},
+        {{{7, 1, "y"}, {2, 3, ""}}, 2, 2},
+        {{{0, 0, "z"}}, 0, 10},
+        {{{10, 0, "z"}}, 10, 0},
+        {{{3, 0, "abc"}, {4, 1, ""}}, 3, 7},
+    };
+    for (const auto &c : cases) {
+        Text text("0123456789");
+        const std::uint64_t before = text.Version();
+        for (const Change &e : c.changes)
+            text.Replace(e.pos, e.removed, e.inserted);
+        EXPECT_EQ(text.Version(), before + c.changes.size());
+        EXPECT_EQ(text.ChangedSince(before).head, c.head) << text.str();
+        EXPECT_EQ(text.ChangedSince(before).tail, c.tail) << text.str();
+    }
+    // Assigning changes it all, and the version goes on; a version the text
+    // never had, or one older than the changes it remembers, knows nothing
+    // unchanged.
+    Text text("0123456789");
+    const std::uint64_t before = text.Version();
+    text = "0123456789";
+    EXPECT_GT(text.Version(), before);
+    EXPECT_EQ(text.ChangedSince(before).head, 0u);
+    EXPECT_EQ(text.ChangedSince(before).tail, 0u);
+    EXPECT_EQ(text.ChangedSince(text.Version() + 1).head, 0u);
+    const std::uint64_t old = text.Version();
+    for (int i = 0; i < 200; ++i)
+        text.Replace(5, 0, "x");
+    EXPECT_EQ(text.ChangedSince(old).head, 0u);
+    EXPECT_EQ(text.ChangedSince(old).tail, 0u);
+    EXPECT_EQ(text.ChangedSince(text.Version() - 3).head, 5u);
+    // An editor's text assigned from another keeps its own history.
+    Editor e;
+    e.text = "abc";
+    const std::uint64_t was = e.text.Version();
+    e.text = text;
+    EXPECT_EQ(e.text.Version(), was + 1);
+    EXPECT_EQ(e.text, text);
+}
+
+TEST(TextChanges, WhatIsSaidUnchangedIsUnchanged)
+{
+    std::mt19937 random(7);
+    Text text("first line\nsecond\r\nthird\rfourth\n");
+    std::vector<std::string> seen{text.str()}; // seen[v - first] is version v
+    const std::uint64_t first = text.Version();
+    for (int step = 0; step < 2000; ++step) {
+        if (random() % 50 == 0) {
+            text = std::string(random() % 30, 'q');
+        } else {
+            const std::size_t pos = random() % (text.size() + 1);
+            const std::size_t removed = random() % 6;
+            const std::string inserted(random() % 5, "ab\r\n"[random() % 4]);
+            text.Replace(pos, removed, inserted);
+        }
+        seen.push_back(text.str());
+        ASSERT_EQ(text.Version(), first + seen.size() - 1);
+        for (std::uint64_t back = 0; back < 70 && back < seen.size(); ++back) {
+            const std::uint64_t version = text.Version() - back;
+            const std::string &then = seen[static_cast<std::size_t>(version - first)];
+            const hostsim::TextChange same = text.ChangedSince(version);
+            if (back == 0) {
+                EXPECT_EQ(same.head, SIZE_MAX);
+                continue;
+            }
+            const std::size_t head = std::min({same.head, then.size(), text.size()});
+            const std::size_t tail = std::min({same.tail, then.size() - head, text.size() - head});
+            ASSERT_EQ(then.substr(0, head), text.substr(0, head)) << "step " << step << ", back " << back;
+            ASSERT_EQ(then.substr(then.size() - tail), text.substr(text.size() - tail))
+                << "step " << step << ", back " << back;
+        }
+    }
 }
 
 } // namespace

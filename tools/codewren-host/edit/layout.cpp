@@ -75,8 +75,25 @@ std::string LineEndingOf(const std::string &text)
 void TextLayout::Reset(const std::string &text)
 {
     lines_ = SplitLines(text);
-    untouched_ = {};
     ++version_;
+}
+
+void TextLayout::Follow(const hostsim::Text &text)
+{
+    if (text.Version() == seen_)
+        return;
+    const hostsim::TextChange same = text.ChangedSince(seen_);
+    seen_ = text.Version();
+    const auto before = static_cast<std::size_t>(lines_.back().next - 1);
+    const std::size_t size = text.size();
+    const std::size_t head = std::min({same.head, before, size});
+    const std::size_t tail = std::min({same.tail, before - head, size - head});
+    if (head == 0 && tail == 0) {
+        Reset(text);
+        return;
+    }
+    Replace(text, static_cast<std::int32_t>(head), static_cast<std::int32_t>(before - head - tail),
+            static_cast<std::int32_t>(size - head - tail));
 }
 
 void TextLayout::Replace(const std::string &text, std::int32_t pos, std::int32_t removed,
@@ -90,8 +107,6 @@ void TextLayout::Replace(const std::string &text, std::int32_t pos, std::int32_t
         Reset(text); // not an edit of the text this layout has
         return;
     }
-    untouched_.head = std::min(untouched_.head, static_cast<std::size_t>(pos));
-    untouched_.tail = std::min(untouched_.tail, static_cast<std::size_t>(size - pos - inserted));
     // From the line before the edit's, whose CR may now meet an LF, up to the
     // first line that starts past the byte after the edit: its start and the
     // byte before it are untouched, so it still starts a line.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "editor.h"
+
 namespace codewren_edit
 {
 
@@ -39,6 +41,8 @@ std::string LineEndingOf(const std::string &text);
 // The line spans of a text kept up to date edit by edit: an edit rescans only
 // the lines it touched (and the one before, where a CR may meet a new LF) and
 // moves the spans after it along, so no edit splits the whole text again.
+// Following a host editor's text, it asks the text what changed since it
+// last looked.
 class TextLayout
 {
   public:
@@ -46,6 +50,15 @@ class TextLayout
     {
         Reset(text);
     }
+    explicit TextLayout(const char *text) : TextLayout(std::string(text)) {}
+    explicit TextLayout(const hostsim::Text &text) : TextLayout(text.str())
+    {
+        seen_ = text.Version();
+    }
+
+    // Brings the spans up to date with `text`, the text this layout follows:
+    // only what changed since it last looked is split again.
+    void Follow(const hostsim::Text &text);
 
     // Splits the whole text afresh.
     void Reset(const std::string &text);
@@ -66,25 +79,11 @@ class TextLayout
     {
         return version_;
     }
-    // How many bytes at the text's start and at its end no edit has changed
-    // since MarkUntouched(); splitting afresh leaves none known.
-    struct Untouched {
-        std::size_t head = 0;
-        std::size_t tail = 0;
-    };
-    Untouched UntouchedSince() const
-    {
-        return untouched_;
-    }
-    void MarkUntouched()
-    {
-        untouched_ = {SIZE_MAX, SIZE_MAX};
-    }
 
   private:
     std::vector<LineSpan> lines_;
     std::uint64_t version_ = 0;
-    Untouched untouched_;
+    std::uint64_t seen_ = 0; // the followed text's version the spans are of
 };
 
 } // namespace codewren_edit

@@ -128,49 +128,40 @@ TEST(TextLayout, AnEditOfAnotherTextSplitsAfresh)
     ExpectSameLines(layout, other, "another text");
 }
 
-TEST(TextLayout, KnowsTheStartAndEndNoEditTouched)
+TEST(TextLayout, FollowsTheHostTextItsChangesToldIt)
 {
-    // Edits of "0123456789" one after another, after MarkUntouched(); the
-    // bytes at the start and at the end of the result that none of them
-    // changed.
-    struct Edit {
-        std::int32_t pos, removed;
-        const char *inserted;
-    };
-    const struct {
-        std::vector<Edit> edits;
-        std::size_t head, tail;
-    } cases[] = {
-        {{}, SIZE_MAX, SIZE_MAX},
-        {{{4, 0, "ab"}}, 4, 6},
-        {{{4, 2, ""}}, 4, 4},
-        {{{4, 1, "x"}, {7, 1, "y"}}, 4, 2},
-        {{{7, 1, "y"}, {2, 3, ""}}, 2, 2},
-        {{{0, 0, "z"}}, 0, 10},
-        {{{10, 0, "z"}}, 10, 0},
-        {{{3, 0, "abc"}, {4, 1, ""}}, 3, 7},
-    };
-    for (const auto &c : cases) {
-        std::string text = "0123456789";
-        codewren_edit::TextLayout layout(text);
-        layout.MarkUntouched();
-        for (const Edit &e : c.edits) {
-            text.replace(static_cast<std::size_t>(e.pos), static_cast<std::size_t>(e.removed), e.inserted);
-            layout.Replace(text, e.pos, e.removed, static_cast<std::int32_t>(std::string(e.inserted).size()));
+    // A host editor's text changed by several edits between two looks (up
+    // to more than the text remembers), and now and then assigned whole:
+    // after each look the lines are those of a fresh split.
+    std::mt19937 random(11);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\n', '\r'};
+    auto pick = [&](int n) { return static_cast<std::size_t>(random() % static_cast<unsigned>(n)); };
+    hostsim::Text text("a\r\nb\nc\rd\n");
+    codewren_edit::TextLayout layout(text);
+    for (int look = 0; look < 1500; ++look) {
+        const std::size_t edits = look % 100 == 0 ? 70 : pick(4);
+        for (std::size_t e = 0; e < edits; ++e) {
+            if (pick(60) == 0) {
+                text = std::string("x\ny\r\n") + static_cast<char>('a' + pick(3));
+                continue;
+            }
+            const std::size_t pos = pick(static_cast<int>(text.size()) + 1);
+            std::string inserted;
+            for (std::size_t k = pick(4); k > 0; --k)
+                inserted += alphabet[pick(6)];
+            text.Replace(pos, pick(4), inserted);
+            if (text.size() > 60)
+                text.Replace(0, 30, "");
         }
-        EXPECT_EQ(layout.UntouchedSince().head, c.head) << text;
-        EXPECT_EQ(layout.UntouchedSince().tail, c.tail) << text;
+        const std::uint64_t version = layout.Version();
+        layout.Follow(text);
+        ExpectSameLines(layout, text.str(), "look " + std::to_string(look));
+        if (HasFatalFailure())
+            return;
+        if (edits == 0) {
+            EXPECT_EQ(layout.Version(), version) << "nothing changed, nothing split";
+        }
     }
-    // Splitting afresh, or an edit that does not fit, leaves nothing known.
-    codewren_edit::TextLayout layout("0123456789");
-    layout.MarkUntouched();
-    layout.Reset("0123456789");
-    EXPECT_EQ(layout.UntouchedSince().head, 0u);
-    EXPECT_EQ(layout.UntouchedSince().tail, 0u);
-    layout.MarkUntouched();
-    layout.Replace("01", 5, 0, 1);
-    EXPECT_EQ(layout.UntouchedSince().head, 0u);
-    EXPECT_EQ(layout.UntouchedSince().tail, 0u);
 }
 
 } // namespace
