@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 
-namespace hostlang {
+namespace hostlang
+{
 
 // What a built-in may ask of the running interpreter.
-class BuiltinEnv {
-public:
+class BuiltinEnv
+{
+  public:
     virtual ~BuiltinEnv() = default;
     virtual const Settings &settings() const = 0;
-    virtual double SecondsSinceMidnight() const = 0;                   // the simulated host's clock
+    virtual double SecondsSinceMidnight() const = 0;                  // the simulated host's clock
     virtual std::string ResolvePath(std::string_view name) const = 0; // relative to the program's folder
 };
 

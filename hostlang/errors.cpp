@@ -5,9 +5,11 @@
 #include <cctype>
 #include <utility>
 
-namespace hostlang {
+namespace hostlang
+{
 
-namespace {
+namespace
+{
 
 struct ErrorEntry {
     int number;

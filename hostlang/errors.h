@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace hostlang {
+namespace hostlang
+{
 
 struct LangError : std::exception {
     int number = 0;
@@ -27,8 +28,9 @@ std::string ErrorText(int number, std::string_view detail);
 bool IsKnownError(int number);
 
 // Error numbers the interpreter raises by name.
-namespace err {
-constexpr int FileNotFound = 1;          // also an unknown routine or function
+namespace err
+{
+constexpr int FileNotFound = 1; // also an unknown routine or function
 constexpr int DataTypeMismatch = 9;
 constexpr int Syntax = 10;
 constexpr int InvalidArgument = 11;
@@ -41,8 +43,12 @@ constexpr int InvalidSubscript = 31;
 constexpr int PowerDomain = 78;
 constexpr int MissingParameters = 94;
 constexpr int TypeMismatch = 107;
+constexpr int InvalidPath = 202;
 constexpr int NotAnArray = 232;
 constexpr int UserMessage = 1098;
+constexpr int CannotCreateFile = 1102;
+constexpr int ReadError = 1104;
+constexpr int WriteError = 1105;
 constexpr int TooManyArguments = 1230;
 constexpr int MissingOperand = 1231;
 constexpr int SubscriptOutOfRange = 1234;
@@ -50,6 +56,7 @@ constexpr int NoParameterStatement = 1238;
 constexpr int DivideByZero = 1307;
 constexpr int OleObject = 1423;
 constexpr int OleException = 1429;
+constexpr int FileAccessDenied = 1705;
 constexpr int ConstantRedefined = 1725;
 constexpr int LibraryNotFound = 1726;
 constexpr int ClassNotFound = 1733;

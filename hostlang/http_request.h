@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
-namespace hostlang {
+namespace hostlang
+{
 
-class HttpRequest {
-public:
+class HttpRequest
+{
+  public:
     // method must be upper case, as the host's object requires; async .T. is
     // refused (only synchronous requests are modelled). Raises LangError.
     void Open(const std::string &method, const std::string &url, bool async);
@@ -21,12 +23,24 @@ public:
     // timeout raises LangError 1429 with the host's text.
     void Send(const std::string &body);
 
-    int Status() const { return status_; }
-    const std::string &StatusText() const { return statusText_; }
-    int ReadyState() const { return readyState_; }
-    const std::string &ResponseText() const { return responseText_; }
+    int Status() const
+    {
+        return status_;
+    }
+    const std::string &StatusText() const
+    {
+        return statusText_;
+    }
+    int ReadyState() const
+    {
+        return readyState_;
+    }
+    const std::string &ResponseText() const
+    {
+        return responseText_;
+    }
 
-private:
+  private:
     std::string method_;
     std::string url_;
     std::vector<std::pair<std::string, std::string>> headers_;

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace hostlang {
+namespace hostlang
+{
 
-namespace {
+namespace
+{
 
 // Columns ? gives the integer part of a number, as STR() does by default.
 constexpr std::size_t kPrintIntegerWidth = 10;
@@ -75,8 +77,8 @@ std::string FixedText(double n, int decimals)
         intPart.push_back(i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0');
     for (int i = 0; i < decimals; ++i) {
         int at = intLen + i;
-        fracPart.push_back(at >= 0 && at < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(at)]
-                                                                          : '0');
+        fracPart.push_back(
+            at >= 0 && at < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(at)] : '0');
     }
     if (intPart.empty())
         intPart = "0";

@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace hostlang {
+namespace hostlang
+{
 
 // A value as ? shows it: numbers right-aligned in 10 columns for the integer
 // part (then the point and decimals), logicals .T./.F., .NULL., (Object).

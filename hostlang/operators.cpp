@@ -6,9 +6,11 @@
 #include <cmath>
 #include <string_view>
 
-namespace hostlang {
+namespace hostlang
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void Mismatch()
 {
@@ -184,7 +186,8 @@ Value Not(const Value &v)
     return Value::Bool(!v.boolean());
 }
 
-namespace {
+namespace
+{
 void CheckLogical(const Value &v)
 {
     if (!v.IsBool() && !v.IsNull())

@@ -6,7 +6,8 @@
 #include "settings.h"
 #include "value.h"
 
-namespace hostlang {
+namespace hostlang
+{
 
 enum class BinaryOp { Add, Sub, Mul, Div, Mod, Pow, Eq, ExactEq, Ne, Lt, Le, Gt, Ge, Contains /* $ */ };
 

@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace hostlang {
+namespace hostlang
+{
 
 struct Settings {
     bool exact = false;      // SET EXACT

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-namespace hostlang {
+namespace hostlang
+{
 
 Value::Value() = default;
 

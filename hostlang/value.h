@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-namespace hostlang {
+namespace hostlang
+{
 
 class Object; // defined in objects.h
 
@@ -16,8 +17,9 @@ constexpr std::size_t kMaxStringLength = 16777184;
 constexpr int kMaxDecimals = 18;
 using ObjectRef = std::shared_ptr<Object>;
 
-class Value {
-public:
+class Value
+{
+  public:
     Value(); // .F.
     static Value Text(std::string s);
     static Value Num(double v, int decimals = 0); // decimals: places the number shows (literal 2.50 -> 2)
@@ -25,22 +27,55 @@ public:
     static Value Null();
     static Value Obj(ObjectRef o);
 
-    char Type() const { return type_; } // 'C','N','L','X','O' as VARTYPE() gives
-    bool IsText() const { return type_ == 'C'; }
-    bool IsNum() const { return type_ == 'N'; }
-    bool IsBool() const { return type_ == 'L'; }
-    bool IsNull() const { return type_ == 'X'; }
-    bool IsObj() const { return type_ == 'O'; }
+    char Type() const
+    {
+        return type_;
+    } // 'C','N','L','X','O' as VARTYPE() gives
+    bool IsText() const
+    {
+        return type_ == 'C';
+    }
+    bool IsNum() const
+    {
+        return type_ == 'N';
+    }
+    bool IsBool() const
+    {
+        return type_ == 'L';
+    }
+    bool IsNull() const
+    {
+        return type_ == 'X';
+    }
+    bool IsObj() const
+    {
+        return type_ == 'O';
+    }
 
     // Accessors of the payload; each is only meaningful for its own type
     // (text() of a non-text value is "", num() of a non-number 0).
-    const std::string &text() const { return text_; }
-    double num() const { return num_; }
-    int decimals() const { return decimals_; }
-    bool boolean() const { return num_ != 0; }
-    const ObjectRef &obj() const { return obj_; }
+    const std::string &text() const
+    {
+        return text_;
+    }
+    double num() const
+    {
+        return num_;
+    }
+    int decimals() const
+    {
+        return decimals_;
+    }
+    bool boolean() const
+    {
+        return num_ != 0;
+    }
+    const ObjectRef &obj() const
+    {
+        return obj_;
+    }
 
-private:
+  private:
     // A flat record rather than a variant: copying a number, a logical or a
     // short string (held inline by std::string) never allocates.
     char type_ = 'L';
