@@ -20,6 +20,27 @@ set(HOSTLANG_VALUE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/builtins_test.cpp
 )
 
+# MSXML2.ServerXMLHTTP's HTTP through libcurl: Linux only (the Windows cross
+# build has no libcurl). Where it is built, CODEWREN_HOSTLANG_HTTP is defined
+# for the sources that use it.
+if(WIN32)
+  set(HOSTLANG_HTTP_DEFAULT OFF)
+else()
+  set(HOSTLANG_HTTP_DEFAULT ON)
+endif()
+option(HOSTLANG_HTTP "Build the HTTP request object with libcurl" ${HOSTLANG_HTTP_DEFAULT})
+set(HOSTLANG_HTTP_SOURCES)
+set(HOSTLANG_HTTP_TESTS)
+set(HOSTLANG_HTTP_DEFINITIONS)
+set(HOSTLANG_HTTP_LIBRARIES)
+if(HOSTLANG_HTTP)
+  find_package(CURL REQUIRED)
+  set(HOSTLANG_HTTP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_request.cpp)
+  set(HOSTLANG_HTTP_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/http_test.cpp)
+  set(HOSTLANG_HTTP_DEFINITIONS CODEWREN_HOSTLANG_HTTP)
+  set(HOSTLANG_HTTP_LIBRARIES CURL::libcurl)
+endif()
+
 # The values and their tests alone, without the interpreter around them
 # (a check while the rest of the room is being built).
 option(HOSTLANG_VALUES_PRIVATE_TEST "Build hostlang_values_test from the value sources alone" OFF)
@@ -27,4 +48,9 @@ if(HOSTLANG_VALUES_PRIVATE_TEST)
   add_executable(hostlang_values_test ${HOSTLANG_VALUE_SOURCES} ${HOSTLANG_VALUE_TESTS})
   target_include_directories(hostlang_values_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(hostlang_values_test PRIVATE GTest::gtest_main)
+  if(HOSTLANG_HTTP)
+    target_sources(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_SOURCES} ${HOSTLANG_HTTP_TESTS})
+    target_compile_definitions(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_DEFINITIONS})
+    target_link_libraries(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_LIBRARIES})
+  endif()
 endif()

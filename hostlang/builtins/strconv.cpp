@@ -4,6 +4,8 @@
 #include "functions.h"
 #include "text_case.h"
 
+#include "../code_page.h"
+
 #include <array>
 #include <cstdint>
 
@@ -267,3 +269,18 @@ Value Strconv(BuiltinEnv &, Args args)
 }
 
 } // namespace hostlang::builtins
+
+namespace hostlang
+{
+
+std::string CodePageToUtf8(std::string_view text)
+{
+    return builtins::Convert(text, builtins::Encoding::CodePage, builtins::Encoding::Utf8);
+}
+
+std::string Utf8ToCodePage(std::string_view text)
+{
+    return builtins::Convert(text, builtins::Encoding::Utf8, builtins::Encoding::CodePage);
+}
+
+} // namespace hostlang
