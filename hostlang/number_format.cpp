@@ -91,6 +91,20 @@ std::string FixedText(double n, int decimals)
     return out;
 }
 
+std::string ScientificText(double n, int mantissaDecimals)
+{
+    int exponent = n == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(n))));
+    std::string mantissa = FixedText(n / std::pow(10.0, exponent), mantissaDecimals);
+    // Rounding may carry the mantissa to 10.0: one more in the exponent.
+    if (mantissa.find("10") == (mantissa[0] == '-' ? 1u : 0u)) {
+        ++exponent;
+        mantissa = FixedText(n / std::pow(10.0, exponent), mantissaDecimals);
+    }
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    return mantissa + exp;
+}
+
 std::string ShowForPrint(const Value &v, const Settings &settings)
 {
     if (!v.IsNum())

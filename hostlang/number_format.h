@@ -20,6 +20,9 @@ std::string ShowTransform(const Value &v);
 // significant digits (2.675 -> "2.68"), "-" before a nonzero negative, no
 // padding. `n` must be finite.
 std::string FixedText(double n, int decimals);
+// `n` as d.dddE+nn with `mantissaDecimals` places, the exponent at least two
+// digits (the same on every C library).
+std::string ScientificText(double n, int mantissaDecimals);
 // The overflow value (x/0) and numbers too wide for their room show as this.
 std::string Asterisks(std::size_t width);
 

@@ -21,24 +21,16 @@ set(HOSTLANG_VALUE_TESTS
 )
 
 # MSXML2.ServerXMLHTTP's HTTP through libcurl: Linux only (the Windows cross
-# build has no libcurl). Where it is built, CODEWREN_HOSTLANG_HTTP is defined
-# for the sources that use it.
-if(WIN32)
-  set(HOSTLANG_HTTP_DEFAULT OFF)
-else()
-  set(HOSTLANG_HTTP_DEFAULT ON)
+# build has no libcurl). hostlang/CMakeLists.txt compiles http_request.cpp
+# and defines CODEWREN_HOSTLANG_HTTP where libcurl is found; its tests are
+# empty without that definition.
+if(NOT WIN32)
+  find_package(CURL QUIET)
 endif()
-option(HOSTLANG_HTTP "Build the HTTP request object with libcurl" ${HOSTLANG_HTTP_DEFAULT})
 set(HOSTLANG_HTTP_SOURCES)
-set(HOSTLANG_HTTP_TESTS)
-set(HOSTLANG_HTTP_DEFINITIONS)
-set(HOSTLANG_HTTP_LIBRARIES)
-if(HOSTLANG_HTTP)
-  find_package(CURL REQUIRED)
+if(CURL_FOUND AND NOT WIN32)
   set(HOSTLANG_HTTP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_request.cpp)
-  set(HOSTLANG_HTTP_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/http_test.cpp)
-  set(HOSTLANG_HTTP_DEFINITIONS CODEWREN_HOSTLANG_HTTP)
-  set(HOSTLANG_HTTP_LIBRARIES CURL::libcurl)
+  list(APPEND HOSTLANG_VALUE_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/http_test.cpp)
 endif()
 
 # The values and their tests alone, without the interpreter around them
@@ -48,9 +40,9 @@ if(HOSTLANG_VALUES_PRIVATE_TEST)
   add_executable(hostlang_values_test ${HOSTLANG_VALUE_SOURCES} ${HOSTLANG_VALUE_TESTS})
   target_include_directories(hostlang_values_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(hostlang_values_test PRIVATE GTest::gtest_main)
-  if(HOSTLANG_HTTP)
-    target_sources(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_SOURCES} ${HOSTLANG_HTTP_TESTS})
-    target_compile_definitions(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_DEFINITIONS})
-    target_link_libraries(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_LIBRARIES})
+  if(HOSTLANG_HTTP_SOURCES)
+    target_sources(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_SOURCES})
+    target_compile_definitions(hostlang_values_test PRIVATE CODEWREN_HOSTLANG_HTTP=1)
+    target_link_libraries(hostlang_values_test PRIVATE CURL::libcurl)
   endif()
 endif()

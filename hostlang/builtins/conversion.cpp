@@ -36,9 +36,7 @@ std::string Scientific(double n, std::size_t width)
     int mantissaDecimals = static_cast<int>(width) - 6 - (n < 0 ? 1 : 0);
     if (mantissaDecimals < 0)
         return Asterisks(width);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", mantissaDecimals, n);
-    std::string s = buf; // 1.2346E+10
+    std::string s = ScientificText(n, mantissaDecimals);
     if (s.size() > width)
         return Asterisks(width);
     return std::string(width - s.size(), ' ') + s;

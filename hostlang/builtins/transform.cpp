@@ -161,9 +161,7 @@ std::string TransformNumber(const Value &v, const Format &f)
     if (!std::isfinite(n)) {
         s = Asterisks(f.mask.empty() ? 10 : f.mask.size());
     } else if (f.Has('^')) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.4E", n);
-        s = buf;
+        s = ScientificText(n, 4);
     } else if (!f.mask.empty()) {
         s = NumberIntoMask(f.Has('(') ? std::fabs(n) : n, f.mask, f.Has('L'));
     } else {

@@ -4,12 +4,12 @@
 #include "value_test_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
+#include <stdlib.h>
 
 namespace hostlang
 {
@@ -453,8 +453,13 @@ TEST(BuiltinNumberTest, RoundingAndRemainders)
 
 TEST(BuiltinSystemTest, GetenvReadsTheEnvironment)
 {
-    ::setenv("HOSTLANG_TEST_VALUE", "from the environment", 1);
-    ::unsetenv("HOSTLANG_TEST_MISSING");
+#if defined(_WIN32)
+    _putenv_s("HOSTLANG_TEST_VALUE", "from the environment");
+    _putenv_s("HOSTLANG_TEST_MISSING", "");
+#else
+    setenv("HOSTLANG_TEST_VALUE", "from the environment", 1);
+    unsetenv("HOSTLANG_TEST_MISSING");
+#endif
     RunRows({
         {"GETENV", {S("HOSTLANG_TEST_VALUE")}, "C:from the environment"},
         {"GETENV", {S("HOSTLANG_TEST_MISSING")}, "C:"},
@@ -527,9 +532,10 @@ class BuiltinFileTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        env.folder = std::filesystem::temp_directory_path() /
-                     ("hostlang_files_" + std::to_string(::getpid()) + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        env.folder =
+            std::filesystem::temp_directory_path() /
+            ("hostlang_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(env.folder);
     }
     void TearDown() override

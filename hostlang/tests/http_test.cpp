@@ -1,6 +1,9 @@
 // The HTTP request object against a small server on the loopback interface
 // run by the test itself: a response with a body, a refused port, a server
 // that never answers, and URLs that must never be connected to.
+// Linux only, where the object is built.
+#if defined(CODEWREN_HOSTLANG_HTTP)
+
 #include "errors.h"
 #include "http_request.h"
 
@@ -273,3 +276,5 @@ TEST(HttpRequestTest, MethodCaseAsyncAndHeadersAreChecked)
 
 } // namespace
 } // namespace hostlang
+
+#endif // CODEWREN_HOSTLANG_HTTP

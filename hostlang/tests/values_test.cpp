@@ -289,6 +289,15 @@ TEST(ValueShowTest, TransformWithoutFormatKeepsDecimalsWithoutPadding)
     EXPECT_EQ(FixedText(0.000123, 5), "0.00012");
 }
 
+TEST(ValueShowTest, ScientificFormHasATwoDigitExponentAndCarries)
+{
+    EXPECT_EQ(ScientificText(12345678901.0, 4), "1.2346E+10");
+    EXPECT_EQ(ScientificText(-0.00012345, 3), "-1.235E-04"); // half away from zero
+    EXPECT_EQ(ScientificText(99999.6, 3), "1.000E+05");    // the mantissa's carry moves the exponent
+    EXPECT_EQ(ScientificText(0, 2), "0.00E+00");
+    EXPECT_EQ(ScientificText(1e100, 1), "1.0E+100");
+}
+
 TEST(ErrorTableTest, TextsWithTheirNames)
 {
     struct Case {
