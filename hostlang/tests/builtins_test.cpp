@@ -451,6 +451,61 @@ TEST(BuiltinNumberTest, RoundingAndRemainders)
     });
 }
 
+TEST(BuiltinNumberTest, BitsOfThirtyTwoBitIntegers)
+{
+    RunRows({
+        {"BITAND", {N(12), N(10)}, "N:8"},
+        {"BITAND", {N(7), N(6), N(3)}, "N:2"},
+        {"BITOR", {N(12), N(10)}, "N:14"},
+        {"BITXOR", {N(12), N(10)}, "N:6"},
+        {"BITNOT", {N(0)}, "N:-1"},
+        {"BITAND", {N(4294967295.0), N(-1)}, "N:-1"}, // the unsigned range reads as its bit pattern
+        {"BITLSHIFT", {N(1), N(31)}, "N:-2147483648"},
+        {"BITRSHIFT", {N(-8), N(1)}, "N:2147483644"},
+        {"BITTEST", {N(5), N(2)}, "L:.T."},
+        {"BITTEST", {N(5), N(1)}, "L:.F."},
+        {"BITSET", {N(0), N(4)}, "N:16"},
+        {"BITCLEAR", {N(15), N(0)}, "N:14"},
+        {"BITAND", {NUL, N(1)}, "X:.NULL."},
+    });
+    RunErrorRows({
+        {"BITLSHIFT", {N(1), N(32)}, 11},
+        {"BITAND", {N(1099511627776.0), N(1)}, 11},
+        {"BITOR", {S("1"), N(1)}, 11},
+    });
+}
+
+TEST(BuiltinStringTest, WildcardsBlanksAndDoubleByteNames)
+{
+    RunRows({
+        {"LIKE", {S("a*c"), S("abbc")}, "L:.T."},
+        {"LIKE", {S("a?c"), S("abc")}, "L:.T."},
+        {"LIKE", {S("a?c"), S("abbc")}, "L:.F."},
+        {"LIKE", {S("*b*"), S("abc")}, "L:.T."},
+        {"LIKE", {S("*"), S("")}, "L:.T."},
+        {"LIKE", {S("A*"), S("abc")}, "L:.F."},
+        {"ISBLANK", {S("  ")}, "L:.T."},
+        {"ISBLANK", {S("")}, "L:.T."},
+        {"ISBLANK", {S("\t")}, "L:.F."},
+        {"ISBLANK", {N(0)}, "L:.F."},
+        {"ISBLANK", {NUL}, "L:.F."},
+        // In the single-byte code page the double-byte forms are the same functions.
+        {"LEFTC", {S("abc"), N(2)}, "C:ab"},
+        {"LENC", {S("abc")}, "N:3"},
+        {"SUBSTRC", {S("abc"), N(2)}, "C:bc"},
+        {"CPCURRENT", {}, "N:1252"},
+    });
+}
+
+TEST(BuiltinSystemTest, TimeOfTheHostsClock)
+{
+    TestEnv env;
+    env.clock = 3723.4567;
+    RunRows({{"TIME", {}, "C:01:02:03"}, {"TIME", {N(1)}, "C:01:02:03.45"}}, env);
+    env.clock = 86399.999;
+    RunRows({{"TIME", {}, "C:23:59:59"}, {"SECONDS", {}, "N:86399.999"}}, env);
+}
+
 TEST(BuiltinSystemTest, GetenvReadsTheEnvironment)
 {
 #if defined(_WIN32)
@@ -573,6 +628,8 @@ TEST_F(BuiltinFileTest, WritesAppendsAndReadsBytesUnchanged)
     EXPECT_EQ(Shown(Call(env, "FILE", {S("nope.txt")})), "L:.F.");
     std::filesystem::create_directory(env.folder / "sub");
     EXPECT_EQ(Shown(Call(env, "FILE", {S("sub")})), "L:.F.") << "a folder is no file";
+    EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("sub")})), "L:.T.");
+    EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("f.txt")})), "L:.F.");
     EXPECT_EQ(Shown(Call(env, "STRTOFILE", {S("x"), S("no/such/folder/f.txt")})), "N:0");
 }
 
@@ -607,6 +664,8 @@ TEST(BuiltinFileNameTest, PartsOfNames)
         {"ADDBS", {S("c:\\a\\")}, "C:c:\\a\\"},
         {"ADDBS", {S("/tmp")}, "C:/tmp/"},
         {"ADDBS", {S("")}, "C:"},
+        {"FORCEPATH", {S("c:\\x\\a.txt"), S("d:\\y")}, "C:d:\\y\\a.txt"},
+        {"FORCEPATH", {S("a.txt"), S("/tmp/")}, "C:/tmp/a.txt"},
     });
 }
 
