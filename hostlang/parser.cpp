@@ -2,6 +2,7 @@
 // and commands, and over lines for blocks, routines and classes.
 #include "parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -1320,6 +1321,36 @@ class FileParser
 };
 
 } // namespace
+
+namespace
+{
+
+void CollectFaults(const Block &block, std::vector<const Stmt *> *out)
+{
+    for (const Stmt &s : block) {
+        if (s.kind == StmtKind::Fault)
+            out->push_back(&s);
+        for (const Block &b : s.blocks)
+            CollectFaults(b, out);
+        for (const Catch &c : s.catches)
+            CollectFaults(c.body, out);
+    }
+}
+
+} // namespace
+
+std::vector<const Stmt *> FaultsIn(const Program &program)
+{
+    std::vector<const Stmt *> out;
+    CollectFaults(program.main.body, &out);
+    for (const auto &[name, r] : program.routines)
+        CollectFaults(r.body, &out);
+    for (const auto &[name, k] : program.classes)
+        for (const auto &[m, r] : k.methods)
+            CollectFaults(r.body, &out);
+    std::sort(out.begin(), out.end(), [](const Stmt *a, const Stmt *b) { return a->line < b->line; });
+    return out;
+}
 
 bool HasMacro(const std::string &line)
 {
