@@ -568,9 +568,14 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
         {"STRCONV", {S("Hi\xFF"), N(15)}, "C:4869FF"},
         {"STRCONV", {S("4869ff"), N(16)}, "C:Hi\xFF"},
         {"STRCONV", {NUL, N(9)}, "X:.NULL."},
+        {"STRCONV", {S("\xE9"), N(9), N(1252), N(1)}, "C:\xC3\xA9"}, // the code page named
+        {"STRCONV", {S("\xE9"), N(9), N(1033)}, "C:\xC3\xA9"},       // a locale
     });
-    RunErrorRows(
-        {{"STRCONV", {S("a"), N(3)}, 11}, {"STRCONV", {S("a"), N(17)}, 11}, {"STRCONV", {N(1), N(9)}, 11}});
+    RunErrorRows({{"STRCONV", {S("a"), N(3)}, 11},
+                  {"STRCONV", {S("a"), N(17)}, 11},
+                  {"STRCONV", {N(1), N(9)}, 11},
+                  {"STRCONV", {S("a"), N(9), N(1251), N(1)}, 11},
+                  {"STRCONV", {S("a"), N(9), N(0), N(5)}, 11}});
 }
 
 TEST(BuiltinStrconvTest, EveryCodePageByteSurvivesBothRoundTrips)
