@@ -313,7 +313,12 @@ TEST(BuiltinConversionTest, ValReadsTheLeadingNumber)
     TestEnv point;
     point.set.point = ",";
     point.set.decimals = 3;
-    RunRows({{"VAL", {S("7,5")}, "N:7.500"}}, point);
+    RunRows({{"VAL", {S("7,5")}, "N:7.500"},
+             {"STR", {N(2.5, 1), N(5), N(1)}, "C:  2,5"},
+             {"TRANSFORM", {N(2.5, 1)}, "C:2,5"},
+             {"TRANSFORM", {N(2.5, 1), S("99.99")}, "C: 2,50"},
+             {"TRANSFORM", {N(255), S("@0")}, "C:0x000000FF"}},
+            point);
     RunErrorRows({{"VAL", {N(5)}, 11}});
 }
 
