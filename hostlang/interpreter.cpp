@@ -56,6 +56,7 @@ Interpreter::Interpreter(InterpreterOptions options) : options_(std::move(option
 Interpreter::~Interpreter()
 {
     Shutdown();
+    gone_ = true;
 }
 
 void Interpreter::Shutdown()
@@ -70,6 +71,7 @@ void Interpreter::Shutdown()
         scopes_.Clear();
         screen_.reset();
         application_.reset();
+        lastError_ = ErrorInfo{};
         if (host_ != nullptr && !libraries_.empty())
             host_->Unload();
         libraries_.clear();
@@ -178,7 +180,11 @@ void Interpreter::EndOutput()
 void Interpreter::RunLine(const std::string &line)
 {
     statements_ = 0;
-    const Program *p = LoadProgramText(line, "(command)");
+    // A line run again is parsed once.
+    auto &cached = commandLines_[line];
+    if (cached == nullptr)
+        cached = ParseProgram(ReadSource(line, "(command)"));
+    const Program *p = cached.get();
     Frame &base = *frames_.front();
     base.program = p;
     try {
@@ -1182,8 +1188,25 @@ Value Interpreter::CallBuiltin(const Builtin &b, const std::vector<ExprPtr> &arg
     return CheckedText(b.fn(*this, std::span<const Value>(values)));
 }
 
+Interpreter::NestingGuard::NestingGuard(Interpreter &interpreter) : interpreter_(interpreter)
+{
+    // Calls nested without a routine between them (EVALUATE of EVALUATE, a
+    // property default that creates its own class) would otherwise grow
+    // the C++ stack without bound.
+    if (++interpreter_.nesting_ > kMaxNesting) {
+        --interpreter_.nesting_;
+        RaiseText(1556, "DO nesting level exceeded.");
+    }
+}
+
+Interpreter::NestingGuard::~NestingGuard()
+{
+    --interpreter_.nesting_;
+}
+
 Value Interpreter::CallExpr(const Expr &e)
 {
+    const NestingGuard guard(*this);
     // An array visible by that name makes name(...) an element; a variable
     // holding a collection makes it the collection's Item().
     if (VarRef var = FindVar(e.name)) {

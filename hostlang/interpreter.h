@@ -361,6 +361,23 @@ class Interpreter : public BuiltinEnv
 
     long long statements_ = 0;
     bool shutDown_ = false;
+    bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
+    std::unordered_map<std::string, std::unique_ptr<Program>> commandLines_;
+
+    // Counts nested calls; raises 1556 past kMaxNesting.
+    class NestingGuard
+    {
+      public:
+        explicit NestingGuard(Interpreter &interpreter);
+        ~NestingGuard();
+        NestingGuard(const NestingGuard &) = delete;
+        NestingGuard &operator=(const NestingGuard &) = delete;
+
+      private:
+        Interpreter &interpreter_;
+    };
+    static constexpr int kMaxNesting = 256;
+    int nesting_ = 0;
 };
 
 } // namespace hostlang

@@ -193,13 +193,14 @@ const ClassDef *Interpreter::FindClass(const std::string &upperName) const
 
 Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> args)
 {
+    const NestingGuard guard(*this);
     const std::string upper = Upper(className);
     BaseClass base;
     std::vector<const ClassDef *> chain;
     std::string name = upper;
-    for (int guard = 0; !BaseClassNamed(name, &base); ++guard) {
+    for (int depth = 0; !BaseClassNamed(name, &base); ++depth) {
         const ClassDef *k = FindClass(name);
-        if (k == nullptr || guard > 64)
+        if (k == nullptr || depth > 64)
             Raise(err::ClassNotFound, name);
         chain.push_back(k);
         name = k->parent;
@@ -259,7 +260,7 @@ void Interpreter::DestroyObject(Object &object)
 {
     std::size_t at = 0;
     const Routine *m = object.FindMethod("DESTROY", 0, &at);
-    if (m == nullptr || frames_.empty())
+    if (m == nullptr || frames_.empty() || gone_)
         return;
     // A reference that does not own the object: it is being destroyed.
     ObjectRef self(ObjectRef(), &object);
@@ -344,6 +345,7 @@ void Interpreter::SetMember(const ObjectRef &o, const std::string &name, Value v
 Value Interpreter::CallMember(const ObjectRef &o, const std::string &name, const std::vector<ExprPtr> &args,
                               bool brackets)
 {
+    const NestingGuard guard(*this);
     if (Property *p = o->Find(name); p != nullptr && p->cell->array != nullptr && IsVisible(*o, *p))
         return Element(*p->cell, args);
     if (brackets)

@@ -138,10 +138,15 @@ class Cursor
         return MakeConst(Value::Text(line_.substr(start, end - start)));
     }
 
-    // Expressions, lowest precedence first.
+    // Expressions, lowest precedence first. Nesting is bounded so that a
+    // pathological text cannot exhaust the stack.
     ExprPtr Expression()
     {
-        return OrExpr();
+        if (++depth_ > 200)
+            Raise(err::Syntax);
+        ExprPtr e = OrExpr();
+        --depth_;
+        return e;
     }
 
     std::vector<ExprPtr> Arguments(const char *close)
@@ -195,6 +200,9 @@ class Cursor
   private:
     ExprPtr Binary(ExprKind kind, BinaryOp op, ExprPtr a, ExprPtr b)
     {
+        // A chain of operators makes a tree as deep as it is long.
+        if (++binary_ > 2000)
+            Raise(err::Syntax);
         auto e = std::make_unique<Expr>();
         e->kind = kind;
         e->op = op;
@@ -232,6 +240,8 @@ class Cursor
     }
     ExprPtr NotExpr()
     {
+        if (++unary_ > 200)
+            Raise(err::Syntax);
         if (Peek().kind == Tok::Not || IsOp("!") ||
             (Peek().kind == Tok::Name && Peek().text == "NOT" && !IsOp("(", 1) && !IsOp("=", 1))) {
             Take();
@@ -303,6 +313,8 @@ class Cursor
     }
     ExprPtr Unary()
     {
+        if (++unary_ > 200)
+            Raise(err::Syntax);
         if (IsOp("-")) {
             Take();
             auto e = std::make_unique<Expr>();
@@ -395,6 +407,9 @@ class Cursor
     const std::string &line_;
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
+    int depth_ = 0;
+    int unary_ = 0;  // prefix operators read on this line
+    int binary_ = 0; // binary operators read on this line
 };
 
 // Command words at the start of a line that shape blocks.
