@@ -210,6 +210,16 @@ void Interpreter::CheckLimits()
     }
 }
 
+void Interpreter::LoopPass()
+{
+    // Going round a loop is a line of code too: it takes time, and events
+    // may run there.
+    CheckLimits();
+    clockMs_ += 0.001;
+    if (autoYield_ && !inEvent_ && EventsDue())
+        RunEvents(false);
+}
+
 Interpreter::Flow Interpreter::Exec(const Block &block)
 {
     for (const Stmt &s : block) {
@@ -370,7 +380,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             if (f == Flow::Return)
                 return f;
             Top().line = s.line;
-            CheckLimits();
+            LoopPass();
         }
         return Flow::Next;
     case StmtKind::For: return RunFor(s);
@@ -627,7 +637,7 @@ Interpreter::Flow Interpreter::RunFor(const Stmt &s)
         if (f == Flow::Return)
             return f;
         Top().line = s.line;
-        CheckLimits();
+        LoopPass();
         AssignVar(*var, Binary(BinaryOp::Add, var->value, step, settings_));
     }
     return Flow::Next;
@@ -674,7 +684,7 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
         if (f == Flow::Return)
             return f;
         Top().line = s.line;
-        CheckLimits();
+        LoopPass();
     }
     return Flow::Next;
 }

@@ -193,6 +193,7 @@ class Interpreter : public BuiltinEnv
     ObjectRef MakeException(const ErrorInfo &info);
     std::string Expand(const std::string &line);
     void CheckLimits();
+    void LoopPass();
 
     // Expressions.
     Value Eval(const Expr &e);

@@ -147,8 +147,10 @@ bool Interpreter::CallLibrary(const std::string &name, const std::vector<Value> 
     const hostsim::CallResult r = host_->Call(entry->name, kitArgs);
     if (r.error.has_value()) {
         const int number = *r.error;
-        const std::string text = ErrorText(number, "");
-        RaiseText(number, text.empty() ? "Error " + std::to_string(number) + " raised by the library." : text);
+        std::string text = ErrorText(number, "");
+        if (text.empty())
+            text = number == 182 ? "Not enough memory." : "Error " + std::to_string(number) + " raised by the library.";
+        RaiseText(number, text);
     }
     if (r.dispatchAnswer == 1)
         RaiseText(2059, ErrorText(2059, ""));

@@ -123,6 +123,8 @@ const ProgramCase kFlow[] = {
      "ON ERROR DO Handler WITH ERROR(), LINENO()\nx = y\n? 'resumed'\nON ERROR\nPROCEDURE Handler(n, l)\n? TRANSFORM(n), TRANSFORM(l), MESSAGE()\n",
      "12 2 Variable 'Y' is not found.\nresumed\n"},
     {"unknown_command", "? 1\nFROBNICATE now\n", "         1\n", 16, 2},
+    {"unknown_clause", "SET EXACT ON\nSET CENTURY ON\n", "", 36, 2},
+    {"extra_words", "x = 1 2\n", "", 36, 1},
     {"unclosed_if", "IF .T.\n? 1\n", "", 10, 1},
     {"with_block", "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'n', 1)\nWITH o\n.n = .n + 1\n? TRANSFORM(.n)\nENDWITH\n", "2\n"},
     {"macro", "c = 'x'\n&c = 5\nv = 'TRANSFORM(x * 2)'\n? &v\nn = 'Fox'\n? '&n.Pro'\ncmd = '? 1 + 1'\n&cmd\n",
@@ -218,6 +220,15 @@ const ProgramCase kEvents[] = {
      "_VFP.AutoYield = .F.\nPUBLIC o\no = CREATEOBJECT('Flag')\nx = INKEY(0.2)\n? 'waited', TRANSFORM(o.n)\n"
      "DEFINE CLASS Flag AS Timer\nInterval = 50\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nThis.Enabled = .F.\nENDDEFINE\n",
      "waited 1\n"},
+    {"autoyield_on_runs_timers_between_statements",
+     "PUBLIC o\no = CREATEOBJECT('Flag')\nFOR i = 1 TO 3000\nENDFOR\n? o.n > 0\n"
+     "DEFINE CLASS Flag AS Timer\nInterval = 1\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     ".T.\n"},
+    {"autoyield_off_runs_them_at_doevents",
+     "_VFP.AutoYield = .F.\nPUBLIC o\no = CREATEOBJECT('Flag')\nFOR i = 1 TO 3000\nENDFOR\n? TRANSFORM(o.n)\nDOEVENTS\n? TRANSFORM(o.n)\n"
+     "DEFINE CLASS Flag AS Timer\nInterval = 1\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     "0\n1\n"},
+    {"cliptext", "_CLIPTEXT = 'copied'\n? _CLIPTEXT, VARTYPE(_CLIPTEXT)\n", "copied C\n"},
     {"wait_window_nowait", "WAIT WINDOW 'working' NOWAIT\n? 'on'\n", "working\non\n"},
     {"modify_command_and_wontop", "MODIFY COMMAND scratch NOWAIT\n? WONTOP(), WONTOP('scratch')\n", "SCRATCH.PRG .T.\n"},
     {"typed_key_reaches_editor",
@@ -247,6 +258,24 @@ const ProgramCase kLibrary[] = {
     {"set_function_library", "SET LIBRARY TO Codewren.fll ADDITIVE\n? 'CODEWREN.FLL' $ UPPER(SET('LIBRARY'))\n", ".T.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Library, ProgramTable, ::testing::ValuesIn(kLibrary), CaseName);
+
+TEST(LibraryErrors, AHostErrorIsTheLanguagesError)
+{
+    // The host cannot grow a text parameter's memory: the library raises
+    // host error 182, which the program catches like any other.
+    const auto folder = ScratchFolder("host_error_182");
+    WriteFile(folder / "main.prg",
+              "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND work NOWAIT\n"
+              "TRY\nx = CODEWREN_SUGGEST('abc')\nCATCH TO e\n? TRANSFORM(e.ErrorNo), TRANSFORM(e.LineNo), VARTYPE(x)\nENDTRY\n"
+              "x = CODEWREN_SUGGEST('abc')\n");
+    hostsim::Host host;
+    host.FailSetHandSize(true);
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string(), {}, &host);
+    EXPECT_EQ(run.out, "182 5 U\n");
+    EXPECT_EQ(run.error, 182);
+    EXPECT_EQ(run.line, 9);
+    EXPECT_EQ(run.message, "Not enough memory.");
+}
 
 } // namespace
 } // namespace hostlang::testing
