@@ -24,8 +24,9 @@ class AddinTimer
 
     AddinTimer()
     {
-        const std::string library =
-            std::filesystem::absolute(hostsim::LibraryPath(CODEWREN_LIBRARY_FILE)).lexically_normal().string();
+        const std::string library = std::filesystem::absolute(hostsim::LibraryPath(CODEWREN_LIBRARY_FILE))
+                                        .lexically_normal()
+                                        .string();
         host_.Load(library);
         host_.OpenEditor("x = ");
         host_.FrontEditor()->SetPos(4);

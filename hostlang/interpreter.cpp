@@ -38,7 +38,8 @@ std::string ReportOf(const std::string &file, int line, int number, const std::s
 } // namespace
 
 ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
-    : file(std::move(f)), line(l), number(n), message(std::move(m)), report_(ReportOf(file, line, number, message))
+    : file(std::move(f)), line(l), number(n), message(std::move(m)),
+      report_(ReportOf(file, line, number, message))
 {
 }
 
@@ -126,7 +127,8 @@ std::string Interpreter::FindProgramFile(const std::string &name) const
                 if (fs::is_regular_file(candidate, ec))
                     return candidate.string();
                 // File names on the host ignore case.
-                const fs::path folder = candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
+                const fs::path folder =
+                    candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
                 for (const auto &entry : fs::directory_iterator(folder, ec))
                     if (Upper(entry.path().filename().string()) == Upper(p.filename().string()))
                         return entry.path().string();
@@ -772,7 +774,8 @@ Interpreter::Flow Interpreter::RunDo(const Stmt &s)
         CallRoutine(it->second, std::move(args), true);
         return Flow::Next;
     }
-    if (asPath.has_extension() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+    if (asPath.has_extension() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos) {
         const Program *p = Load(FindProgramFile(name));
         CallRoutine(p->main, std::move(args), true);
         return Flow::Next;
@@ -856,7 +859,8 @@ Interpreter::Flow Interpreter::RunText(const Stmt &s)
             line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : 0);
         if (pretext & 3) {
             std::size_t k = 0;
-            while (k < line.size() && (((pretext & 1) && line[k] == ' ') || ((pretext & 2) && line[k] == '\t')))
+            while (k < line.size() &&
+                   (((pretext & 1) && line[k] == ' ') || ((pretext & 2) && line[k] == '\t')))
                 ++k;
             line.erase(0, k);
         }

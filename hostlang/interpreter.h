@@ -34,7 +34,7 @@ struct InterpreterOptions {
     // The library SET LIBRARY loads when the program's folder has none of
     // that name (codewren-host's --library, $CODEWREN_LIBRARY, or beside it).
     std::string fallbackLibrary;
-    std::ostream *out = nullptr; // ?, ??, WAIT WINDOW and TEXT output
+    std::ostream *out = nullptr;            // ?, ??, WAIT WINDOW and TEXT output
     long long statementLimit = 200'000'000; // statements one run may take
     int depthLimit = 128;                   // nested routine calls
     std::size_t stringLimit = 16'777'184;   // bytes in one character value

@@ -147,7 +147,8 @@ Property &Object::Add(const std::string &upperName, Value value, bool native)
     return properties.back();
 }
 
-const Routine *Object::FindMethod(const std::string &upperName, std::size_t from, std::size_t *definedAt) const
+const Routine *Object::FindMethod(const std::string &upperName, std::size_t from,
+                                  std::size_t *definedAt) const
 {
     for (std::size_t i = from; i < classes.size(); ++i) {
         const auto it = classes[i]->methods.find(upperName);
@@ -219,7 +220,8 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
         o->Find("NAME") != nullptr ? (void)(o->Find("NAME")->cell->value = Value::Text(proper)) : (void)0;
         if (chain.size() > 0 && o->Find("PARENTCLASS") == nullptr && !chain.empty())
             o->Add("PARENTCLASS",
-                   Value::Text(chain.size() > 1 ? Proper(chain[1]->name) : std::string(BaseClassName(base))), true);
+                   Value::Text(chain.size() > 1 ? Proper(chain[1]->name) : std::string(BaseClassName(base))),
+                   true);
     }
     // Property defaults from the class nearest the base to the object's own.
     for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
@@ -353,7 +355,8 @@ Value Interpreter::CallMember(const ObjectRef &o, const std::string &name, const
     return CallMethod(o, name, EvalArgs(args, false), 0);
 }
 
-Value Interpreter::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args, std::size_t from)
+Value Interpreter::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args,
+                              std::size_t from)
 {
     std::size_t at = 0;
     if (const Routine *m = o->FindMethod(name, from, &at)) {
@@ -409,7 +412,8 @@ Value Interpreter::AddProperty(const ObjectRef &o, const std::string &spec, cons
     return Value::Bool(true);
 }
 
-Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args, bool *found)
+Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args,
+                                bool *found)
 {
     *found = true;
     auto argText = [&](std::size_t i) -> std::string {

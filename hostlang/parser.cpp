@@ -56,9 +56,7 @@ ExprPtr MakeConst(Value v)
 class Cursor
 {
   public:
-    Cursor(const std::string &line) : line_(line), tokens_(Tokenize(line))
-    {
-    }
+    Cursor(const std::string &line) : line_(line), tokens_(Tokenize(line)) {}
 
     const Token &Peek(std::size_t ahead = 0) const
     {
@@ -747,8 +745,8 @@ Stmt Simple(const std::string &text, int line)
                 if (c.IsOp("@")) {
                     c.Take();
                 }
-                if (c.Peek().kind == Tok::Name && (c.IsOp(",", 1) || c.Peek(1).kind == Tok::End ||
-                                                   IsWord(c.Peek(1), "IN", 2))) {
+                if (c.Peek().kind == Tok::Name &&
+                    (c.IsOp(",", 1) || c.Peek(1).kind == Tok::End || IsWord(c.Peek(1), "IN", 2))) {
                     auto ref = std::make_unique<Expr>();
                     ref->kind = ExprKind::Ref;
                     ref->name = c.Take().text;
@@ -766,9 +764,9 @@ Stmt Simple(const std::string &text, int line)
     } else if (IsWord(w, "SET", 3)) {
         s.kind = StmtKind::Set;
         const std::string option = c.Name();
-        static const char *const options[] = {"EXACT",   "DECIMALS", "FIXED",  "SPACE",     "POINT",
-                                              "LIBRARY", "PROCEDURE", "TEXTMERGE", "TALK", "SAFETY",
-                                              "NOTIFY",  "ESCAPE",   "COMPATIBLE"};
+        static const char *const options[] = {"EXACT",   "DECIMALS",  "FIXED",     "SPACE", "POINT",
+                                              "LIBRARY", "PROCEDURE", "TEXTMERGE", "TALK",  "SAFETY",
+                                              "NOTIFY",  "ESCAPE",    "COMPATIBLE"};
         std::string known;
         for (const char *o : options) {
             Token t;
@@ -940,9 +938,7 @@ Stmt Simple(const std::string &text, int line)
 class FileParser
 {
   public:
-    FileParser(const SourceFile &file, Program &program) : file_(file), program_(program)
-    {
-    }
+    FileParser(const SourceFile &file, Program &program) : file_(file), program_(program) {}
 
     void Run()
     {

@@ -103,9 +103,7 @@ bool DirectiveTrue(std::string expr, const Defines &defines)
 class Reader
 {
   public:
-    Reader(SourceFile &file, Defines &defines, int depth) : file_(file), defines_(defines), depth_(depth)
-    {
-    }
+    Reader(SourceFile &file, Defines &defines, int depth) : file_(file), defines_(defines), depth_(depth) {}
 
     void Read(const std::string &text, bool top)
     {

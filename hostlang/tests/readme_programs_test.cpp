@@ -92,7 +92,8 @@ TEST(ReadmePrograms, EveryHostLanguageBlockIsInAProgramTheSuiteRuns)
             bool inProgram = false;
             for (const std::string &p : programs)
                 inProgram = inProgram || p.find(block) != std::string::npos;
-            EXPECT_TRUE(inProgram) << readme << " has a block no program under examples/addin holds:\n" << block;
+            EXPECT_TRUE(inProgram) << readme << " has a block no program under examples/addin holds:\n"
+                                   << block;
             ++found;
         }
     }
@@ -120,7 +121,8 @@ TEST(ReadmePrograms, EveryExampleProgramReadsWithoutAFault)
 TEST(ReadmePrograms, UnreadableLinesAreFoundWhereverTheyAre)
 {
     const auto program = ParseProgram(ReadSource(
-        "? 1\nFROB\nPROCEDURE P\nIF .T.\nx = )\nENDIF\nDEFINE CLASS C AS Custom\nx = 1\nWAIT\nENDDEFINE\n", "f.prg"));
+        "? 1\nFROB\nPROCEDURE P\nIF .T.\nx = )\nENDIF\nDEFINE CLASS C AS Custom\nx = 1\nWAIT\nENDDEFINE\n",
+        "f.prg"));
     std::vector<int> lines;
     for (const Stmt *fault : FaultsIn(*program))
         lines.push_back(fault->line);
@@ -218,7 +220,8 @@ TEST(ReadmePrograms, ModelSourceAsksTheServerAndTakesTheFirstText)
                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     const auto folder = ScratchFolder("model_source");
     WriteFile(folder / "model_source.prg", ModelSourceOn(server.port()));
-    WriteFile(folder / "main.prg", "SET PROCEDURE TO model_source\n?? MySuggestionFor('x' + CHR(13) + CHR(10) + 'y')\n");
+    WriteFile(folder / "main.prg",
+              "SET PROCEDURE TO model_source\n?? MySuggestionFor('x' + CHR(13) + CHR(10) + 'y')\n");
     const ProgramRun run = RunProgramFile((folder / "main.prg").string());
     EXPECT_EQ(run.error, 0) << run.report;
     EXPECT_EQ(run.out, " = 1\tok\n");
@@ -244,8 +247,8 @@ TEST(ReadmePrograms, ModelSourceGivesNothingWhenNoServerAnswers)
     }
     const auto folder = ScratchFolder("model_source_refused");
     WriteFile(folder / "model_source.prg", ModelSourceOn(port));
-    WriteFile(folder / "main.prg",
-              "SET PROCEDURE TO model_source\nx = MySuggestionFor('ctx')\n? VARTYPE(x), LEN(x), TRANSFORM(ERROR())\n");
+    WriteFile(folder / "main.prg", "SET PROCEDURE TO model_source\nx = MySuggestionFor('ctx')\n? VARTYPE(x), "
+                                   "LEN(x), TRANSFORM(ERROR())\n");
     const ProgramRun run = RunProgramFile((folder / "main.prg").string());
     EXPECT_EQ(run.error, 0) << run.report;
     EXPECT_EQ(run.out, "C          0 1429\n");
