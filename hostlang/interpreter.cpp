@@ -84,7 +84,7 @@ void Interpreter::Shutdown()
 std::string Interpreter::ResolvePath(std::string_view name) const
 {
     const fs::path p(name);
-    if (p.is_absolute())
+    if (p.is_absolute() || p.has_root_directory()) // /x is rooted on Windows too
         return p.string();
     return (fs::path(folder_) / p).string();
 }
@@ -118,7 +118,7 @@ std::string Interpreter::FindProgramFile(const std::string &name) const
     fs::path p(name);
     if (!p.has_extension())
         p += ".prg";
-    if (!p.is_absolute()) {
+    if (!p.is_absolute() && !p.has_root_directory()) {
         // The folder of the running program first, then the first program's.
         for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
             if ((*f)->program != nullptr) {

@@ -52,7 +52,7 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
             name += ".fll";
         std::string path;
         const fs::path asPath(name);
-        if (asPath.is_absolute()) {
+        if (asPath.is_absolute() || asPath.has_root_directory()) {
             std::error_code ec;
             if (fs::is_regular_file(asPath, ec))
                 path = asPath.string();
