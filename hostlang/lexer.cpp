@@ -71,6 +71,9 @@ std::vector<Token> Tokenize(const std::string &line)
         const bool afterOperand =
             prev != nullptr &&
             (prev->kind == Tok::Name || (prev->kind == Tok::Op && (prev->text == ")" || prev->text == "]")));
+        // `[` right after a name, `)` or `]` is a subscript (a[2]); after a
+        // blank or anything else it opens a string (WAIT WINDOW [text]).
+        const bool subscript = afterOperand && !t.spaceBefore;
         if (IsNameStart(c)) {
             std::size_t j = i;
             while (j < line.size() && IsNameChar(line[j]))
@@ -117,7 +120,7 @@ std::vector<Token> Tokenize(const std::string &line)
             }
             t.text = line.substr(i, j - i);
             i = j;
-        } else if (c == '"' || c == '\'' || (c == '[' && !afterOperand)) {
+        } else if (c == '"' || c == '\'' || (c == '[' && !subscript)) {
             const char close = c == '[' ? ']' : c;
             const std::size_t end = line.find(close, i + 1);
             if (end == std::string::npos)

@@ -60,6 +60,8 @@ const ProgramCase kValues[] = {
      "* comment ;\nx = 'swallowed'\nNOTE also a comment\nx = 1 + ; && first part\n  2\n? TRANSFORM(x) && the "
      "sum\n",
      "3\n"},
+    {"bracket_string_after_a_blank", "WAIT WINDOW [a && b] NOWAIT\nDIMENSION q[2]\nq[2] = [x]\n? q[2] + [y]\n",
+     "a && b\nxy\n"},
     {"three_delimiters", "? \"a'b\" + 'c\"d' + [e'f\"g]\n", "a'bc\"de'f\"g\n"},
     {"defines",
      "#DEFINE GREETING 'hi'\n#DEFINE TWICE(x) x\n? GREETING, 'GREETING'\n#UNDEF GREETING\n? "
