@@ -44,8 +44,13 @@ int KeyCode(const std::string &label)
 
 bool Interpreter::EventsDue() const
 {
+    // Between statements: a trapped key in the type-ahead buffer (ON KEY
+    // LABEL is checked between lines whatever AutoYield says), and a due
+    // timer while _VFP.AutoYield is .T.
     if (!typeahead_.empty() && !keyTraps_.empty())
         return true;
+    if (!autoYield_)
+        return false;
     if (timersDirty_)
         return !timers_.empty();
     return nextDue_ <= clockMs_;
@@ -108,7 +113,8 @@ void Interpreter::RunEvents(bool waitState)
     inEvent_ = true;
     try {
         HandleKeys(waitState);
-        RunDueTimers();
+        if (waitState || autoYield_)
+            RunDueTimers();
     } catch (...) {
         inEvent_ = false;
         throw;

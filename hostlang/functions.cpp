@@ -884,10 +884,4 @@ Value Interpreter::FnAlines(const Expr &c)
     return Value::Num(static_cast<double>(lines.size()));
 }
 
-Value Interpreter::FnIsnull(const Expr &c)
-{
-    ArgCount(c, 1, 1);
-    return Value::Bool(Eval(*c.args[0]).IsNull());
-}
-
 } // namespace hostlang

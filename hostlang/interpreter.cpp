@@ -218,7 +218,7 @@ void Interpreter::LoopPass()
     // may run there.
     CheckLimits();
     clockMs_ += 0.001;
-    if (autoYield_ && !inEvent_ && EventsDue())
+    if (!inEvent_ && EventsDue())
         RunEvents(false);
 }
 
@@ -240,7 +240,7 @@ Interpreter::Flow Interpreter::ExecOne(const Stmt &s)
     CheckLimits();
     // Code takes time on the simulated clock: a microsecond a statement.
     clockMs_ += 0.001;
-    if (autoYield_ && !inEvent_ && EventsDue())
+    if (!inEvent_ && EventsDue())
         RunEvents(false);
     try {
         return Run(s);

@@ -301,7 +301,6 @@ class Interpreter : public BuiltinEnv
     Value FnAdel(const Expr &c);
     Value FnAsort(const Expr &c);
     Value FnAlines(const Expr &c);
-    Value FnIsnull(const Expr &c);
     // The array an array function names in `arg`; `create` makes a new
     // private one when none exists.
     std::shared_ptr<Array> ArrayArg(const Expr &arg, bool create);

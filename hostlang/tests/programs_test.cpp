@@ -284,6 +284,8 @@ const ProgramCase kEvents[] = {
      "TRANSFORM(o.n)\nDOEVENTS\n? TRANSFORM(o.n)\n"
      "DEFINE CLASS Flag AS Timer\nInterval = 1\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
      "0\n1\n"},
+    {"key_traps_between_statements_without_autoyield",
+     "_VFP.AutoYield = .F.\nON KEY LABEL F5 n = 5\nn = 0\nKEYBOARD '{F5}'\n? TRANSFORM(n)\n", "5\n"},
     {"cliptext", "_CLIPTEXT = 'copied'\n? _CLIPTEXT, VARTYPE(_CLIPTEXT)\n", "copied C\n"},
     {"wait_window_nowait", "WAIT WINDOW 'working' NOWAIT\n? 'on'\n", "working\non\n"},
     {"modify_command_and_wontop", "MODIFY COMMAND scratch NOWAIT\n? WONTOP(), WONTOP('scratch')\n",
