@@ -735,8 +735,23 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
         if (f != Flow::Next && pending == nullptr)
             flow = f;
     }
-    if (pending != nullptr)
+    if (pending != nullptr) {
+        // An error no CATCH took, with no TRY around: ON ERROR sees it as
+        // error 2059, its message the original's, and the program goes on
+        // after ENDTRY.
+        if (tryDepth_ == 0 && !onError_.empty() && !inOnError_) {
+            try {
+                std::rethrow_exception(pending);
+            } catch (const Raised &r) {
+                ErrorInfo info = r.info;
+                info.number = err::UnhandledException;
+                if (HandleWithOnError(info))
+                    return Flow::Next;
+                throw;
+            }
+        }
         std::rethrow_exception(pending);
+    }
     return flow;
 }
 

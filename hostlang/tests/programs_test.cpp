@@ -60,8 +60,8 @@ const ProgramCase kValues[] = {
      "* comment ;\nx = 'swallowed'\nNOTE also a comment\nx = 1 + ; && first part\n  2\n? TRANSFORM(x) && the "
      "sum\n",
      "3\n"},
-    {"bracket_string_after_a_blank", "WAIT WINDOW [a && b] NOWAIT\nDIMENSION q[2]\nq[2] = [x]\n? q[2] + [y]\n",
-     "a && b\nxy\n"},
+    {"bracket_string_after_a_blank",
+     "WAIT WINDOW [a && b] NOWAIT\nDIMENSION q[2]\nq[2] = [x]\n? q[2] + [y]\n", "a && b\nxy\n"},
     {"three_delimiters", "? \"a'b\" + 'c\"d' + [e'f\"g]\n", "a'bc\"de'f\"g\n"},
     {"defines",
      "#DEFINE GREETING 'hi'\n#DEFINE TWICE(x) x\n? GREETING, 'GREETING'\n#UNDEF GREETING\n? "
@@ -141,6 +141,9 @@ const ProgramCase kFlow[] = {
      "ON ERROR DO Handler WITH ERROR(), LINENO()\nx = y\n? 'resumed'\nON ERROR\nPROCEDURE Handler(n, l)\n? "
      "TRANSFORM(n), TRANSFORM(l), MESSAGE()\n",
      "12 2 Variable 'Y' is not found.\nresumed\n"},
+    {"on_error_sees_uncaught_try_as_2059",
+     "ON ERROR ? TRANSFORM(ERROR()), MESSAGE()\nTRY\nx = y\nCATCH TO e WHEN .F.\nENDTRY\n? 'after'\n",
+     "2059 Variable 'Y' is not found.\nafter\n"},
     {"unknown_command", "? 1\nFROBNICATE now\n", "         1\n", 16, 2},
     {"unknown_clause", "SET EXACT ON\nSET CENTURY ON\n", "", 36, 2},
     {"extra_words", "x = 1 2\n", "", 36, 1},
@@ -261,6 +264,17 @@ const ProgramCase kEvents[] = {
      "o = CREATEOBJECT('Once')\nt = SECONDS()\nREAD EVENTS\n? TRANSFORM(ROUND(SECONDS() - t, 1))\n"
      "DEFINE CLASS Once AS Timer\nInterval = 400\nPROCEDURE Timer\nCLEAR EVENTS\nENDDEFINE\n",
      "0.4\n"},
+    {"timer_kept_on_screen",
+     "_SCREEN.AddProperty('oTimer')\n_SCREEN.oTimer = CREATEOBJECT('Twice')\nREAD EVENTS\n? "
+     "TRANSFORM(_SCREEN.oTimer.n)\n"
+     "DEFINE CLASS Twice AS Timer\nInterval = 10\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nIF This.n = "
+     "2\nThis.Enabled = .F.\nCLEAR EVENTS\nENDIF\nENDDEFINE\n",
+     "2\n"},
+    {"timer_reset_restarts_the_countdown",
+     "PUBLIC o\no = CREATEOBJECT('Late')\n=INKEY(0.3)\no.Reset()\n=INKEY(0.3)\n? "
+     "TRANSFORM(o.n)\n=INKEY(0.2)\n? TRANSFORM(o.n)\n"
+     "DEFINE CLASS Late AS Timer\nInterval = 500\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     "0\n1\n"},
     {"read_events_with_nothing_to_end_it", "READ EVENTS\n", "", -1, 1},
     {"on_key_label_trap",
      "ON KEY LABEL TAB DO Trapped\nKEYBOARD '{TAB}'\n? 'next'\nPROCEDURE Trapped\n? 'trapped', "
@@ -326,6 +340,32 @@ const ProgramCase kLibrary[] = {
      "SET LIBRARY TO Codewren.fll ADDITIVE\n? 'CODEWREN.FLL' $ UPPER(SET('LIBRARY'))\n", ".T.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Library, ProgramTable, ::testing::ValuesIn(kLibrary), CaseName);
+
+TEST(LibrarySearch, TheProgramsFolderComesFirst)
+{
+    // A library beside the program is loaded by its own name; no fallback
+    // is needed for it.
+    const auto folder = ScratchFolder("library_beside");
+    std::filesystem::copy_file(BuiltLibrary(), folder / "Beside.fll");
+    WriteFile(folder / "main.prg",
+              "SET LIBRARY TO Beside ADDITIVE\n? CODEWREN_VERSION(), JUSTFNAME(SET('LIBRARY'))\n");
+    hostsim::Host host;
+    InterpreterOptions options;
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string(), {}, &host, options);
+    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.out, "1.0.0 Beside.fll\n");
+}
+
+TEST(LibrarySearch, TheFallbackServesOnlyItsOwnName)
+{
+    // Where codewren-host finds its library stands in for Codewren.fll (and
+    // a library of the fallback's own name), never for another one.
+    const auto folder = ScratchFolder("library_fallback");
+    WriteFile(folder / "main.prg", "SET LIBRARY TO Other.fll ADDITIVE\n");
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string());
+    EXPECT_EQ(run.error, 1);
+    EXPECT_EQ(run.message, "File 'other.fll' does not exist.");
+}
 
 TEST(LibraryErrors, AHostErrorIsTheLanguagesError)
 {
