@@ -483,7 +483,7 @@ Value Interpreter::FnOn(const Expr &c)
         return Value::Text(onError_);
     if (which == "KEY" && c.args.size() == 2) {
         const auto it = keyTraps_.find(Upper(EvalText(*c.args[1])));
-        return Value::Text(it != keyTraps_.end() ? it->second : "");
+        return Value::Text(it != keyTraps_.end() ? it->second.command : "");
     }
     Raise(err::InvalidArgument);
 }

@@ -415,7 +415,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         if (s.text.empty())
             keyTraps_.erase(s.names[0]);
         else
-            keyTraps_[s.names[0]] = s.text;
+            keyTraps_[s.names[0]] = Trap{s.text, ++trapCount_};
         return Flow::Next;
     case StmtKind::Declare: return RunDeclare(s);
     case StmtKind::PrivateAll:
