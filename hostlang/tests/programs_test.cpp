@@ -153,6 +153,13 @@ const ProgramCase kFlow[] = {
      "2\n"},
     {"macro", "c = 'x'\n&c = 5\nv = 'TRANSFORM(x * 2)'\n? &v\nn = 'Fox'\n? '&n.Pro'\ncmd = '? 1 + 1'\n&cmd\n",
      "10\nFoxPro\n         2\n"},
+    {"macro_members",
+     "o = CREATEOBJECT('Collection')\ncProp = 'Count'\ncObj = 'o'\ncMeth = 'Add'\n&cObj..&cMeth('x')\n? "
+     "TRANSFORM(o.&cProp)\n",
+     "1\n"},
+    {"macro_of_nothing", "&nothing\n", "", 10, 1},
+    {"files_beside_the_program", "? STRTOFILE('abc', 'f.txt'), FILETOSTR('f.txt'), FILE('f.txt')\n",
+     "         3 abc .T.\n"},
     {"evaluate_and_type",
      "x = 3\n? TRANSFORM(EVALUATE('x + 1')), TYPE('x'), TYPE('nope'), TYPE('1 +'), VARTYPE(nope)\n",
      "4 N U U U\n"},
