@@ -296,7 +296,6 @@ void Interpreter::Wait(double ms)
         WaitState([] { return false; }, ms, "a wait");
     } catch (const Raised &r) {
         throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
-    } catch (const ReturnToTop &) {
     }
     if (options_.out != nullptr)
         options_.out->flush();

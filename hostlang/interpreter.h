@@ -164,8 +164,6 @@ class Interpreter : public BuiltinEnv
   private:
     struct QuitSignal {
     };
-    struct ReturnToTop {
-    };
 
     // Programs.
     const Program *Load(const std::string &path);
