@@ -139,6 +139,9 @@ TEST(ReadmePrograms, JsonStringEscapesTheContext)
     EXPECT_EQ(run.out, "\"a\\\"b\\\\c\\r\\n\\td\"\n");
 }
 
+// The HTTP object is built where libcurl is: the Linux builds. The Windows
+// cross build has no libcurl, so the model source's tests run on Linux only
+// (CREATEOBJECT("MSXML2.ServerXMLHTTP.6.0") there is error 1733).
 #ifdef CODEWREN_HOSTLANG_HTTP
 // One HTTP exchange on a loopback port: reads the request, keeps its body,
 // answers `response`.
