@@ -37,13 +37,16 @@ std::string ReadText(const fs::path &path)
     return buffer.str();
 }
 
-// The blocks indented by exactly four blanks, without that indent.
+// The blocks indented by exactly four blanks, without that indent. As in
+// Markdown, a block follows a blank line: an indented line right after text
+// continues that text (a list item's second line), it is not code.
 std::vector<std::string> IndentedBlocks(const std::string &text)
 {
     std::vector<std::string> blocks;
     std::vector<std::string> current;
     std::stringstream in(text);
     std::string line;
+    bool afterBlank = true;
     auto flush = [&] {
         while (!current.empty() && current.back().empty())
             current.pop_back();
@@ -57,12 +60,13 @@ std::vector<std::string> IndentedBlocks(const std::string &text)
     };
     while (std::getline(in, line)) {
         const bool blank = line.find_first_not_of(' ') == std::string::npos;
-        if (line.rfind("    ", 0) == 0 && !blank)
+        if (line.rfind("    ", 0) == 0 && !blank && (afterBlank || !current.empty()))
             current.push_back(line);
         else if (blank && !current.empty())
             current.push_back("");
         else
             flush();
+        afterBlank = blank;
     }
     flush();
     return blocks;
@@ -97,8 +101,8 @@ TEST(ReadmePrograms, EveryHostLanguageBlockIsInAProgramTheSuiteRuns)
             ++found;
         }
     }
-    // README.md's cycle and package/README.txt's seven.
-    EXPECT_EQ(found, 8);
+    // README.md's cycle and package/README.txt's nine.
+    EXPECT_EQ(found, 10);
 }
 
 TEST(ReadmePrograms, EveryExampleProgramReadsWithoutAFault)
@@ -115,7 +119,7 @@ TEST(ReadmePrograms, EveryExampleProgramReadsWithoutAFault)
             ADD_FAILURE() << entry.path() << ":" << fault->line << ": error " << fault->number << ": "
                           << fault->text << "\n  " << fault->source;
     }
-    EXPECT_EQ(programs, 7);
+    EXPECT_EQ(programs, 9);
 }
 
 TEST(ReadmePrograms, UnreadableLinesAreFoundWhereverTheyAre)
@@ -141,8 +145,8 @@ TEST(ReadmePrograms, JsonStringEscapesTheContext)
 
 TEST(HttpObject, IsThereWhereLibcurlIs)
 {
-    const ProgramRun run =
-        RunProgramText("http_object", "o = CREATEOBJECT('MSXML2.ServerXMLHTTP.6.0')\n? TRANSFORM(o.readyState)\n");
+    const ProgramRun run = RunProgramText(
+        "http_object", "o = CREATEOBJECT('MSXML2.ServerXMLHTTP.6.0')\n? TRANSFORM(o.readyState)\n");
 #ifdef CODEWREN_HOSTLANG_HTTP
     EXPECT_EQ(run.error, 0) << run.report;
     EXPECT_EQ(run.out, "0\n");
