@@ -102,8 +102,9 @@ class Interpreter : public BuiltinEnv
         return clockMs_;
     }
 
-    // Runs an object's Destroy event (from the object's destructor).
-    void DestroyObject(Object &object);
+    // Runs an object's Destroy event, when its last reference has gone;
+    // `self` owns it while the event runs.
+    void DestroyObject(const ObjectRef &self);
     // Called when a Timer's properties change, so the next due time is recomputed.
     void TimersChanged()
     {

@@ -118,13 +118,29 @@ Object::Object(BaseClass b, Interpreter *interp) : base(b), interpreter(interp)
 
 Object::~Object()
 {
-    if (interpreter != nullptr) {
-        if (initialized)
-            interpreter->DestroyObject(*this);
-        if (base == BaseClass::Timer)
-            interpreter->ForgetTimer(this);
-    }
+    if (interpreter != nullptr && base == BaseClass::Timer)
+        interpreter->ForgetTimer(this);
 }
+
+namespace
+{
+
+// The last reference to an object created by CREATEOBJECT went. Its Destroy
+// event runs with a new reference that owns the object, so that a Destroy
+// that keeps This (in a PUBLIC, a property) keeps a live object; that one is
+// freed when its own last reference goes, without a second Destroy.
+void ReleaseObject(Object *object)
+{
+    if (object->interpreter == nullptr || !object->initialized) {
+        delete object;
+        return;
+    }
+    object->initialized = false;
+    const ObjectRef self(object, [](Object *o) { delete o; });
+    object->interpreter->DestroyObject(self);
+}
+
+} // namespace
 
 Property *Object::Find(const std::string &upperName)
 {
@@ -212,7 +228,7 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
     if (base == BaseClass::Http)
         Raise(err::ClassNotFound, upper);
 #endif
-    auto o = std::make_shared<Object>(base, this);
+    ObjectRef o(new Object(base, this), ReleaseObject);
     o->classes = chain;
     if (!chain.empty()) {
         const std::string proper = o->ClassName();
@@ -259,14 +275,12 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
     return Value::Obj(o);
 }
 
-void Interpreter::DestroyObject(Object &object)
+void Interpreter::DestroyObject(const ObjectRef &self)
 {
     std::size_t at = 0;
-    const Routine *m = object.FindMethod("DESTROY", 0, &at);
+    const Routine *m = self->FindMethod("DESTROY", 0, &at);
     if (m == nullptr || frames_.empty() || gone_)
         return;
-    // A reference that does not own the object: it is being destroyed.
-    ObjectRef self(ObjectRef(), &object);
     try {
         const bool saved = inEvent_;
         CallRoutine(*m, {}, false, self, at, "DESTROY");

@@ -231,6 +231,12 @@ const ProgramCase kObjects[] = {
      "o = CREATEOBJECT('Noisy')\n? 'before'\no = .NULL.\n? 'after'\nDEFINE CLASS Noisy AS Custom\nPROCEDURE "
      "Destroy\n? 'destroyed'\nENDPROC\nENDDEFINE\n",
      "before\ndestroyed\nafter\n"},
+    // A Destroy that keeps This leaves a live object behind, destroyed once.
+    {"destroy_keeping_this",
+     "PUBLIC goKept\no = CREATEOBJECT('Keeper')\no = .NULL.\n? goKept.cName\ngoKept = .NULL.\n? 'gone'\n"
+     "DEFINE CLASS Keeper AS Custom\ncName = 'kept'\nPROCEDURE Destroy\n? 'destroyed'\ngoKept = This\n"
+     "ENDPROC\nENDDEFINE\n",
+     "destroyed\nkept\ngone\n"},
     {"dodefault",
      "o = CREATEOBJECT('Child')\n? o.Hello()\nDEFINE CLASS Base AS Custom\nFUNCTION Hello\nRETURN "
      "'base'\nENDDEFINE\n"
