@@ -75,8 +75,9 @@ std::string LastErrorLine(const std::string &errors)
             best = line;
         start = end + 1;
     }
-    if (best.size() > 80)
-        best = best.substr(0, 77) + "...";
+    // Long enough for a message that names an address and what to do.
+    if (best.size() > 160)
+        best = best.substr(0, 157) + "...";
     return best;
 }
 
