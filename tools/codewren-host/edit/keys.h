@@ -1,6 +1,7 @@
 // The keys the editor reads beyond what the terminal's description names:
 // the modified arrows and function keys as xterm-like terminals (and tmux)
-// send them, each bound to a key code; and a key's name for the status line.
+// send them, each bound to a key code; Alt with a key (the terminal sends
+// Esc before it); and a key's name for the status line, as users know it.
 #ifndef CODEWREN_EDIT_KEYS_H
 #define CODEWREN_EDIT_KEYS_H
 
@@ -16,12 +17,39 @@ constexpr int kKeyCtrlHome = KEY_MAX + 3;
 constexpr int kKeyCtrlEnd = KEY_MAX + 4;
 constexpr int kKeyCtrlUp = KEY_MAX + 5;
 constexpr int kKeyCtrlDown = KEY_MAX + 6;
+constexpr int kKeyCtrlShiftRight = KEY_MAX + 7;
+constexpr int kKeyCtrlShiftLeft = KEY_MAX + 8;
+constexpr int kKeyCtrlShiftUp = KEY_MAX + 9;
+constexpr int kKeyCtrlShiftDown = KEY_MAX + 10;
+constexpr int kKeyCtrlShiftHome = KEY_MAX + 11;
+constexpr int kKeyCtrlShiftEnd = KEY_MAX + 12;
+constexpr int kKeyAltRight = KEY_MAX + 13;
+constexpr int kKeyAltLeft = KEY_MAX + 14;
+constexpr int kKeyAltUp = KEY_MAX + 15;
+constexpr int kKeyAltDown = KEY_MAX + 16;
+constexpr int kKeyCtrlDelete = KEY_MAX + 17;
+constexpr int kKeyCtrlPageUp = KEY_MAX + 18;
+constexpr int kKeyCtrlPageDown = KEY_MAX + 19;
+constexpr int kKeyShiftDelete = KEY_MAX + 20;
 constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
+constexpr int kCtrlSpace = 0;          // the terminal sends NUL for it
+
+// Alt with a key: the key's code past every other.
+constexpr int kKeyAltBase = 0x10000;
+constexpr int AltKey(int key)
+{
+    return kKeyAltBase + key;
+}
+constexpr bool IsAltKey(int key)
+{
+    return key >= kKeyAltBase && key < 2 * kKeyAltBase;
+}
 
 // Binds the sequences to key codes; after the screen is set up.
 void DefineKeys();
 
-// "Ctrl-T", "F5", "Alt-x" and the like.
+// "Ctrl-T", "F5", "Shift-F5", "Alt-X", "Ctrl-Shift-Right" and the like;
+// never a terminal's own code for it.
 std::string KeyName(int key);
 
 } // namespace codewren_edit
