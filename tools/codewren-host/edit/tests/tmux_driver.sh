@@ -1,0 +1,108 @@
+# The tmux driver the editor's terminal tests share: sourced by a test
+# script that has set $host (codewren-host) and $examples. It starts the
+# editor in a detached tmux session, sends keys as a person would, reads the
+# screen back, and runs each scenario in a subshell of its own.
+command -v tmux >/dev/null || { echo "tmux is not installed (scripts/test.sh installs it)" >&2; exit 1; }
+work=$(mktemp -d)
+sock="codewren-edit-test-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+current=""
+
+screen() { tm capture-pane -p -t ed 2>/dev/null || true; }
+status_line() { screen | tail -n 1; }
+
+fail() {
+    echo "FAIL [$current]: $*" >&2
+    echo "--- screen ---" >&2
+    screen >&2
+    if [ -s "$work/stderr" ]; then
+        echo "--- editor's error output ---" >&2
+        cat "$work/stderr" >&2
+    fi
+    exit 1 # each scenario runs in a subshell of its own
+}
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while [ $SECONDS -le "$deadline" ]; do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "the screen never showed: $1"
+}
+
+# start FILE [OPTION...]: opens the editor on FILE with a short debounce
+# ($DEBOUNCE ms when set) on a 100 by 24 terminal ($WIDTH by $HEIGHT);
+# $before, when set, is a shell command run first in the pane.
+start() {
+    local file=$1
+    shift
+    : >"$work/stderr"
+    tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
+        "${before:+$before; }$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
+    wait_for "Library: ready" "${start_seconds:-10}"
+}
+
+# keys KEY...: tmux key names; text goes with `type`.
+keys() { tm send-keys -t ed "$@"; }
+type_text() { tm send-keys -t ed -l -- "$1"; }
+
+# quit_wait: the editor must be gone within the deadline, having said
+# nothing on its error output (a sanitizer's report would land there).
+quit_wait() {
+    local deadline=$((SECONDS + 10))
+    while tm has-session -t ed 2>/dev/null; do
+        [ $SECONDS -le "$deadline" ] || fail "the editor did not quit"
+        sleep 0.05
+    done
+    [ ! -s "$work/stderr" ] || fail "the editor wrote to its error output"
+}
+
+# quit: Ctrl-Q with nothing unsaved.
+quit() {
+    keys C-q
+    quit_wait
+}
+
+save_and_quit() {
+    keys C-s
+    wait_for "Saved "
+    quit
+}
+
+# expect_file FILE CONTENT: byte for byte (CONTENT as printf's format).
+expect_file() {
+    local want
+    want=$(mktemp -p "$work")
+    printf "$2" >"$want"
+    cmp -s "$1" "$want" || fail "$1 holds $(od -c "$1" | head -5), expected $(od -c "$want" | head -5)"
+}
+
+# scenario NAME FUNCTION: runs one; $ONLY, when set, runs only the names
+# that hold it.
+scenario() {
+    [ -z "${ONLY:-}" ] || [[ $1 == *"$ONLY"* ]] || return 0
+    current=$1
+    shift
+    local rc=0
+    (
+        set -e
+        "$@"
+    ) || rc=$?
+    if [ "$rc" -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "ok: $current"
+    else
+        failed=$((failed + 1))
+        tm kill-session -t ed 2>/dev/null || true
+    fi
+}
