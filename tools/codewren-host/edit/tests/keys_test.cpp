@@ -1,7 +1,7 @@
 // Keys named as users know them, never as the terminal's codes.
 #include <gtest/gtest.h>
 
-#include "keys.h"
+#include "terminal_keys.h"
 
 namespace
 {

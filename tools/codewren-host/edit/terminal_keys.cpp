@@ -1,6 +1,6 @@
 // Key sequences of xterm-like terminals bound to ncurses key codes, and the
 // names users know keys by.
-#include "keys.h"
+#include "terminal_keys.h"
 
 #include <cctype>
 
