@@ -99,6 +99,22 @@ int ColumnsOf(char32_t c)
     return width < 0 ? 1 : width;
 }
 
+int ColumnsBefore(std::string_view line, std::size_t upto, CodePage page, int tabWidth)
+{
+    int column = 0;
+    for (std::size_t at = 0; at < upto && at < line.size();) {
+        if (line[at] == '\t') {
+            column = (column / tabWidth + 1) * tabWidth;
+            ++at;
+            continue;
+        }
+        const Glyph glyph = GlyphAt(line, at, page);
+        column += ColumnsOf(glyph.c);
+        at += static_cast<std::size_t>(glyph.bytes);
+    }
+    return column;
+}
+
 std::string BytesFor(char32_t c, CodePage page)
 {
     if (page == CodePage::Utf8)

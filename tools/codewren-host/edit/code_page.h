@@ -43,6 +43,10 @@ Glyph GlyphAt(std::string_view text, std::size_t pos, CodePage page);
 // 0 for combining marks, else 1.
 int ColumnsOf(char32_t c);
 
+// The screen columns the bytes [0, upto) of a line take, tabs every
+// `tabWidth` columns.
+int ColumnsBefore(std::string_view line, std::size_t upto, CodePage page, int tabWidth);
+
 // The document's bytes for a character typed on the terminal; "?" when the
 // code page cannot hold it.
 std::string BytesFor(char32_t c, CodePage page);

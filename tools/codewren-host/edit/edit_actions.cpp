@@ -1,9 +1,11 @@
 // The keys' actions on the document in front.
 #include "edit_actions.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "compositions.h"
+#include "text_edits.h"
 
 namespace codewren_edit
 {
@@ -33,11 +35,14 @@ void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)
 {
     if (!ShownHere() && Ed().HasSelection()) {
         // The user's own selection: the library replaces it.
+        documents_.Front().goalColumn = -1;
         documents_.ResplitAfter([&] { ReplaceSelection(driver_.Calls(), typed); });
         editKind_ = EditKind::Other;
         documents_.FollowAfter([&] { Tell(DriverEvent::Kind::Edited, now); });
         return;
     }
+    // Up and Down aim for the column typed at now, not one from before.
+    documents_.Front().goalColumn = -1;
     if (remove != nullptr)
         Remove(remove);
     else
@@ -60,6 +65,10 @@ void EditActions::Tab(Clock::time_point now)
     // While a suggestion is shown, Tab is the driver's: it accepts.
     if (driver_.Suggestion() != nullptr) {
         documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::Trapped); });
+        return;
+    }
+    if (Ed().HasSelection()) {
+        Indent(false, now);
         return;
     }
     Edit("\t", nullptr, now);
@@ -132,7 +141,113 @@ void EditActions::AcceptLine()
         documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::AcceptLine); });
         return;
     }
-    driver_.Say("Shift-Tab accepts a suggestion's first line; none is shown here");
+    if (Ed().HasSelection()) {
+        Indent(true, Clock::now());
+        return;
+    }
+    driver_.Say("Shift-Tab accepts a suggestion's first line, or outdents selected lines; neither is here");
+}
+
+void EditActions::Indent(bool outdent, Clock::time_point now)
+{
+    hostsim::Editor &editor = Ed();
+    const std::optional<BlockEdit> edit =
+        IndentLines(editor.text, Layout().Lines(), editor.selStart, editor.selEnd, outdent);
+    if (!edit) {
+        driver_.Say("Nothing to outdent: the selected lines have no indentation");
+        return;
+    }
+    Document &doc = documents_.Front();
+    doc.undo.Break();
+    editor.Select(edit->from, edit->to);
+    bool replaced = false;
+    documents_.ResplitAfter([&] { replaced = ReplaceSelection(driver_.Calls(), edit->replacement); });
+    if (!replaced) {
+        driver_.Say("The library did not replace the lines (4095 characters at most at once)");
+        editor.Select(edit->selStart, edit->selStart);
+        return;
+    }
+    editor.Select(edit->selStart, edit->selEnd);
+    doc.ends = {edit->selStart, edit->selEnd};
+    doc.goalColumn = -1;
+    Tell(DriverEvent::Kind::Edited, now);
+    driver_.Say(outdent ? "Lines outdented" : "Lines indented");
+}
+
+void EditActions::SelectAll()
+{
+    if (ShownHere())
+        documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::Withdraw); });
+    Document &doc = documents_.Front();
+    doc.undo.Break();
+    Ed().Select(0, Ed().Length());
+    doc.ends = {0, Ed().Length()};
+    documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
+}
+
+void EditActions::SelectWord(bool right)
+{
+    if (ShownHere())
+        documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::Withdraw); });
+    Document &doc = documents_.Front();
+    hostsim::Editor &editor = Ed();
+    // The selection grows or shrinks at its moving end, as Shift with an arrow does.
+    const bool ours = editor.HasSelection() && doc.ends.anchor >= 0 &&
+                      std::min(doc.ends.anchor, doc.ends.head) == editor.selStart &&
+                      std::max(doc.ends.anchor, doc.ends.head) == editor.selEnd;
+    const std::int32_t anchor = ours ? doc.ends.anchor : editor.cursor;
+    const std::int32_t head = ours ? doc.ends.head : editor.cursor;
+    const std::int32_t to =
+        right ? WordRightOf(editor.text.str(), head) : WordLeftOf(editor.text.str(), head);
+    doc.undo.Break();
+    doc.goalColumn = -1;
+    editor.Select(std::min(anchor, to), std::max(anchor, to));
+    if (anchor == to)
+        editor.SetPos(to);
+    doc.ends = {anchor, to};
+    documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
+}
+
+bool EditActions::Find(const std::string &needle)
+{
+    if (ShownHere())
+        documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::Withdraw); });
+    hostsim::Editor &editor = Ed();
+    const std::int32_t from = editor.HasSelection() ? editor.selStart + 1 : editor.cursor;
+    const std::optional<std::int32_t> at = FindText(editor.text.str(), needle, from);
+    if (!at) {
+        driver_.Say("\"" + needle + "\" is not in " + documents_.Front().name);
+        return false;
+    }
+    Document &doc = documents_.Front();
+    const std::int32_t end = *at + static_cast<std::int32_t>(needle.size());
+    doc.undo.Break();
+    doc.goalColumn = -1;
+    editor.Select(*at, end);
+    doc.ends = {*at, end};
+    documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
+    driver_.Say(std::string(*at < from ? "Found, from the top: \"" : "Found: \"") + needle +
+                "\" (Enter or Ctrl-F the next, Esc ends)");
+    return true;
+}
+
+void EditActions::GoToLine(int line)
+{
+    if (Rewriting() && ShownHere())
+        documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::Withdraw); });
+    const std::vector<LineSpan> &lines = Layout().Lines();
+    const std::size_t index = std::min(lines.size(), static_cast<std::size_t>(line)) - 1;
+    Document &doc = documents_.Front();
+    doc.undo.Break();
+    doc.goalColumn = -1;
+    Ed().SetPos(lines[index].start);
+    documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
+    driver_.Say("Line " + std::to_string(index + 1) + " of " + std::to_string(lines.size()));
+}
+
+void EditActions::AskNow(Clock::time_point now)
+{
+    documents_.FollowAfter([&] { Tell(DriverEvent::Kind::AskNow, now); });
 }
 
 void EditActions::Alternate(int step)
@@ -166,7 +281,9 @@ void EditActions::Paste(Clock::time_point now)
         return;
     }
     bool pasted = false;
-    documents_.ResplitAfter([&] { pasted = codewren_edit::Paste(driver_.Calls(), clipboard_); });
+    // In this document's line ends, whichever document it was copied from.
+    const std::string text = WithLineEnds(clipboard_, documents_.Front().lineEnd);
+    documents_.ResplitAfter([&] { pasted = codewren_edit::Paste(driver_.Calls(), text); });
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
     driver_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");

@@ -51,6 +51,13 @@ void DefineKeys()
     };
     for (const auto &k : keys)
         define_key(k.sequence, k.code);
+    // Alt with a letter or a digit: the terminal sends Esc, then the key.
+    for (int c = '0'; c <= 'z'; ++c) {
+        if (!std::isalnum(c))
+            continue;
+        const char sequence[] = {'\033', static_cast<char>(c), '\0'};
+        define_key(sequence, AltKey(c));
+    }
 }
 
 std::string KeyName(int key)

@@ -12,7 +12,10 @@
 namespace codewren_edit
 {
 
+constexpr int kKeyCtrlA = 1;
 constexpr int kKeyCtrlC = 3;
+constexpr int kKeyCtrlF = 6;
+constexpr int kKeyCtrlG = 7;
 constexpr int kKeyCtrlK = 11;
 constexpr int kKeyCtrlN = 14;
 constexpr int kKeyCtrlO = 15;

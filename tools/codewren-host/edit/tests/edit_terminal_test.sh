@@ -57,6 +57,7 @@ type_over() {
     type_text "y"
     wait_for "Suggestion typed over: your text stays"
     keys Escape
+    sleep 0.1 # Esc and a letter within the escape delay would be Alt with it
     type_text "z"
     sleep 0.3 # a debounce and more: no suggestion may come for "lnTyz"
     wait_for "x = lnTyz"
@@ -95,7 +96,7 @@ provider_fails() {
     wait_for "abc"
     keys C-q
     wait_for "Save changes to fails.prg?"
-    keys n
+    keys C-d
     quit_wait
     [ ! -e "$f" ] || fail "quitting without saving wrote the file"
 }
@@ -113,7 +114,7 @@ typing_while_provider_hangs() {
     status_line | grep -qF "timed out" && fail "the provider's time ran out first"
     keys C-q
     wait_for "Save changes"
-    keys n
+    keys C-d
     quit_wait
     # Quitting ended the provider still running.
     local pid
@@ -202,7 +203,7 @@ trace_pane() {
     screen | grep -qF "Library trace" && fail "F2 did not hide the pane"
     keys C-q
     wait_for "Save changes"
-    keys n
+    keys C-d
     quit_wait
 }
 
@@ -304,7 +305,7 @@ failed_save() {
     screen | grep -qF "big.prg [+]" || fail "the text no longer shows as unsaved"
     keys C-q
     wait_for "Save changes to big.prg?"
-    keys n
+    keys C-d
     quit_wait
 }
 
@@ -626,6 +627,7 @@ SH
     wait_for "1 from cache"
     wait_for "x = lnTotal + 1"
     keys Escape
+    sleep 0.1 # Esc and a letter within the escape delay would be Alt with it
     # Typed on into what it said, after a pause: the rest from the cache.
     type_text "ot"
     wait_for "2 from cache"
@@ -784,7 +786,7 @@ every_function_reached() {
     expect_calls CODEWREN_CLOSEWIN
     keys C-q
     wait_for "Save changes to all.prg?"
-    keys n
+    keys C-d
     quit_wait
     expect_calls CODEWREN_SHUTDOWN
     local n
