@@ -191,14 +191,25 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     helpLines_ = status.help.size();
     hintShown_ = !status.hint.empty();
     promptRows_.clear();
+    // A message the status line would cut goes on rows of its own above it,
+    // as a question does.
+    Status line = status;
+    const std::size_t messageAt = StatusText(status, COLS).rfind("| " + status.message);
+    const bool messageAbove =
+        status.prompt.empty() && !status.message.empty() &&
+        (messageAt == std::string::npos || messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
     if (!status.prompt.empty())
         promptRows_ = PromptRows(status.prompt, COLS);
+    else if (messageAbove)
+        promptRows_ = PromptRows(status.message, COLS);
+    if (messageAbove)
+        line.message.clear();
     // A question fits when a text row is left above it; else it is shown cut
     // and takes no one-key answer.
     const bool promptWhole = !promptRows_.empty() && static_cast<int>(promptRows_.size()) <= LINES - 2;
     if (!promptRows_.empty() && !promptWhole)
         promptRows_.resize(static_cast<std::size_t>(std::max(1, LINES - 2)));
-    drawnPrompt_ = promptWhole ? status.prompt : std::string();
+    drawnPrompt_ = promptWhole && !messageAbove ? status.prompt : std::string();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
     // A selection made from the keyboard shows the cursor at its moving end.
@@ -289,24 +300,25 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         std::string row = promptRows_[i];
         if (static_cast<int>(row.size()) < COLS)
             row.append(static_cast<std::size_t>(COLS - static_cast<int>(row.size())), ' ');
-        attron(A_BOLD | A_REVERSE);
+        const attr_t look = messageAbove ? A_BOLD : (A_BOLD | A_REVERSE);
+        attron(look);
         mvaddnstr(promptTop + static_cast<int>(i), 0, row.c_str(), COLS);
-        attroff(A_BOLD | A_REVERSE);
+        attroff(look);
         shown_.prompt[i] = promptRows_[i];
         drawn = true;
     }
-    const std::string line = StatusText(status, COLS);
-    if (line != shown_.status) {
+    const std::string statusText = StatusText(line, COLS);
+    if (statusText != shown_.status) {
         attron(A_REVERSE);
-        mvaddnstr(LINES - 1, 0, line.c_str(), COLS);
+        mvaddnstr(LINES - 1, 0, statusText.c_str(), COLS);
         attroff(A_REVERSE);
-        shown_.status = line;
+        shown_.status = statusText;
         drawn = true;
     }
     int cursorY = static_cast<int>(cursorLine) - top_;
     int cursorX = cursorColumn - left_;
     // While a question is asked the cursor stands after its answer.
-    if (!promptRows_.empty()) {
+    if (!promptRows_.empty() && !messageAbove) {
         cursorY = promptTop + PromptRowCount() - 1;
         cursorX = std::min(COLS - 1, static_cast<int>(promptRows_.back().size()));
     }

@@ -42,13 +42,15 @@ wait_for() {
 
 # start FILE [OPTION...]: opens the editor on FILE with a short debounce
 # ($DEBOUNCE ms when set) on a 100 by 24 terminal ($WIDTH by $HEIGHT);
-# $before, when set, is a shell command run first in the pane.
+# $before, when set, is a shell command run first in the pane, $after one
+# run in it once the editor has ended; $wrap, when set, is put before the
+# editor's command (such as setsid).
 start() {
     local file=$1
     shift
     : >"$work/stderr"
     tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
-        "${before:+$before; }$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
+        "${before:+$before; }${wrap:+$wrap }$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")${after:+; $after}"
     wait_for "Library: ready" "${start_seconds:-10}"
 }
 
