@@ -390,7 +390,7 @@ save_as_when_folder_gone() {
     rm -rf "$d"
     keys C-s
     wait_for "Cannot save a.prg"
-    wait_for "F12 saves it under another name"
+    asked "F12 saves it under another name"
     keys F12
     asked "Save as: $f"
     keys -N ${#f} BSpace
@@ -442,6 +442,7 @@ key_storm() {
         WIDTH=200 HEIGHT=60 DEBOUNCE=5 start "$f"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" keys "$run" 600 | while read -r -a group; do
             tm send-keys -t ed "${group[@]}"
+            [ "${group[-1]}" != Escape ] || sleep 0.04
         done
         # Back to plain editing: no question asked, no suggestion shown.
         keys Escape Escape

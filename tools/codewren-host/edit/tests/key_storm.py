@@ -2,7 +2,8 @@
 """The random-key storm's two halves.
 
   key_storm.py keys SEED COUNT   prints COUNT tmux key names from a fixed
-                                 seed, a few to a line (one send-keys each)
+                                 seed, a few to a line (one send-keys each;
+                                 a line that ends in Escape wants a pause)
   key_storm.py compare FILE SCREEN ROWS
                                  exits 0 when the text rows of the captured
                                  SCREEN show FILE's lines (tabs expanded to 4)
@@ -50,10 +51,12 @@ def keys(seed, count):
     for group in [[k] for k in MOVES + SELECTS + EDITS + OTHERS] + ASKED:
         at = rng.randrange(len(out) + 1)
         out[at:at] = group
+    # Esc ends a line: the sender pauses after it, for Esc with a key right
+    # behind it is Alt with that key.
     line = []
     for key in out:
         line.append(key)
-        if len(line) >= rng.randint(1, 8):
+        if key == "Escape" or len(line) >= rng.randint(1, 8):
             print(" ".join(line))
             line = []
     if line:
