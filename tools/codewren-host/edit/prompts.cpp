@@ -55,7 +55,7 @@ void Prompts::AskSaveAs()
 
 void Prompts::AskFind()
 {
-    AskField(Asked::Find, "Enter or Ctrl-F finds the next, Esc ends. Find: ", answer_);
+    AskField(Asked::Find, "Enter or Ctrl-F finds the next, Esc ends. Find: ", lastFind_);
 }
 
 void Prompts::AskLine()
@@ -176,6 +176,7 @@ void Prompts::AnswerField(Asked asked, int key)
         const std::string answer = answer_;
         if (asked == Asked::Find) {
             // The question stays for the next one.
+            lastFind_ = answer;
             if (!answer.empty() && find)
                 find(answer);
             return;

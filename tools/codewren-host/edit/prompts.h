@@ -104,6 +104,7 @@ class Prompts
     std::string drawn_;
     std::string label_;             // a field's question
     std::string answer_;            // a field's answer typed so far
+    std::string lastFind_;          // what Ctrl-F looked for last, offered again
     std::string saveAsPath_;        // the name a save-as waits to confirm
     std::string recovery_;          // the recovery file offered
     std::vector<Document *> toAsk_; // windows still to ask about on quitting

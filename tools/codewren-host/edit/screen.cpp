@@ -196,20 +196,29 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     Status line = status;
     const std::size_t messageAt = StatusText(status, COLS).rfind("| " + status.message);
     const bool messageAbove =
-        status.prompt.empty() && !status.message.empty() &&
+        !status.message.empty() &&
         (messageAt == std::string::npos || messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
-    if (!status.prompt.empty())
-        promptRows_ = PromptRows(status.prompt, COLS);
-    else if (messageAbove)
+    messageRows_ = 0;
+    if (messageAbove) {
         promptRows_ = PromptRows(status.message, COLS);
-    if (messageAbove)
+        messageRows_ = promptRows_.size();
         line.message.clear();
+    }
+    if (!status.prompt.empty())
+        for (std::string &row : PromptRows(status.prompt, COLS))
+            promptRows_.push_back(std::move(row));
     // A question fits when a text row is left above it; else it is shown cut
     // and takes no one-key answer.
     const bool promptWhole = !promptRows_.empty() && static_cast<int>(promptRows_.size()) <= LINES - 2;
-    if (!promptRows_.empty() && !promptWhole)
-        promptRows_.resize(static_cast<std::size_t>(std::max(1, LINES - 2)));
-    drawnPrompt_ = promptWhole && !messageAbove ? status.prompt : std::string();
+    if (!promptRows_.empty() && !promptWhole) {
+        // The question's own rows are kept before the message's.
+        const std::size_t room = static_cast<std::size_t>(std::max(1, LINES - 2));
+        const std::size_t cut = std::min(messageRows_, promptRows_.size() - std::min(room, promptRows_.size()));
+        promptRows_.erase(promptRows_.begin(), promptRows_.begin() + static_cast<std::ptrdiff_t>(cut));
+        messageRows_ -= cut;
+        promptRows_.resize(std::min(room, promptRows_.size()));
+    }
+    drawnPrompt_ = promptWhole && !status.prompt.empty() ? status.prompt : std::string();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
     // A selection made from the keyboard shows the cursor at its moving end.
@@ -300,7 +309,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         std::string row = promptRows_[i];
         if (static_cast<int>(row.size()) < COLS)
             row.append(static_cast<std::size_t>(COLS - static_cast<int>(row.size())), ' ');
-        const attr_t look = messageAbove ? A_BOLD : (A_BOLD | A_REVERSE);
+        const attr_t look = i < messageRows_ ? A_BOLD : (A_BOLD | A_REVERSE);
         attron(look);
         mvaddnstr(promptTop + static_cast<int>(i), 0, row.c_str(), COLS);
         attroff(look);
@@ -318,7 +327,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     int cursorY = static_cast<int>(cursorLine) - top_;
     int cursorX = cursorColumn - left_;
     // While a question is asked the cursor stands after its answer.
-    if (!promptRows_.empty() && !messageAbove) {
+    if (!status.prompt.empty() && !promptRows_.empty()) {
         cursorY = promptTop + PromptRowCount() - 1;
         cursorX = std::min(COLS - 1, static_cast<int>(promptRows_.back().size()));
     }

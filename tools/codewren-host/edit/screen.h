@@ -90,7 +90,8 @@ class Screen
     bool helpShown_ = false;
     std::size_t helpLines_ = 0;
     bool hintShown_ = false;
-    std::vector<std::string> promptRows_;
+    std::vector<std::string> promptRows_; // a message the status line would cut, then the question
+    std::size_t messageRows_ = 0;
     std::string drawnPrompt_;
     CodePage page_;
     bool utf8_ = false;

@@ -54,14 +54,14 @@ constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
 constexpr int kCtrlSpace = 0;          // the terminal sends NUL for it
 
 // Alt with a key: the key's code past every other.
-constexpr int kKeyAltBase = 0x10000;
+constexpr int kKeyAltBase = 0x1000; // ncurses keeps defined codes in 16 bits
 constexpr int AltKey(int key)
 {
     return kKeyAltBase + key;
 }
 constexpr bool IsAltKey(int key)
 {
-    return key >= kKeyAltBase && key < 2 * kKeyAltBase;
+    return key >= kKeyAltBase && key <= kKeyAltBase + KEY_MAX;
 }
 
 // Binds the sequences to key codes; after the screen is set up.

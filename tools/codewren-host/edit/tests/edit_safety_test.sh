@@ -475,6 +475,80 @@ key_storm() {
     done
 }
 
+familiar_keys() {
+    # The keys of editors users know.
+    local f=$work/familiar.prg
+    printf 'IF x\n\ta = 1\n\tb = 2\nENDIF\nabcdefgh\nab\nabcdefgh\nlcName = 1\n' >"$f"
+    start "$f"
+    # Ctrl-G goes to a line; the column is the screen's, GETCOL's beside it.
+    keys C-g
+    asked "Go to line:"
+    type_text "2"
+    keys Enter
+    wait_for "Line 2 of 9"
+    keys End
+    wait_for "Ln 2, Col 10 (GETCOL 7)"
+    # Tab and Shift-Tab on selected lines indent and outdent them.
+    keys Home S-Down S-Down
+    keys Tab
+    wait_for "Lines indented"
+    keys BTab
+    sleep 0.1
+    keys BTab
+    wait_for "Lines outdented"
+    # Ctrl-F finds, Enter the next; Esc ends the search.
+    keys C-f
+    asked "Find:"
+    type_text "= "
+    keys Enter
+    wait_for 'Found: "= " (Enter or Ctrl-F the next, Esc ends)'
+    keys Enter
+    wait_for "Ln 3, Col 5 (GETCOL 3)"
+    keys C-f
+    wait_for "Ln 8, Col 10 (GETCOL 8)"
+    keys Escape
+    # Ctrl-A selects all; Ctrl-Shift-Right a word.
+    keys C-a C-c
+    wait_for "Copied 55 characters"
+    keys C-Home C-S-Right C-S-Right C-c
+    wait_for "Copied 4 characters"
+    # Up and Down aim for the column typed at last.
+    keys C-g
+    asked "Go to line:"
+    type_text "5"
+    keys Enter End Down
+    type_text "X"
+    keys Down
+    type_text "Y"
+    wait_for "abcYdefgh"
+    # Ctrl-Space asks in the middle of a line.
+    keys C-g
+    asked "Go to line:"
+    type_text "9"
+    keys Enter
+    type_text "lcN)"
+    keys Left C-Space
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for "lcName)"
+    # Keys the editor does not handle are named as on the keyboard.
+    keys M-x
+    wait_for "Alt-X does nothing here"
+    keys C-S-Up
+    wait_for "Ctrl-Shift-Up does nothing here"
+    save_and_quit
+    expect_file "$f" 'IF x\na = 1\nb = 2\nENDIF\nabcdefgh\nabX\nabcYdefgh\nlcName = 1\nlcName)'
+    # A suggestion longer than the library shows says it was cut.
+    start "$work/long.prg" --provider "cat >/dev/null; head -c 3000 /dev/zero | tr '\\0' x"
+    type_text "ab"
+    asked "The suggestion was cut to 2047 characters, the most the library shows"
+    keys Escape
+    keys C-q
+    asked "Save changes to long.prg?"
+    keys C-d
+    quit_wait
+}
+
 for size in 80x24 40x12; do
     WIDTH=${size%x*} HEIGHT=${size#*x} scenario "every question at $size" every_prompt
 done
@@ -491,6 +565,7 @@ scenario "Windows-1252 and UTF-8 shown and kept" code_page
 scenario "FIFO, device, 2 GiB and folder refused" not_files_refused
 scenario "save-as when the folder is gone" save_as_when_folder_gone
 scenario "no provider child left" no_provider_child_left
+scenario "keys editors users know" familiar_keys
 scenario "random-key storm" key_storm
 
 echo "$passed passed, $failed failed"

@@ -49,7 +49,7 @@ start() {
     local file=$1
     shift
     : >"$work/stderr"
-    tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
+    tm new-session -d -s ed -c "$work" -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
         "${before:+$before; }${wrap:+$wrap }$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")${after:+; $after}"
     wait_for "Library: ready" "${start_seconds:-10}"
 }
