@@ -284,7 +284,16 @@ lost_terminal() {
     local pid
     pid=$(the_editor)
     tm kill-session -t ed
-    gone "$pid" 5
+    local deadline=$((SECONDS + 5))
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ $SECONDS -gt "$deadline" ]; then
+            local cpu
+            cpu=$(ps -o pcpu= -p "$pid" || true)
+            kill -9 "$pid" 2>/dev/null || true
+            fail "the editor went on without its terminal (${cpu:-?} % of a core)"
+        fi
+        sleep 0.05
+    done
     wait_file "$work/rc-lost"
     [ "$(cat "$work/rc-lost")" = 1 ] || fail "exit $(cat "$work/rc-lost"), expected 1"
     expect_file "$f.save" 'unsaved saved\n'
@@ -549,6 +558,70 @@ familiar_keys() {
     quit_wait
 }
 
+example_provider_messages() {
+    # The example provider: the context goes to the server as UTF-8 and the
+    # suggestion comes back in the document's code page; with no server it
+    # names the address and what to do; its time limit is below the editor's.
+    command -v python3 >/dev/null || fail "python3 is not installed"
+    local port_file=$work/port2
+    python3 - "$port_file" "$work/request2" <<'PY' &
+import http.server, json, sys, time
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers["Content-Length"]))
+        open(sys.argv[2], "wb").write(body)
+        prompt = json.loads(body.decode("utf-8"))["prompt"]
+        if prompt.endswith("slow"):
+            time.sleep(5)
+        data = json.dumps({"choices": [{"text": " = \"caf\u00e9\""}]}).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+open(sys.argv[1], "w").write(str(server.server_address[1]))
+server.serve_forever()
+PY
+    # Not local: the trap runs once the scenario's subshell ends.
+    model_server=$!
+    trap 'kill "$model_server" 2>/dev/null || true' EXIT
+    wait_file "$port_file"
+    local url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+    local provider
+    provider=$(printf '%q' "$examples/local-model-provider.py")
+    local f=$work/model.prg
+    printf 'x = \351\r\n' >"$f"
+    before="export LANG=C.UTF-8" start "$f" --provider "CODEWREN_MODEL_URL=$url $provider"
+    keys Down
+    type_text "lc"
+    wait_for "Suggestion: Tab accepts"
+    keys Tab
+    wait_for 'lc = "café"'
+    save_and_quit
+    expect_file "$f" 'x = \351\r\nlc = "caf\351"'
+    grep -qF '"prompt": "x = é\r\nlc"' "$work/request2" || fail "request: $(od -c "$work/request2" | head)"
+    # No server: the address tried and what to do, in full above the status line.
+    start "$work/none.prg" --provider "CODEWREN_MODEL_URL=http://127.0.0.1:9/v1/completions $provider"
+    type_text "ab"
+    asked "no model server at http://127.0.0.1:9/v1/completions: start one, or set CODEWREN_MODEL_URL"
+    # A slow server: the provider's own message comes before the editor's time-out.
+    keys C-q
+    asked "Save changes to none.prg?"
+    keys C-d
+    quit_wait
+    start "$work/slow.prg" --timeout 1.5 --provider "CODEWREN_MODEL_URL=$url $provider"
+    type_text "slow"
+    asked "did not answer within 1.1 s"
+    screen | grep -qF "Provider timed out" && fail "the editor's time-out came first"
+    keys C-q
+    asked "Save changes to slow.prg?"
+    keys C-d
+    quit_wait
+}
+
 for size in 80x24 40x12; do
     WIDTH=${size%x*} HEIGHT=${size#*x} scenario "every question at $size" every_prompt
 done
@@ -566,6 +639,7 @@ scenario "FIFO, device, 2 GiB and folder refused" not_files_refused
 scenario "save-as when the folder is gone" save_as_when_folder_gone
 scenario "no provider child left" no_provider_child_left
 scenario "keys editors users know" familiar_keys
+scenario "the example provider's code page and messages" example_provider_messages
 scenario "random-key storm" key_storm
 
 echo "$passed passed, $failed failed"
