@@ -433,10 +433,7 @@ no_provider_child_left() {
             sleep 0.05
         done
     done
-    keys C-q
-    asked "Save changes to kids.prg?"
-    keys C-d
-    quit_wait
+    discard_and_quit
 }
 
 key_storm() {
@@ -552,10 +549,7 @@ familiar_keys() {
     type_text "ab"
     asked "The suggestion was cut to 2047 characters, the most the library shows"
     keys Escape
-    keys C-q
-    asked "Save changes to long.prg?"
-    keys C-d
-    quit_wait
+    discard_and_quit
 }
 
 example_provider_messages() {
@@ -563,33 +557,8 @@ example_provider_messages() {
     # suggestion comes back in the document's code page; with no server it
     # names the address and what to do; its time limit is below the editor's.
     command -v python3 >/dev/null || fail "python3 is not installed"
-    local port_file=$work/port2
-    python3 - "$port_file" "$work/request2" <<'PY' &
-import http.server, json, sys, time
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers["Content-Length"]))
-        open(sys.argv[2], "wb").write(body)
-        prompt = json.loads(body.decode("utf-8"))["prompt"]
-        if prompt.endswith("slow"):
-            time.sleep(5)
-        data = json.dumps({"choices": [{"text": " = \"caf\u00e9\""}]}).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-open(sys.argv[1], "w").write(str(server.server_address[1]))
-server.serve_forever()
-PY
-    # Not local: the trap runs once the scenario's subshell ends.
-    model_server=$!
-    trap 'kill "$model_server" 2>/dev/null || true' EXIT
-    wait_file "$port_file"
-    local url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+    model_server '[["slow", " = 1", 5], ["", " = \"caf\u00e9\"", 0]]' "$work/request2"
+    local url=$model_url
     local provider
     provider=$(printf '%q' "$examples/local-model-provider.py")
     local f=$work/model.prg
@@ -608,18 +577,12 @@ PY
     type_text "ab"
     asked "no model server at http://127.0.0.1:9/v1/completions: start one, or set CODEWREN_MODEL_URL"
     # A slow server: the provider's own message comes before the editor's time-out.
-    keys C-q
-    asked "Save changes to none.prg?"
-    keys C-d
-    quit_wait
+    discard_and_quit
     start "$work/slow.prg" --timeout 1.5 --provider "CODEWREN_MODEL_URL=$url $provider"
     type_text "slow"
     asked "did not answer within 1.1 s"
     screen | grep -qF "Provider timed out" && fail "the editor's time-out came first"
-    keys C-q
-    asked "Save changes to slow.prg?"
-    keys C-d
-    quit_wait
+    discard_and_quit
 }
 
 for size in 80x24 40x12; do

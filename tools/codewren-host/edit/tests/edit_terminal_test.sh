@@ -210,35 +210,8 @@ trace_pane() {
 local_model_example() {
     # The example provider against a stand-in model server on loopback.
     command -v python3 >/dev/null || fail "python3 is not installed"
-    local port_file=$work/port
-    python3 - "$port_file" "$work/request" <<'PY' &
-import http.server, json, sys
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers["Content-Length"]))
-        open(sys.argv[2], "wb").write(body)
-        prompt = json.loads(body)["prompt"]
-        answer = {"choices": [{"text": "ame = UPPER(lcName)\nsecond line"}]} if prompt.endswith("lcN") else {"choices": [{"text": ""}]}
-        data = json.dumps(answer).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-open(sys.argv[1], "w").write(str(server.server_address[1]))
-server.serve_forever()
-PY
-    server_pid=$!
-    trap 'kill "$server_pid" 2>/dev/null || true' EXIT
-    local deadline=$((SECONDS + 10))
-    while [ ! -s "$port_file" ]; do
-        [ $SECONDS -le "$deadline" ] || fail "stand-in server did not start"
-        sleep 0.05
-    done
-    local url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+    model_server '[["lcN", "ame = UPPER(lcName)\nsecond line", 0]]' "$work/request"
+    local url=$model_url
     local f=$work/model.prg
     printf 'LOCAL lcName\n' >"$f"
     start "$f" --provider "CODEWREN_MODEL_URL=$url $(printf '%q' "$examples/local-model-provider.py")"

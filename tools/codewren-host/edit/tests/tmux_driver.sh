@@ -75,6 +75,31 @@ quit() {
     quit_wait
 }
 
+# model_server ANSWERS REQUEST_FILE: starts the stand-in model server
+# (stand_in_model_server.py) for the scenario; its URL in $model_url. It is
+# ended when the scenario's subshell ends.
+model_server() {
+    local port_file
+    port_file=$(mktemp -p "$work")
+    python3 "$(dirname "${BASH_SOURCE[0]}")/stand_in_model_server.py" "$port_file" "$2" "$1" &
+    model_server_pid=$!
+    trap 'kill "$model_server_pid" 2>/dev/null || true' EXIT
+    local deadline=$((SECONDS + 10))
+    while [ ! -s "$port_file" ]; do
+        [ $SECONDS -le "$deadline" ] || fail "stand-in server did not start"
+        sleep 0.05
+    done
+    model_url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+}
+
+# discard_and_quit: Ctrl-Q with one window of unsaved changes, which Ctrl-D discards.
+discard_and_quit() {
+    keys C-q
+    wait_for "Save changes"
+    keys C-d
+    quit_wait
+}
+
 save_and_quit() {
     keys C-s
     wait_for "Saved "
