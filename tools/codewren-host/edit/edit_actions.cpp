@@ -31,8 +31,36 @@ void EditActions::Remove(void (hostsim::Editor::*remove)())
         Layout().Replace(editor.text, editor.cursor, length - editor.Length(), 0);
 }
 
+namespace
+{
+
+bool Continuation(const std::string &text, std::int32_t pos)
+{
+    return pos > 0 && pos < static_cast<std::int32_t>(text.size()) &&
+           (static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]) & 0xC0) == 0x80;
+}
+
+} // namespace
+
 void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)(), Clock::time_point now)
 {
+    // A UTF-8 character goes whole: its bytes are selected and removed together.
+    if (remove != nullptr && page_ == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
+        const std::string &text = Ed().text;
+        std::int32_t from = Ed().cursor;
+        std::int32_t to = Ed().cursor;
+        if (remove == &hostsim::Editor::Backspace && from > 0) {
+            --from;
+            while (Continuation(text, from))
+                --from;
+        } else if (remove == &hostsim::Editor::DeleteForward && to < Ed().Length()) {
+            ++to;
+            while (Continuation(text, to))
+                ++to;
+        }
+        if (to - from > 1)
+            Ed().Select(from, to);
+    }
     if (!ShownHere() && Ed().HasSelection()) {
         // The user's own selection: the library replaces it.
         documents_.Front().goalColumn = -1;
@@ -88,6 +116,14 @@ void EditActions::MoveCursor(Move move)
     Document &doc = documents_.Front();
     doc.undo.Break();
     codewren_edit::MoveCursor(Ed(), Layout().Lines(), move, pageRows_, &doc.goalColumn);
+    // Never inside a UTF-8 character: on past it going right, back to its start otherwise.
+    if (page_ == CodePage::Utf8) {
+        std::int32_t at = Ed().cursor;
+        while (Continuation(Ed().text, at))
+            at += move == Move::Right ? 1 : -1;
+        if (at != Ed().cursor)
+            Ed().SetPos(at);
+    }
     documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
 }
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "code_page.h"
 #include "documents.h"
 #include "held_keys.h"
 #include "plain_editing.h"
@@ -30,6 +31,12 @@ class EditActions
     void SetPageRows(int rows)
     {
         pageRows_ = rows;
+    }
+    // In a UTF-8 document the cursor moves, and Backspace and Delete remove,
+    // whole characters.
+    void SetCodePage(CodePage page)
+    {
+        page_ = page;
     }
 
     // A new key: its change is one step of its own unless it goes on typing.
@@ -109,6 +116,7 @@ class EditActions
     std::string clipboard_;
     EditKind editKind_ = EditKind::Other;
     int pageRows_ = 10;
+    CodePage page_ = CodePage::Windows1252;
 };
 
 } // namespace codewren_edit

@@ -59,6 +59,7 @@ class EditLoop
     {
         prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
         prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
+        actions_.SetCodePage(page);
     }
 
     int Run();

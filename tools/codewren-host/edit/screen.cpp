@@ -196,8 +196,8 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     Status line = status;
     const std::size_t messageAt = StatusText(status, COLS).rfind("| " + status.message);
     const bool messageAbove =
-        !status.message.empty() &&
-        (messageAt == std::string::npos || messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
+        !status.message.empty() && (messageAt == std::string::npos ||
+                                    messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
     messageRows_ = 0;
     if (messageAbove) {
         promptRows_ = PromptRows(status.message, COLS);
@@ -213,7 +213,8 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     if (!promptRows_.empty() && !promptWhole) {
         // The question's own rows are kept before the message's.
         const std::size_t room = static_cast<std::size_t>(std::max(1, LINES - 2));
-        const std::size_t cut = std::min(messageRows_, promptRows_.size() - std::min(room, promptRows_.size()));
+        const std::size_t cut =
+            std::min(messageRows_, promptRows_.size() - std::min(room, promptRows_.size()));
         promptRows_.erase(promptRows_.begin(), promptRows_.begin() + static_cast<std::ptrdiff_t>(cut));
         messageRows_ -= cut;
         promptRows_.resize(std::min(room, promptRows_.size()));

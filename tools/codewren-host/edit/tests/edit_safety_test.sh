@@ -355,8 +355,13 @@ code_page() {
     type_text "ü"
     wait_for "caféü"
     wait_for "Col 6"
+    # The cursor moves, and Backspace removes, whole characters.
+    keys Left
+    wait_for "Col 5"
+    keys BSpace
+    wait_for "cafü"
     save_and_quit
-    expect_file "$u" 'caf\303\251\303\274\n'
+    expect_file "$u" 'caf\303\274\n'
 }
 
 not_files_refused() {
@@ -366,7 +371,7 @@ not_files_refused() {
     truncate -s 2G "$big"
     for target in "$fifo" /dev/zero "$big" "$work"; do
         rc=0
-        out=$(timeout 5 "$host" edit "$target" 2>&1 </dev/null) || rc=$?
+        out=$(timeout -k 1 5 "$host" edit "$target" 2>&1 </dev/null) || rc=$?
         [ "$rc" -eq 1 ] || fail "$target: exit $rc: $out"
         case $target in
         "$fifo") want="it is a named pipe (FIFO), not a file" ;;
