@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <curses.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -24,6 +25,7 @@
 
 #include "code_page.h"
 #include "compositions.h"
+#include "crash_rescue.h"
 #include "documents.h"
 #include "edit_actions.h"
 #include "held_keys.h"
@@ -72,6 +74,8 @@ class EditLoop
     void Key(int key, Clock::time_point now);
     // Every window with unsaved text to its recovery file; the lines that say where.
     std::vector<std::string> WriteRecoveries();
+    // Sets out the windows for the crash handler.
+    void SetOutRescue();
 
     hostsim::Host &host_;
     SuggestionDriver &driver_;
@@ -88,6 +92,13 @@ class EditLoop
     Utf8Keys utf8_;
     bool terminalLost_ = false;
     bool inputReady_ = false; // the last wait said the terminal had input
+    // Each window's recovery paths, worked out once per path.
+    struct RescuePaths {
+        std::string path;
+        std::string beside;
+        std::string inTemp;
+    };
+    std::map<std::uint64_t, RescuePaths> rescuePaths_;
 };
 
 // Sleeps until a key arrives on the terminal, the driver's answer arrives or
@@ -131,6 +142,17 @@ std::vector<std::string> EditLoop::WriteRecoveries()
             said.push_back("unsaved text of " + doc->path + " could not be written anywhere");
     }
     return said;
+}
+
+void EditLoop::SetOutRescue()
+{
+    RescueBegin();
+    for (const auto &doc : documents_.All()) {
+        RescuePaths &paths = rescuePaths_[doc->serial];
+        if (paths.path != doc->path)
+            paths = {doc->path, RecoveryBeside(doc->path), RecoveryInTemp(doc->path)};
+        RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, paths.beside, paths.inTemp);
+    }
 }
 
 void EditLoop::Key(int key, Clock::time_point now)
@@ -254,6 +276,8 @@ int EditLoop::Run()
         prompts_.OfferRecovery(*recovery);
     std::vector<std::string> recovered;
     int ended = 0;
+    // Before the screen is set up: the terminal's settings to put back after a crash.
+    InstallCrashRescue();
     {
         Screen screen(page_);
         screen_ = &screen;
@@ -276,6 +300,8 @@ int EditLoop::Run()
                 actions_.FollowUp(now);
                 // Each key is its own step, unless it goes on typing.
                 actions_.RecordKey();
+                // A window opened or closed: the crash handler knows it at once.
+                SetOutRescue();
             }
             if (prompts_.Done())
                 break;
@@ -310,6 +336,7 @@ int EditLoop::Run()
                 screen.Invalidate();
             screen.Draw(documents_.FrontEditor(), documents_.Front().layout, status, trace_);
             prompts_.Drawn(screen.DrawnPrompt());
+            SetOutRescue();
             Wait();
         }
         screen_ = nullptr;
