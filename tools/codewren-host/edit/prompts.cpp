@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "document_file.h"
+#include "file_names.h"
 #include "recovery.h"
 #include "terminal_keys.h"
 
@@ -157,7 +158,9 @@ void Prompts::AskNextOnQuit()
 void Prompts::OfferRecovery(const std::string &recovery)
 {
     recovery_ = recovery;
-    Ask(Asked::Recovery, BaseName(recovery) + " holds text of " + documents_.Front().name +
+    // Beside the file its name is enough; in the temporary folder the whole path is said.
+    const bool beside = FolderOf(recovery) == FolderOf(LinkTarget(documents_.Front().path));
+    Ask(Asked::Recovery, (beside ? BaseName(recovery) : recovery) + " holds text of " + documents_.Front().name +
                              " that an editor which ended did not save, newer than the file. "
                              "r opens that text here (Ctrl-Z undoes it), Esc keeps the file as saved");
 }

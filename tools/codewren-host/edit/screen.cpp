@@ -234,8 +234,8 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_ ||
                          shown_.help != helpShown_ || shown_.hint != hintShown_ ||
                          shown_.prompt.size() != promptRows_.size();
-    // A new width starts the view at the left edge again.
-    if (shown_.cols != COLS)
+    // A resize starts the view at the left edge again.
+    if (shown_.cols != COLS || shown_.lines != LINES)
         left_ = 0;
     // Keep the cursor in view.
     if (static_cast<int>(cursorLine) < top_)
