@@ -154,8 +154,15 @@ prompt_not_seen() {
     tm has-session -t ed 2>/dev/null || fail "the editor ended"
     keys Escape
     wait_for "Quit cancelled"
+    # A terminal too small for the whole question: no one-key answer either.
+    tm resize-window -t ed -x 30 -y 4
     keys C-q
-    asked "Save changes to unseen.prg?"
+    sleep 0.3
+    keys y
+    sleep 0.3
+    expect_file "$f" 'a\n'
+    tm resize-window -t ed -x 100 -y 24
+    asked "Save changes to unseen.prg? y saves"
     keys y
     quit_wait
     expect_file "$f" 'ba\n'
