@@ -84,7 +84,11 @@ void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)
 void EditActions::Enter(Clock::time_point now)
 {
     held_.Hold(kVkReturn, now);
-    Edit(NewlineText(Ed(), Layout().Lines()), nullptr, now);
+    // The document's own line end, the one suggestions and pastes get too.
+    std::string text = NewlineText(Ed(), Layout().Lines());
+    const std::size_t end = text.find_first_not_of("\r\n");
+    text.replace(0, end == std::string::npos ? text.size() : end, LineEndBytes(documents_.Front().lineEnd));
+    Edit(text, nullptr, now);
 }
 
 void EditActions::Tab(Clock::time_point now)
