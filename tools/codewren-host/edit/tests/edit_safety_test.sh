@@ -597,6 +597,21 @@ example_provider_messages() {
     discard_and_quit
 }
 
+interrupted_save_leftovers() {
+    # What a save killed half-way left beside the file: an old temporary
+    # file is removed on opening, a backup copy is named and kept.
+    local d=$work/leftovers
+    mkdir "$d"
+    printf 'text\n' >"$d/a.prg"
+    printf 'partial' >"$d/.a.prg.cwtmpAbC123"
+    printf 'whole old text\n' >"$d/.a.prg.cwbakQwE456"
+    touch -d '10 minutes ago' "$d/.a.prg.cwtmpAbC123" "$d/.a.prg.cwbakQwE456"
+    start "$d/a.prg"
+    asked "a.prg: removed .a.prg.cwtmpAbC123, left by an interrupted save; .a.prg.cwbakQwE456 beside it was left by an interrupted save"
+    quit
+    [ "$(ls -A "$d" | tr '\n' ' ')" = ".a.prg.cwbakQwE456 a.prg " ] || fail "left: $(ls -A "$d")"
+}
+
 for size in 80x24 40x12; do
     WIDTH=${size%x*} HEIGHT=${size#*x} scenario "every question at $size" every_prompt
 done
@@ -612,6 +627,7 @@ scenario "CR LF kept after a suggestion and a paste" crlf_kept
 scenario "Windows-1252 and UTF-8 shown and kept" code_page
 scenario "FIFO, device, 2 GiB and folder refused" not_files_refused
 scenario "save-as when the folder is gone" save_as_when_folder_gone
+scenario "an interrupted save's leftovers" interrupted_save_leftovers
 scenario "no provider child left" no_provider_child_left
 scenario "keys editors users know" familiar_keys
 scenario "the example provider's code page and messages" example_provider_messages
