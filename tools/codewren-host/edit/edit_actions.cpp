@@ -248,15 +248,25 @@ void EditActions::SelectWord(bool right)
     documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
 }
 
-bool EditActions::Find(const std::string &needle)
+bool EditActions::Find(const std::string &typed)
 {
+    // Typed on the terminal in UTF-8; looked for in the document's code page.
+    std::string needle;
+    if (page_ == CodePage::Utf8) {
+        needle = typed;
+    } else {
+        Utf8Keys reader;
+        for (const char byte : typed)
+            if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
+                needle += BytesFor(*c, page_);
+    }
     if (ShownHere())
         documents_.ResplitAfter([this] { Tell(DriverEvent::Kind::Withdraw); });
     hostsim::Editor &editor = Ed();
     const std::int32_t from = editor.HasSelection() ? editor.selStart + 1 : editor.cursor;
     const std::optional<std::int32_t> at = FindText(editor.text.str(), needle, from);
     if (!at) {
-        driver_.Say("\"" + needle + "\" is not in " + documents_.Front().name);
+        driver_.Say("\"" + typed + "\" is not in " + documents_.Front().name);
         return false;
     }
     Document &doc = documents_.Front();
@@ -266,7 +276,7 @@ bool EditActions::Find(const std::string &needle)
     editor.Select(*at, end);
     doc.ends = {*at, end};
     documents_.FollowAfter([this] { Tell(DriverEvent::Kind::Moved); });
-    driver_.Say(std::string(*at < from ? "Found, from the top: \"" : "Found: \"") + needle +
+    driver_.Say(std::string(*at < from ? "Found, from the top: \"" : "Found: \"") + typed +
                 "\" (Enter or Ctrl-F the next, Esc ends)");
     return true;
 }

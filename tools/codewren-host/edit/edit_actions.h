@@ -64,11 +64,11 @@ class EditActions
     // Tab and Shift-Tab over a selection with no suggestion shown: its lines
     // indented or outdented, through CODEWREN_REPLACESEL, one step to undo.
     void Indent(bool outdent, Clock::time_point now);
-    void SelectAll();                     // Ctrl-A
-    void SelectWord(bool right);          // Ctrl-Shift-Left/Right
-    bool Find(const std::string &needle); // Ctrl-F: the next match after the cursor, selected
-    void GoToLine(int line);              // Ctrl-G
-    void AskNow(Clock::time_point now);   // Ctrl-Space
+    void SelectAll();                    // Ctrl-A
+    void SelectWord(bool right);         // Ctrl-Shift-Left/Right
+    bool Find(const std::string &typed); // Ctrl-F: the next match after the cursor, selected
+    void GoToLine(int line);             // Ctrl-G
+    void AskNow(Clock::time_point now);  // Ctrl-Space
     void UndoRedo(bool redo);
     // What the driver's calls leave for the editor to do.
     void FollowUp(Clock::time_point now);

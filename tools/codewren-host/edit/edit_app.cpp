@@ -160,16 +160,12 @@ void EditLoop::Key(int key, Clock::time_point now)
     KeyBinding binding = BindingOf(key);
     // The terminal sends UTF-8: its bytes make one character, typed in the
     // document's code page.
-    if (screen_->Utf8() && key >= 128 && key < 256) {
+    // A question's answer (a file name, text to find) stays in UTF-8.
+    if (screen_->Utf8() && key >= 128 && key < 256 && !prompts_.Asking()) {
         const std::optional<char32_t> c = utf8_.Add(static_cast<unsigned char>(key));
         if (!c)
             return;
         const std::string bytes = BytesFor(*c, page_);
-        if (prompts_.Asking()) {
-            for (char b : bytes)
-                prompts_.Answer(static_cast<unsigned char>(b));
-            return;
-        }
         actions_.BeginKey();
         actions_.Edit(bytes, nullptr, now);
         return;

@@ -353,6 +353,13 @@ code_page() {
     keys End
     type_text "é"
     wait_for "caféé"
+    # Text to find is typed in UTF-8 and looked for in the code page.
+    keys C-f
+    asked "Find:"
+    type_text "fé"
+    keys Enter
+    wait_for 'Found, from the top: "fé"'
+    keys Escape
     save_and_quit
     expect_file "$f" 'caf\351\351\r\n'
     printf 'caf\303\251\n' >"$u"
