@@ -71,6 +71,7 @@ bool Prompts::OneKey() const
 
 void Prompts::Save()
 {
+    consent_ = {};
     Saved(SaveDocument(documents_, documents_.Front(), driver_), Then::Nothing);
 }
 
@@ -160,7 +161,8 @@ void Prompts::OfferRecovery(const std::string &recovery)
     recovery_ = recovery;
     // Beside the file its name is enough; in the temporary folder the whole path is said.
     const bool beside = FolderOf(recovery) == FolderOf(LinkTarget(documents_.Front().path));
-    Ask(Asked::Recovery, (beside ? BaseName(recovery) : recovery) + " holds text of " + documents_.Front().name +
+    Ask(Asked::Recovery, (beside ? BaseName(recovery) : recovery) + " holds text of " +
+                             documents_.Front().name +
                              " that an editor which ended did not save, newer than the file. "
                              "r opens that text here (Ctrl-Z undoes it), Esc keeps the file as saved");
 }
@@ -196,6 +198,7 @@ void Prompts::AnswerField(Asked asked, int key)
         } else if (asked == Asked::SaveAsName) {
             saveAsPath_ = answer;
             savingAs_ = true;
+            consent_ = {};
             const SaveAttempt attempt = SaveDocumentAs(documents_, documents_.Front(), driver_, answer);
             Saved(attempt, then_);
             if (!Asking())
@@ -247,6 +250,7 @@ void Prompts::Answer(int key)
     case Asked::SaveOnClose:
         if (key == 'y' || key == 'Y') {
             Clear();
+            consent_ = {};
             Saved(SaveDocument(documents_, documents_.Front(), driver_), then);
         } else if (key == kCtrlD) {
             Clear();
@@ -259,9 +263,10 @@ void Prompts::Answer(int key)
     case Asked::ConfirmChanged:
         if (key == kCtrlS) {
             Clear();
-            SaveConsent consent;
-            consent.readOnly = asked == Asked::ConfirmReadOnly;
-            consent.changed = asked == Asked::ConfirmChanged;
+            // What was confirmed before for this save still holds.
+            consent_.readOnly = consent_.readOnly || asked == Asked::ConfirmReadOnly;
+            consent_.changed = consent_.changed || asked == Asked::ConfirmChanged;
+            const SaveConsent consent = consent_;
             // A second question may follow (read-only, and changed as well).
             const SaveAttempt attempt =
                 savingAs_ ? SaveDocumentAs(documents_, documents_.Front(), driver_, saveAsPath_, consent)

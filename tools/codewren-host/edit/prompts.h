@@ -100,6 +100,7 @@ class Prompts
     Asked asking_ = Asked::Nothing;
     Then then_ = Then::Nothing;
     bool savingAs_ = false; // the confirmation is for a save under a new name
+    SaveConsent consent_;   // what the user confirmed for the save under way
     std::string text_;
     std::string drawn_;
     std::string label_;             // a field's question

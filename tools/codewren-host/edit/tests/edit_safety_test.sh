@@ -183,9 +183,22 @@ read_only_refused() {
     asked "ro.prg is read-only (mode 0444)."
     keys C-s
     wait_for "Saved ro.prg"
-    quit
     expect_file "$f" 'xkeep\n'
     [ "$(stat -c %a "$f")" = 444 ] || fail "mode $(stat -c %a "$f")"
+    # Read-only and changed on disk as well: each is asked once, then it is written.
+    type_text "y"
+    sleep 1.1
+    chmod 0644 "$f"
+    printf 'theirs\n' >"$f"
+    chmod 0444 "$f"
+    keys C-s
+    asked "ro.prg was changed on disk since it was read."
+    keys C-s
+    asked "ro.prg is read-only (mode 0444)."
+    keys C-s
+    wait_for "Saved ro.prg"
+    quit
+    expect_file "$f" 'xykeep\n'
 }
 
 owner_mode_links_kept() {
