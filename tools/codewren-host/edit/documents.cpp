@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "crash_rescue.h"
 #include "file_names.h"
 
 namespace codewren_edit
@@ -157,6 +158,9 @@ bool Documents::CloseFront()
     }
     if (docs_.size() == 1)
         return false;
+    // The crash handler lets go of the texts before one of them goes; the
+    // loop sets them out again after the key.
+    RescueBegin();
     host_.CloseWindow(front_->handle);
     driver_.On({DriverEvent::Kind::Cancel});
     docs_.erase(
