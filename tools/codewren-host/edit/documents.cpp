@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "crash_rescue.h"
+#include "file_names.h"
+
 namespace codewren_edit
 {
 
@@ -15,12 +18,36 @@ std::string BaseName(const std::string &path)
 }
 
 Documents::Documents(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window,
-                     const std::string &path, std::string saved)
+                     const std::string &path, std::string saved, const FileStamp &stamp)
     : host_(host), driver_(driver)
 {
     docs_.push_back(std::make_unique<Document>(window, path, host.EditorOf(window).text, std::move(saved)));
     front_ = docs_.front().get();
     front_->serial = ++opened_;
+    firstNotice_ = NoteRead(*front_, stamp);
+}
+
+Document *Documents::Holding(const FileKey &key)
+{
+    for (auto &doc : docs_)
+        if (doc->key == key)
+            return doc.get();
+    return nullptr;
+}
+
+std::string Documents::NoteRead(Document &doc, const FileStamp &stamp)
+{
+    doc.stamp = stamp;
+    doc.key = KeyOf(doc.path);
+    doc.lineEnd = DetectLineEnd(host_.EditorOf(doc.handle).text.str());
+    const Leftovers left = TidyLeftovers(doc.path);
+    std::string said;
+    for (const std::string &path : left.removed)
+        said += (said.empty() ? "" : "; ") + std::string("removed ") + BaseName(path) +
+                ", left by an interrupted save";
+    for (const std::string &path : left.kept)
+        said += (said.empty() ? "" : "; ") + BaseName(path) + " beside it was left by an interrupted save";
+    return said.empty() ? said : doc.name + ": " + said;
 }
 
 std::size_t Documents::FrontIndex() const
@@ -64,28 +91,28 @@ void Documents::SwitchTo(Document *doc)
     switched_ = true;
 }
 
-void Documents::Open(const std::string &name)
+bool Documents::Open(const std::string &name)
 {
-    for (auto &doc : docs_) {
-        if (doc->path == name) {
-            SwitchTo(doc.get());
-            driver_.Say(doc->name + " is open already: brought to the front");
-            return;
-        }
+    const ReadFile read = ReadDocument(name);
+    if (read.outcome == ReadFile::Outcome::Refused) {
+        driver_.Say("Cannot open " + name + ": " + read.reason);
+        return false;
+    }
+    if (Document *doc = Holding(KeyOf(name))) {
+        SwitchTo(doc);
+        driver_.Say(doc->name + " is open already: brought to the front");
+        return false;
     }
     std::int32_t handle = 0;
     std::string saved;
-    if (driver_.Calls().Logical("CODEWREN_SETWINDOW", {name})) {
+    if (read.outcome == ReadFile::Outcome::Read && driver_.Calls().Logical("CODEWREN_SETWINDOW", {name})) {
         handle = host_.Front();
         bound_ = handle;
         saved = host_.EditorOf(handle).text;
+    } else if (read.outcome == ReadFile::Outcome::Read) {
+        driver_.Say("Cannot open " + name + ": the host did not open it");
+        return false;
     } else {
-        struct stat info {
-        };
-        if (stat(name.c_str(), &info) == 0 || errno != ENOENT) {
-            driver_.Say("Cannot open " + name);
-            return;
-        }
         handle = host_.OpenEditor("", false, name);
     }
     docs_.push_back(std::make_unique<Document>(handle, name, host_.EditorOf(handle).text, saved));
@@ -94,8 +121,11 @@ void Documents::Open(const std::string &name)
     front_ = doc; // the host put it in front already
     driver_.On({DriverEvent::Kind::Cancel});
     switched_ = true;
+    const std::string notice = NoteRead(*doc, read.stamp);
     driver_.Say("Opened " + doc->name + " in window " + std::to_string(docs_.size()) + " of " +
-                std::to_string(docs_.size()) + (bound_ == handle ? "" : " (a new file)"));
+                std::to_string(docs_.size()) + (bound_ == handle ? "" : " (a new file)") +
+                (notice.empty() ? "" : "; " + notice));
+    return true;
 }
 
 void Documents::Step(int step)
@@ -128,6 +158,9 @@ bool Documents::CloseFront()
     }
     if (docs_.size() == 1)
         return false;
+    // The crash handler lets go of the texts before one of them goes; the
+    // loop sets them out again after the key.
+    RescueBegin();
     host_.CloseWindow(front_->handle);
     driver_.On({DriverEvent::Kind::Cancel});
     docs_.erase(

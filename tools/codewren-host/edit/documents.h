@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
+#include "document_file.h"
 #include "host.h"
 #include "keyboard_selection.h"
 #include "layout.h"
+#include "line_ends.h"
 #include "suggestion_driver.h"
 #include "undo.h"
 
@@ -39,6 +42,10 @@ struct Document {
     bool recordedPlain = true;
     std::uint64_t saves = 0;  // counted, so that a view knows to compare again
     std::uint64_t serial = 0; // which document this is, never reused in a session
+    FileStamp stamp;          // the file as read or last saved, to tell a change made by another program
+    FileKey key;              // which file this is, however its path was written
+    LineEnd lineEnd = LineEnd::CrLf; // the file's own, given to what goes into it
+    std::string recovery;            // a recovery file whose text was taken in, removed once saved
     Document(std::int32_t h, std::string p, const hostsim::Text &text, std::string savedText)
         : handle(h), path(std::move(p)), name(BaseName(path)), saved(std::move(savedText)), layout(text),
           undo({text.str(), 0}), recorded(text.Version())
@@ -52,7 +59,7 @@ class Documents
     // The first window, `window`, holding `path` as saved (`saved` is its
     // bytes on disk, "" for a new file).
     Documents(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-              std::string saved);
+              std::string saved, const FileStamp &stamp);
 
     Document &Front()
     {
@@ -95,8 +102,21 @@ class Documents
 
     // Ctrl-O: the host opens the file in a window of its own
     // (CODEWREN_SETWINDOW); a file that is not there yet opens empty,
-    // written on the first save. A file open already comes to the front.
-    void Open(const std::string &name);
+    // written on the first save. A file open already (by any spelling of its
+    // path) comes to the front; what is not a regular file is refused with
+    // the reason. True when a new window opened.
+    bool Open(const std::string &name);
+    // The window holding `key`'s file, if one does.
+    Document *Holding(const FileKey &key);
+    // Notes a document's file as read: its stamp, its identity, its line
+    // ends; tidies what interrupted saves left beside it and gives the words
+    // that say so ("" when nothing was there).
+    std::string NoteRead(Document &doc, const FileStamp &stamp);
+    // What opening the first window found beside its file, once.
+    std::string TakeFirstNotice()
+    {
+        return std::exchange(firstNotice_, std::string());
+    }
     void SwitchTo(Document *doc);
     // F6 and Shift-F6: the next or the previous window in the order opened.
     void Step(int step);
@@ -112,6 +132,7 @@ class Documents
     std::int32_t bound_ = 0; // the window CODEWREN_SETWINDOW opened last
     bool switched_ = false;
     std::uint64_t opened_ = 0;
+    std::string firstNotice_;
 };
 
 } // namespace codewren_edit

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "code_page.h"
 #include "documents.h"
 #include "held_keys.h"
 #include "plain_editing.h"
@@ -30,6 +31,12 @@ class EditActions
     void SetPageRows(int rows)
     {
         pageRows_ = rows;
+    }
+    // In a UTF-8 document the cursor moves, and Backspace and Delete remove,
+    // whole characters.
+    void SetCodePage(CodePage page)
+    {
+        page_ = page;
     }
 
     // A new key: its change is one step of its own unless it goes on typing.
@@ -54,6 +61,14 @@ class EditActions
     void Copy(Clock::time_point now);
     void Cut(Clock::time_point now);
     void Paste(Clock::time_point now);
+    // Tab and Shift-Tab over a selection with no suggestion shown: its lines
+    // indented or outdented, through CODEWREN_REPLACESEL, one step to undo.
+    void Indent(bool outdent, Clock::time_point now);
+    void SelectAll();                    // Ctrl-A
+    void SelectWord(bool right);         // Ctrl-Shift-Left/Right
+    bool Find(const std::string &typed); // Ctrl-F: the next match after the cursor, selected
+    void GoToLine(int line);             // Ctrl-G
+    void AskNow(Clock::time_point now);  // Ctrl-Space
     void UndoRedo(bool redo);
     // What the driver's calls leave for the editor to do.
     void FollowUp(Clock::time_point now);
@@ -95,6 +110,7 @@ class EditActions
     std::string clipboard_;
     EditKind editKind_ = EditKind::Other;
     int pageRows_ = 10;
+    CodePage page_ = CodePage::Windows1252;
 };
 
 } // namespace codewren_edit

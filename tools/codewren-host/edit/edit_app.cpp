@@ -1,10 +1,13 @@
 // The editor's event loop: it sleeps in one wait on the terminal and the
 // suggestion driver's descriptors until a key or an answer arrives or the
 // next deadline (the debounce's end, the provider's time limit, a held key's
-// release) falls due. Each key goes to the question the status line asks,
-// or through the key map to its action; then the driver runs on. The host's
-// text is the one model: the undo history, the line layout and the screen
-// each ask it what changed since they last looked, on every pass.
+// release) falls due. Each key goes to the question asked, or through the
+// key map to its action; then the driver runs on. The host's text is the
+// one model: the undo history, the line layout and the screen each ask it
+// what changed since they last looked, on every pass. The signals that end
+// the editor are let through only by the wait; when one comes, or the
+// terminal is gone, every window with unsaved text is written to a
+// recovery file before the terminal is restored and the editor ends.
 #include "edit_app.h"
 
 #include <algorithm>
@@ -13,24 +16,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <curses.h>
-#include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <poll.h>
-#include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "code_page.h"
 #include "compositions.h"
+#include "crash_rescue.h"
 #include "documents.h"
 #include "edit_actions.h"
 #include "held_keys.h"
 #include "key_map.h"
 #include "prompts.h"
+#include "recovery.h"
 #include "saving.h"
 #include "screen.h"
 #include "status_line.h"
+#include "stop_signals.h"
 #include "suggestion_cycle.h"
 #include "terminal_keys.h"
 #include "trace_pane.h"
@@ -41,21 +47,22 @@ namespace codewren_edit
 namespace
 {
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int)
-{
-    stopRequested = 1;
-}
+// Passes in a row that the terminal said it had input and no key came: a
+// terminal that ended without saying so.
+constexpr int kSilentPasses = 50;
 
 class EditLoop
 {
   public:
     EditLoop(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-             std::string saved)
-        : host_(host), driver_(driver), documents_(host, driver, window, path, std::move(saved)),
-          prompts_(documents_, driver), held_(host), actions_(documents_, driver, held_)
+             std::string saved, const FileStamp &stamp, CodePage page, StopSignals &signals)
+        : host_(host), driver_(driver), documents_(host, driver, window, path, std::move(saved), stamp),
+          prompts_(documents_, driver), held_(host), actions_(documents_, driver, held_), statusLine_(page),
+          page_(page), signals_(signals)
     {
+        prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
+        prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
+        actions_.SetCodePage(page);
     }
 
     int Run();
@@ -63,6 +70,13 @@ class EditLoop
   private:
     void Perform(const KeyBinding &binding, Clock::time_point now);
     void Wait();
+    // A key from the terminal: bytes of a UTF-8 character are gathered into
+    // it and typed in the document's code page.
+    void Key(int key, Clock::time_point now);
+    // Every window with unsaved text to its recovery file; the lines that say where.
+    std::vector<std::string> WriteRecoveries();
+    // Sets out the windows for the crash handler.
+    void SetOutRescue();
 
     hostsim::Host &host_;
     SuggestionDriver &driver_;
@@ -74,6 +88,18 @@ class EditLoop
     TraceLog trace_;
     Screen *screen_ = nullptr;
     bool helpShown_ = false;
+    CodePage page_;
+    StopSignals &signals_;
+    Utf8Keys utf8_;
+    bool terminalLost_ = false;
+    bool inputReady_ = false; // the last wait said the terminal had input
+    // Each window's recovery paths, worked out once per path.
+    struct RescuePaths {
+        std::string path;
+        std::string beside;
+        std::string inTemp;
+    };
+    std::map<std::uint64_t, RescuePaths> rescuePaths_;
 };
 
 // Sleeps until a key arrives on the terminal, the driver's answer arrives or
@@ -92,24 +118,101 @@ void EditLoop::Wait()
         wait.tv_nsec = static_cast<long>(ns % 1000000000);
         timeout = &wait;
     }
-    // A signal (a resize, a request to stop) ends the wait early as well.
-    ppoll(fds.data(), fds.size(), timeout, nullptr);
+    // The signals blocked elsewhere (a resize, a request to stop) are let
+    // through here, so one that came while the pass ran ends the wait at once.
+    inputReady_ = false;
+    if (ppoll(fds.data(), fds.size(), timeout, signals_.WaitMask()) > 0) {
+        // A hang-up or an error on the terminal: it is gone, whether or not a
+        // SIGHUP comes too.
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            terminalLost_ = true;
+        inputReady_ = (fds[0].revents & POLLIN) != 0;
+    }
+}
+
+std::vector<std::string> EditLoop::WriteRecoveries()
+{
+    std::vector<std::string> said;
+    for (const auto &doc : documents_.All()) {
+        if (!documents_.Unsaved(*doc))
+            continue;
+        const std::string text = documents_.UserText(*doc).text;
+        if (const std::optional<std::string> where = WriteRecovery(doc->path, text))
+            said.push_back("unsaved text of " + doc->path + " written to " + *where);
+        else
+            said.push_back("unsaved text of " + doc->path + " could not be written anywhere");
+    }
+    return said;
+}
+
+void EditLoop::SetOutRescue()
+{
+    RescueBegin();
+    for (const auto &doc : documents_.All()) {
+        RescuePaths &paths = rescuePaths_[doc->serial];
+        if (paths.path != doc->path)
+            paths = {doc->path, RecoveryBeside(doc->path), RecoveryInTemp(doc->path)};
+        RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, paths.beside, paths.inTemp);
+    }
+}
+
+void EditLoop::Key(int key, Clock::time_point now)
+{
+    KeyBinding binding = BindingOf(key);
+    // The terminal sends UTF-8: its bytes make one character, typed in the
+    // document's code page.
+    // A question's answer (a file name, text to find) stays in UTF-8.
+    if (screen_->Utf8() && key >= 128 && key < 256 && !prompts_.Asking()) {
+        const std::optional<char32_t> c = utf8_.Add(static_cast<unsigned char>(key));
+        if (!c)
+            return;
+        const std::string bytes = BytesFor(*c, page_);
+        actions_.BeginKey();
+        actions_.Edit(bytes, nullptr, now);
+        return;
+    }
+    if (binding.action == Action::ToggleTrace)
+        screen_->ToggleTrace(); // even while a question is asked
+    else if (prompts_.Asking())
+        prompts_.Answer(key);
+    else if (helpShown_ && key == kKeyEsc)
+        helpShown_ = false;
+    else {
+        actions_.BeginKey();
+        Perform(binding, now);
+    }
 }
 
 void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
 {
     switch (binding.action) {
     case Action::Quit: prompts_.Quit(); return;
-    case Action::Save: SaveDocument(documents_, documents_.Front(), driver_); return;
+    case Action::Save: prompts_.Save(); return;
+    case Action::SaveAs: prompts_.AskSaveAs(); return;
+    case Action::SelectAll: actions_.SelectAll(); return;
+    case Action::Find: prompts_.AskFind(); return;
+    case Action::GoToLine: prompts_.AskLine(); return;
+    case Action::AskNow: actions_.AskNow(now); return;
+    case Action::SelectWordLeft: actions_.SelectWord(false); return;
+    case Action::SelectWordRight: actions_.SelectWord(true); return;
+    case Action::PaneBack: screen_->ScrollPane(1); return;
+    case Action::PaneForward: screen_->ScrollPane(-1); return;
+    case Action::PanePageBack: screen_->ScrollPane(screen_->TextRows() / 2); return;
+    case Action::PanePageForward: screen_->ScrollPane(-(screen_->TextRows() / 2)); return;
     case Action::Redraw: return;
     case Action::Help: helpShown_ = !helpShown_; return;
     case Action::ToggleTrace: screen_->ToggleTrace(); return;
-    case Action::Diagnose:
+    case Action::Diagnose: {
         screen_->OpenTrace(); // where the diagnosis goes
-        for (std::string &line : DiagnosisLines(driver_.Calls()))
+        std::vector<std::string> lines = DiagnosisLines(driver_.Calls());
+        const int count = static_cast<int>(lines.size());
+        for (std::string &line : lines)
             trace_.Add(std::move(line));
-        driver_.Say("Diagnosis in the trace pane (F2 hides it)");
+        // From its first line; Ctrl-Down goes on through it.
+        screen_->ShowPaneFrom(count);
+        driver_.Say("Diagnosis in the trace pane (Ctrl-Up/Down scroll it, F2 hides it)");
         return;
+    }
     case Action::NextWindow: documents_.Step(1); return;
     case Action::PreviousWindow: documents_.Step(-1); return;
     case Action::Open: prompts_.AskFileName(); return;
@@ -163,35 +266,52 @@ int EditLoop::Run()
         std::fprintf(stderr, "codewren-host edit: %s\n", driver_.Message().c_str());
         return 1;
     }
-    driver_.Say("Codewren " + driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys");
+    const std::string notice = documents_.TakeFirstNotice();
+    driver_.Say("Codewren " + driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
+                (notice.empty() ? "" : "; " + notice));
+    if (const std::optional<std::string> recovery = FindRecovery(documents_.Front().path))
+        prompts_.OfferRecovery(*recovery);
+    std::vector<std::string> recovered;
+    int ended = 0;
+    // Before the screen is set up: the terminal's settings to put back after a crash.
+    InstallCrashRescue();
     {
-        Screen screen;
+        Screen screen(page_);
         screen_ = &screen;
         DefineKeys();
-        while (stopRequested == 0) {
+        int silent = 0;
+        for (;;) {
+            if (signals_.Received() == SIGTERM || signals_.Received() == SIGHUP ||
+                signals_.Received() == SIGINT || terminalLost_) {
+                ended = terminalLost_ && signals_.Received() == 0 ? 1 : 128 + signals_.Received();
+                recovered = WriteRecoveries();
+                break;
+            }
             // One time for everything this pass does.
             const Clock::time_point now = Clock::now();
             actions_.SetPageRows(screen.TextRows() - 1);
+            bool anyKey = false;
             for (int key = screen.ReadKey(0); key >= 0 && !prompts_.Done(); key = screen.ReadKey(0)) {
-                const KeyBinding binding = BindingOf(key);
-                if (binding.action == Action::ToggleTrace)
-                    screen.ToggleTrace(); // even while a question is asked
-                else if (prompts_.Asking())
-                    prompts_.Answer(key);
-                else if (helpShown_ && key == kKeyEsc)
-                    helpShown_ = false;
-                else {
-                    actions_.BeginKey();
-                    Perform(binding, now);
-                }
+                anyKey = true;
+                Key(key, now);
                 actions_.FollowUp(now);
                 // Each key is its own step, unless it goes on typing; the
                 // lines follow what it changed.
                 actions_.RecordKey();
                 documents_.FrontLayout();
+                // A window opened or closed: the crash handler knows it at once.
+                SetOutRescue();
             }
             if (prompts_.Done())
                 break;
+            // Input said to be there and none read, pass after pass: the
+            // terminal has ended without saying so.
+            silent = inputReady_ && !anyKey ? silent + 1 : 0;
+            if (silent >= kSilentPasses) {
+                terminalLost_ = true;
+                continue;
+            }
+            driver_.UseLineEnd(documents_.Front().lineEnd);
             if (held_.ReleaseDue(now))
                 driver_.On({DriverEvent::Kind::Released});
             driver_.Tick(now);
@@ -203,9 +323,19 @@ int EditLoop::Run()
             if (documents_.TakeSwitched())
                 screen.Invalidate();
             screen.Draw(documents_.FrontEditor(), documents_.FrontLayout(), status, trace_);
+            prompts_.Drawn(screen.DrawnPrompt());
+            SetOutRescue();
             Wait();
         }
         screen_ = nullptr;
+    }
+    // The terminal is restored now; what was rescued is said where it can be read.
+    for (const std::string &line : recovered)
+        std::fprintf(stderr, "codewren-host edit: %s\n", line.c_str());
+    if (ended != 0) {
+        // The provider's group is ended with the cycle; the library is shut down as on quitting.
+        driver_.Stop();
+        return ended;
     }
     driver_.Stop();
     return 0;
@@ -216,10 +346,23 @@ int EditLoop::Run()
 int RunEdit(const EditOptions &options)
 {
     std::signal(SIGPIPE, SIG_IGN); // a provider that stops reading must not end the editor
-    std::signal(SIGTERM, RequestStop);
-    std::signal(SIGHUP, RequestStop);
     // A save past a file size limit fails with a reason instead of ending the editor.
     std::signal(SIGXFSZ, SIG_IGN);
+    // From here on SIGTERM, SIGHUP and SIGINT are taken only by the loop's wait.
+    StopSignals signals;
+
+    const std::optional<CodePage> page = CodePageNamed(options.encoding);
+    if (!page) {
+        std::fprintf(stderr, "codewren-host edit: unknown encoding %s (windows-1252 or utf-8)\n",
+                     options.encoding.c_str());
+        return 1;
+    }
+    // What a provider reads and must answer in, and the time it has.
+    setenv("CODEWREN_ENCODING", CodePageName(*page), 1);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f",
+                  static_cast<double>(options.cycle.timeout.count()) / 1000.0);
+    setenv("CODEWREN_TIMEOUT", seconds, 1);
 
     hostsim::Host host;
     try {
@@ -229,21 +372,19 @@ int RunEdit(const EditOptions &options)
         return 1;
     }
 
+    // Only a regular file is read, and nothing blocks before that is known.
+    const ReadFile read = ReadDocument(options.file);
+    if (read.outcome == ReadFile::Outcome::Refused) {
+        std::fprintf(stderr, "codewren-host edit: cannot read %s: %s\n", options.file.c_str(),
+                     read.reason.c_str());
+        return 1;
+    }
     std::string saved;
     std::int32_t window = 0;
-    struct stat info {
-    };
-    if (stat(options.file.c_str(), &info) != 0 && errno == ENOENT) {
+    if (read.outcome == ReadFile::Outcome::Missing) {
         window = host.OpenEditor("", false, options.file); // a new file, written on the first save
     } else {
-        std::ifstream in(options.file, std::ios::binary);
-        std::ostringstream bytes;
-        // Streaming an empty file sets the fail bit, so only a non-empty one is read.
-        if (!S_ISREG(info.st_mode) || !in || (info.st_size > 0 && !(bytes << in.rdbuf()))) {
-            std::fprintf(stderr, "codewren-host edit: cannot read %s\n", options.file.c_str());
-            return 1;
-        }
-        saved = bytes.str();
+        saved = read.bytes;
         window = host.OpenEditor(saved, true, options.file);
     }
     // Without a terminal on both sides there is nothing to draw on or read
@@ -254,7 +395,7 @@ int RunEdit(const EditOptions &options)
         return 2;
     }
     SuggestionCycle cycle(host, options.cycle);
-    EditLoop loop(host, cycle, window, options.file, saved);
+    EditLoop loop(host, cycle, window, options.file, saved, read.stamp, *page, signals);
     return loop.Run();
 }
 

@@ -14,9 +14,11 @@ struct EditOptions {
     std::string file;
     std::string library; // path of Codewren.fll
     CycleOptions cycle;
+    std::string encoding = "windows-1252"; // the document's code page: windows-1252 or utf-8
 };
 
-// Runs the editor until the user quits; the process exit code.
+// Runs the editor until the user quits (0); ended by SIGTERM, SIGHUP or
+// SIGINT, 128 and the signal's number; with its terminal gone, 1.
 int RunEdit(const EditOptions &options);
 
 } // namespace codewren_edit

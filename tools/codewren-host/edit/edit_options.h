@@ -32,6 +32,8 @@ inline CLI::App *AddEditCommand(CLI::App &app, EditCommandLine &line)
     edit->add_option("--context-lines", line.options.cycle.contextLines,
                      "lines of context asked of the library (default 30)")
         ->check(CLI::Range(1, 10000));
+    edit->add_option("--encoding", line.options.encoding,
+                     "the file's code page: windows-1252 (the host's, the default) or utf-8");
     return edit;
 }
 

@@ -46,6 +46,17 @@ enum class Action {
     Delete,
     MoveCursor, // with `move`
     Select,     // Shift with `move`
+    SaveAs,
+    SelectAll,
+    Find,
+    GoToLine,
+    AskNow,
+    SelectWordLeft,
+    SelectWordRight,
+    PaneBack, // the trace pane a row back
+    PaneForward,
+    PanePageBack, // the trace pane a page back
+    PanePageForward,
 };
 
 struct KeyBinding {

@@ -1,26 +1,127 @@
-// The status line's questions and what their answers do.
+// The questions and what their answers do.
 #include "prompts.h"
 
 #include <curses.h>
+#include <fstream>
+#include <sstream>
 
-#include "saving.h"
+#include <cstdlib>
+
+#include "document_file.h"
+#include "file_names.h"
+#include "recovery.h"
 #include "terminal_keys.h"
 
 namespace codewren_edit
 {
 
+namespace
+{
+
+constexpr int kCtrlD = 4;
+constexpr int kCtrlF = 6;
+constexpr int kCtrlS = 19;
+constexpr int kF12 = KEY_F(12);
+
+bool IsEnter(int key)
+{
+    return key == '\r' || key == '\n' || key == KEY_ENTER;
+}
+
+} // namespace
+
+void Prompts::Ask(Asked asked, std::string text)
+{
+    asking_ = asked;
+    text_ = std::move(text);
+}
+
+void Prompts::AskField(Asked asked, const std::string &label, std::string start)
+{
+    label_ = label;
+    answer_ = std::move(start);
+    Ask(asked, label_ + answer_);
+}
+
 void Prompts::AskFileName()
 {
-    asking_ = Asked::FileName;
-    answer_.clear();
-    text_ = "Open file: ";
+    AskField(Asked::FileName, "Enter opens, Esc cancels. Open file: ", "");
+}
+
+void Prompts::AskSaveAs()
+{
+    then_ = Then::Nothing;
+    AskField(Asked::SaveAsName, "Enter saves, Esc cancels. Save as: ", documents_.Front().path);
+}
+
+void Prompts::AskFind()
+{
+    AskField(Asked::Find, "Enter or Ctrl-F finds the next, Esc ends. Find: ", lastFind_);
+}
+
+void Prompts::AskLine()
+{
+    AskField(Asked::Line, "Enter goes, Esc cancels. Go to line: ", "");
+}
+
+bool Prompts::OneKey() const
+{
+    return !text_.empty() && drawn_ == text_;
+}
+
+void Prompts::Save()
+{
+    consent_ = {};
+    Saved(SaveDocument(documents_, documents_.Front(), driver_), Then::Nothing);
+}
+
+void Prompts::Saved(const SaveAttempt &attempt, Then then)
+{
+    const std::string keys = "Ctrl-S saves it anyway, F12 saves it under another name, Esc cancels";
+    switch (attempt.answer) {
+    case SaveAttempt::Answer::AskReadOnly:
+        then_ = then;
+        if (attempt.canForce)
+            Ask(Asked::ConfirmReadOnly, attempt.matter + ". " + keys);
+        else
+            Ask(Asked::ConfirmReadOnly,
+                attempt.matter + " and cannot be written. F12 saves it under another name, Esc cancels");
+        return;
+    case SaveAttempt::Answer::AskChanged:
+        then_ = then;
+        Ask(Asked::ConfirmChanged,
+            attempt.matter + ". Ctrl-S overwrites it, F12 saves under another name, Esc cancels");
+        return;
+    case SaveAttempt::Answer::Failed: return;
+    case SaveAttempt::Answer::Saved: break;
+    }
+    if (then == Then::Quit) {
+        if (!toAsk_.empty())
+            toAsk_.erase(toAsk_.begin());
+        AskNextOnQuit();
+    } else if (then == Then::Close) {
+        CloseFront();
+    }
+}
+
+void Prompts::Cancelled()
+{
+    if (then_ == Then::Quit)
+        driver_.Say("Quit cancelled");
+    else if (then_ == Then::Close)
+        driver_.Say("Close cancelled");
+    else
+        driver_.Say("Not saved");
+    then_ = Then::Nothing;
+    savingAs_ = false;
 }
 
 void Prompts::Close()
 {
     if (documents_.Unsaved(documents_.Front())) {
-        asking_ = Asked::SaveOnClose;
-        text_ = "Save changes to " + documents_.Front().name + " before closing? (y)es, (n)o, Esc cancels";
+        then_ = Then::Close;
+        Ask(Asked::SaveOnClose, "Save changes to " + documents_.Front().name +
+                                    " before closing? y saves, Ctrl-D discards them, Esc cancels");
         return;
     }
     CloseFront();
@@ -50,47 +151,155 @@ void Prompts::AskNextOnQuit()
         return;
     }
     documents_.SwitchTo(toAsk_.front());
-    asking_ = Asked::SaveOnQuit;
-    text_ = "Save changes to " + documents_.Front().name + "? (y)es, (n)o, Esc cancels";
+    then_ = Then::Quit;
+    Ask(Asked::SaveOnQuit,
+        "Save changes to " + documents_.Front().name + "? y saves, Ctrl-D discards them, Esc cancels");
+}
+
+void Prompts::OfferRecovery(const std::string &recovery)
+{
+    recovery_ = recovery;
+    // Beside the file its name is enough; in the temporary folder the whole path is said.
+    const bool beside = FolderOf(recovery) == FolderOf(LinkTarget(documents_.Front().path));
+    Ask(Asked::Recovery, (beside ? BaseName(recovery) : recovery) + " holds text of " +
+                             documents_.Front().name +
+                             " that an editor which ended did not save, newer than the file. "
+                             "r opens that text here (Ctrl-Z undoes it), Esc keeps the file as saved");
+}
+
+void Prompts::AnswerField(Asked asked, int key)
+{
+    if (key == kKeyEsc) {
+        Clear();
+        if (asked == Asked::FileName)
+            driver_.Say("No file opened");
+        else if (asked == Asked::SaveAsName)
+            driver_.Say("Not saved");
+        return;
+    }
+    if (IsEnter(key) || (asked == Asked::Find && key == kCtrlF)) {
+        const std::string answer = answer_;
+        if (asked == Asked::Find) {
+            // The question stays for the next one.
+            lastFind_ = answer;
+            if (!answer.empty() && find)
+                find(answer);
+            return;
+        }
+        Clear();
+        if (answer.empty()) {
+            driver_.Say(asked == Asked::FileName ? "No file opened" : "Nothing done");
+            return;
+        }
+        if (asked == Asked::FileName) {
+            if (documents_.Open(answer))
+                if (auto found = FindRecovery(documents_.Front().path))
+                    OfferRecovery(*found);
+        } else if (asked == Asked::SaveAsName) {
+            saveAsPath_ = answer;
+            savingAs_ = true;
+            consent_ = {};
+            const SaveAttempt attempt = SaveDocumentAs(documents_, documents_.Front(), driver_, answer);
+            Saved(attempt, then_);
+            if (!Asking())
+                savingAs_ = false;
+        } else if (asked == Asked::Line) {
+            const int line = std::atoi(answer.c_str());
+            if (line < 1)
+                driver_.Say("Not a line number: " + answer);
+            else if (goToLine)
+                goToLine(line);
+        }
+        return;
+    }
+    if (key == KEY_BACKSPACE || key == kKeyDel || key == 8) {
+        if (!answer_.empty())
+            answer_.pop_back();
+    } else if (key >= 32 && key < 256 && key != kKeyDel) {
+        if (asked != Asked::Line || (key >= '0' && key <= '9'))
+            answer_ += static_cast<char>(key);
+    }
+    text_ = label_ + answer_;
 }
 
 void Prompts::Answer(int key)
 {
     const Asked asked = asking_;
-    if (asked == Asked::FileName) {
-        if (key == '\r' || key == '\n' || key == KEY_ENTER) {
+    if (asked == Asked::FileName || asked == Asked::SaveAsName || asked == Asked::Find ||
+        asked == Asked::Line) {
+        AnswerField(asked, key);
+        return;
+    }
+    if (key == kKeyEsc) {
+        Clear();
+        if (asked == Asked::Recovery)
+            driver_.Say(BaseName(recovery_) + " kept as it is; the file's own text is shown");
+        else
+            Cancelled();
+        return;
+    }
+    // A question not yet seen whole takes no answer: the key was meant for
+    // the text, typed before the question came.
+    if (!OneKey()) {
+        driver_.Say("Answer the question above first, or Esc to cancel it");
+        return;
+    }
+    const Then then = then_;
+    switch (asked) {
+    case Asked::SaveOnQuit:
+    case Asked::SaveOnClose:
+        if (key == 'y' || key == 'Y') {
             Clear();
-            if (!answer_.empty())
-                documents_.Open(answer_);
-            else
-                driver_.Say("No file opened");
-        } else if (key == kKeyEsc) {
+            consent_ = {};
+            Saved(SaveDocument(documents_, documents_.Front(), driver_), then);
+        } else if (key == kCtrlD) {
             Clear();
-            driver_.Say("No file opened");
-        } else if (key == KEY_BACKSPACE || key == kKeyDel || key == 8) {
-            if (!answer_.empty())
-                answer_.pop_back();
-            text_ = "Open file: " + answer_;
-        } else if (key >= 32 && key < 127) {
-            answer_ += static_cast<char>(key);
-            text_ = "Open file: " + answer_;
+            Saved({SaveAttempt::Answer::Saved, "", false}, then);
+        } else {
+            driver_.Say("y saves, Ctrl-D discards the changes, Esc cancels");
         }
         return;
-    }
-    Clear();
-    const bool yes = key == 'y' || key == 'Y';
-    const bool no = key == 'n' || key == 'N';
-    if (!yes && !no) {
-        driver_.Say(asked == Asked::SaveOnQuit ? "Quit cancelled" : "Close cancelled");
+    case Asked::ConfirmReadOnly:
+    case Asked::ConfirmChanged:
+        if (key == kCtrlS) {
+            Clear();
+            // What was confirmed before for this save still holds.
+            consent_.readOnly = consent_.readOnly || asked == Asked::ConfirmReadOnly;
+            consent_.changed = consent_.changed || asked == Asked::ConfirmChanged;
+            const SaveConsent consent = consent_;
+            // A second question may follow (read-only, and changed as well).
+            const SaveAttempt attempt =
+                savingAs_ ? SaveDocumentAs(documents_, documents_.Front(), driver_, saveAsPath_, consent)
+                          : SaveDocument(documents_, documents_.Front(), driver_, consent);
+            Saved(attempt, then);
+            if (!Asking())
+                savingAs_ = false;
+        } else if (key == kF12) {
+            Clear();
+            savingAs_ = false;
+            label_ = "Enter saves, Esc cancels. Save as: ";
+            answer_ = documents_.Front().path;
+            then_ = then;
+            Ask(Asked::SaveAsName, label_ + answer_);
+        }
         return;
-    }
-    if (yes && !SaveDocument(documents_, documents_.Front(), driver_))
+    case Asked::Recovery:
+        if (key == 'r' || key == 'R') {
+            Clear();
+            std::ifstream in(recovery_, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            Document &doc = documents_.Front();
+            hostsim::Editor &editor = documents_.FrontEditor();
+            editor.text = bytes.str();
+            editor.SetPos(0);
+            editor.dirty = true;
+            doc.recovery = recovery_;
+            driver_.Say("The text of " + BaseName(recovery_) +
+                        " is shown, not saved yet: Ctrl-S saves it to " + doc.name);
+        }
         return;
-    if (asked == Asked::SaveOnQuit) {
-        toAsk_.erase(toAsk_.begin());
-        AskNextOnQuit();
-    } else {
-        CloseFront();
+    default: return;
     }
 }
 

@@ -1,14 +1,21 @@
-// The questions the status line asks: a file name to open (Ctrl-O), whether
-// to save a window before closing it (Ctrl-W) and, on quitting (Ctrl-Q),
-// whether to save each window with unsaved changes in turn. While one is
-// asked every key answers it.
+// The questions the editor asks, each on rows of its own above the status
+// line, in full with its answers: a file name to open (Ctrl-O) or to save
+// under (F12), text to find (Ctrl-F), a line to go to (Ctrl-G), whether to
+// save a window before closing it (Ctrl-W) and, on quitting (Ctrl-Q), each
+// window with unsaved changes in turn; whether to write a read-only file or
+// one changed on disk after all; whether to take in a recovery file's text.
+// While one is asked every key answers it. A one-key answer is taken only
+// once its question has been drawn in full, Esc cancels every question, and
+// discarding changes is Ctrl-D, a key no typing presses.
 #ifndef CODEWREN_EDIT_PROMPTS_H
 #define CODEWREN_EDIT_PROMPTS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "documents.h"
+#include "saving.h"
 #include "suggestion_driver.h"
 
 namespace codewren_edit
@@ -23,40 +30,84 @@ class Prompts
     {
         return asking_ != Asked::Nothing;
     }
-    // The question and the answer typed so far; "" while none is asked.
+    // The question, its answers and the answer typed so far; "" while none is asked.
     const std::string &Text() const
     {
         return text_;
+    }
+    // What the screen drew in full last: a one-key answer needs the
+    // question there.
+    void Drawn(const std::string &whole)
+    {
+        drawn_ = whole;
     }
     // True once the editor is to end.
     bool Done() const
     {
         return done_;
     }
+    // What finding and going to a line do, once the text or number is given.
+    std::function<bool(const std::string &)> find;
+    std::function<void(int)> goToLine;
 
     void AskFileName();
+    void AskSaveAs();
+    void AskFind();
+    void AskLine();
+    // Ctrl-S: saves, or asks when the file is read-only or changed on disk.
+    void Save();
     // Ctrl-W: asks first when the window has unsaved changes.
     void Close();
     // Ctrl-Q: asks about each window with unsaved changes, then quits.
     void Quit();
+    // Opening a file whose recovery file is newer: asks whether to take its text in.
+    void OfferRecovery(const std::string &recovery);
     // A key while a question is asked.
     void Answer(int key);
 
   private:
-    enum class Asked { Nothing, SaveOnQuit, SaveOnClose, FileName };
+    enum class Asked {
+        Nothing,
+        SaveOnQuit,
+        SaveOnClose,
+        FileName,
+        SaveAsName,
+        Find,
+        Line,
+        ConfirmReadOnly,
+        ConfirmChanged,
+        Recovery
+    };
+    // What follows a save that was asked about.
+    enum class Then { Nothing, Quit, Close };
+    void Ask(Asked asked, std::string text);
+    void AskField(Asked asked, const std::string &label, std::string start);
     void AskNextOnQuit();
     void CloseFront();
+    // A save's outcome: a confirmation asked, or what follows it done.
+    void Saved(const SaveAttempt &attempt, Then then);
+    void Cancelled();
     void Clear()
     {
         asking_ = Asked::Nothing;
         text_.clear();
     }
+    bool OneKey() const;
+    void AnswerField(Asked asked, int key);
 
     Documents &documents_;
     SuggestionDriver &driver_;
     Asked asking_ = Asked::Nothing;
+    Then then_ = Then::Nothing;
+    bool savingAs_ = false; // the confirmation is for a save under a new name
+    SaveConsent consent_;   // what the user confirmed for the save under way
     std::string text_;
-    std::string answer_;            // the file name typed so far
+    std::string drawn_;
+    std::string label_;             // a field's question
+    std::string answer_;            // a field's answer typed so far
+    std::string lastFind_;          // what Ctrl-F looked for last, offered again
+    std::string saveAsPath_;        // the name a save-as waits to confirm
+    std::string recovery_;          // the recovery file offered
     std::vector<Document *> toAsk_; // windows still to ask about on quitting
     bool done_ = false;
 };

@@ -75,8 +75,9 @@ std::string LastErrorLine(const std::string &errors)
             best = line;
         start = end + 1;
     }
-    if (best.size() > 80)
-        best = best.substr(0, 77) + "...";
+    // Long enough for a message that names an address and what to do.
+    if (best.size() > 160)
+        best = best.substr(0, 157) + "...";
     return best;
 }
 
@@ -246,9 +247,17 @@ ProviderRun::Outcome ProviderRun::Poll(std::chrono::steady_clock::time_point now
         return outcome_;
     lastPoll_ = now;
     Pump();
+    // The shell has ended when it can be reaped; it is looked at without
+    // reaping it first, so that while it is a zombie its process group's
+    // number stays its own and the group (whatever it left running in the
+    // background) can be ended safely.
+    siginfo_t ended{};
     int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
+    if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == pid_) {
+        kill(-pid_, SIGKILL);
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
         pid_ = -1;
         // Whatever it wrote before it ended is in the pipes now.
         Pump();

@@ -1,7 +1,8 @@
 // Runs a suggestion provider: a shell command that reads the context on its
 // standard input and prints the suggestion on its standard output. The run
 // never blocks: the caller polls it from its event loop, and a run that goes
-// past its time limit is ended with its whole process group. The caller
+// past its time limit is ended with its whole process group, as is, once the
+// shell has exited, whatever it left running in the background. The caller
 // waits on the descriptors Watch adds (its pipes and, where the kernel has
 // them, a descriptor that becomes readable when the process ends) and until
 // Deadline; the time always comes from the caller. The caller

@@ -1,106 +1,94 @@
-// Saving a document: the text as the user has it, written so that a save
-// that fails leaves the file as it was.
+// Saving a document through the careful save, and what the document keeps
+// of it: the text saved, the file's new stamp and identity.
 #include "saving.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "careful_save.h"
+#include "file_names.h"
+#include "recovery.h"
 
 namespace codewren_edit
 {
 
-// Writes a temporary file of its own beside the file (so that two editors
-// on one file never share one), flushes it to the disk and renames it over
-// the file, keeping the file's mode. A save that fails leaves the file as it
-// was and no temporary behind.
-bool SaveFile(const std::string &path, const std::string &text, std::string *error)
+namespace
 {
-    // A link is followed, so that it still points at the saved file.
-    std::string target = path;
-    if (char *real = realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    const std::size_t slash = target.find_last_of('/');
-    const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string folder = prefix.empty() ? "." : prefix;
-    std::string temp = prefix + "." + target.substr(prefix.size()) + ".codewren-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    auto fail = [&](int code) {
-        *error = std::strerror(code);
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    };
-    // mkstemp makes the file private; it gets the file's mode, or for a new
-    // file what creating one would have given.
-    struct stat info {
-    };
-    mode_t mode = 0;
-    if (stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (fchmod(fd, mode) != 0)
-        return fail(errno);
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO);
-        written += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0)
-        return fail(errno);
-    if (close(fd) != 0) {
-        *error = std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        *error = std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
-}
 
-bool SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver)
+SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, const std::string &path,
+                 const FileStamp &known, SaveConsent consent)
 {
     // An offered suggestion is not the user's text until accepted.
     if (ShownIn(driver, doc.handle) && &doc == &documents.Front())
         driver.On({DriverEvent::Kind::Withdraw});
     const std::string text = documents.UserText(doc).text;
-    std::string error;
-    if (!SaveFile(doc.path, text, &error)) {
-        driver.Say("Cannot save " + doc.name + ": " + error);
-        return false;
+    SaveRequest request;
+    request.path = path;
+    request.text = text;
+    request.known = known;
+    request.overwriteReadOnly = consent.readOnly;
+    request.overwriteChanged = consent.changed;
+    const SaveResult result = SaveCarefully(request);
+    const std::string name = BaseName(path);
+    SaveAttempt attempt;
+    switch (result.outcome) {
+    case SaveResult::Outcome::ReadOnly:
+        attempt.answer = SaveAttempt::Answer::AskReadOnly;
+        attempt.matter = name + " is " + result.message.substr(std::string("it is ").size());
+        attempt.canForce = result.canForce;
+        return attempt;
+    case SaveResult::Outcome::ChangedOnDisk:
+        attempt.answer = SaveAttempt::Answer::AskChanged;
+        attempt.matter = known.exists ? name + " was changed on disk since it was read"
+                                      : name + " is there on disk already";
+        return attempt;
+    case SaveResult::Outcome::Failed:
+        attempt.answer = SaveAttempt::Answer::Failed;
+        driver.Say("Cannot save " + name + ": " + result.message + "; F12 saves it under another name");
+        return attempt;
+    case SaveResult::Outcome::Saved: break;
     }
     doc.saved = text;
+    doc.stamp = result.stamp;
     ++doc.saves;
+    if (path != doc.path) {
+        doc.path = path;
+        doc.name = name;
+    }
+    doc.key = KeyOf(doc.path);
     hostsim::Editor &editor = documents.EditorOf(doc);
     editor.dirty = false;
     editor.savedFile = true;
-    driver.Say("Saved " + doc.name + " (" + std::to_string(text.size()) + " bytes)");
-    return true;
+    editor.path = doc.path;
+    // The recovery text taken in is saved now.
+    if (!doc.recovery.empty()) {
+        std::remove(doc.recovery.c_str());
+        doc.recovery.clear();
+    }
+    driver.Say("Saved " + name + " (" + std::to_string(text.size()) + " bytes" +
+               (result.inPlace ? ", written in place" : "") + ")");
+    attempt.answer = SaveAttempt::Answer::Saved;
+    return attempt;
+}
+
+} // namespace
+
+SaveAttempt SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver, SaveConsent consent)
+{
+    return Save(documents, doc, driver, doc.path, doc.stamp, consent);
+}
+
+SaveAttempt SaveDocumentAs(Documents &documents, Document &doc, SuggestionDriver &driver,
+                           const std::string &path, SaveConsent consent)
+{
+    const FileKey key = KeyOf(path);
+    if (key == doc.key)
+        return SaveDocument(documents, doc, driver, consent);
+    if (Document *other = documents.Holding(key)) {
+        driver.Say("Not saved: " + other->name + " is open in another window");
+        return {};
+    }
+    // A file there already is asked about, as if it had been made since.
+    return Save(documents, doc, driver, path, FileStamp{}, consent);
 }
 
 } // namespace codewren_edit

@@ -1,5 +1,7 @@
 // Saving: a document's text as the user has it (a suggestion not accepted is
-// withdrawn first), written through a temporary file beside the file.
+// withdrawn first), written carefully (careful_save.h). A read-only file, a
+// file another program changed since it was read and, for a save under a
+// new name, a file already there are written only once the user confirms.
 #ifndef CODEWREN_EDIT_SAVING_H
 #define CODEWREN_EDIT_SAVING_H
 
@@ -11,13 +13,29 @@
 namespace codewren_edit
 {
 
-// Writes a temporary file of its own beside the file, flushes it to the disk
-// and renames it over the file, keeping the file's mode. False, with the
-// reason in `error`, when the file could not be written; it is as it was.
-bool SaveFile(const std::string &path, const std::string &text, std::string *error);
+// What the user confirmed for this save.
+struct SaveConsent {
+    bool readOnly = false;
+    bool changed = false;
+};
 
-// Ctrl-S, and a yes to saving on closing or quitting; says how it went.
-bool SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver);
+struct SaveAttempt {
+    enum class Answer { Saved, AskReadOnly, AskChanged, Failed } answer = Answer::Failed;
+    // For AskReadOnly and AskChanged: what is the matter, for the question;
+    // for AskReadOnly, whether a confirmation can write it.
+    std::string matter;
+    bool canForce = false;
+};
+
+// Ctrl-S, and a yes to saving on closing or quitting; says how it went on
+// the status line.
+SaveAttempt SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver,
+                         SaveConsent consent = {});
+
+// The save-as key: the document saved under `path`, which it then goes by.
+// A file open in another window is refused.
+SaveAttempt SaveDocumentAs(Documents &documents, Document &doc, SuggestionDriver &driver,
+                           const std::string &path, SaveConsent consent = {});
 
 } // namespace codewren_edit
 

@@ -1,16 +1,26 @@
-// Drawing with ncurses. The view scrolls so that the cursor stays on screen;
-// tabs are expanded, and bytes that are not printable ASCII show as '?'.
-// Only the visible lines are laid out, and only what differs from what the
-// terminal shows is drawn.
+// Drawing with ncurses (its wide-character form). The view scrolls so that
+// the cursor stays on screen; tabs are expanded, and each character the
+// document's code page gives is drawn as itself on a UTF-8 terminal (as '?'
+// on another, or when it is no printable character). Only the visible lines
+// are laid out, and only what differs from what the terminal shows is drawn.
 #include "screen.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
+#include "prompt_rows.h"
 
 namespace codewren_edit
 {
 
-Screen::Screen()
+Screen::Screen(CodePage page) : page_(page)
 {
+    // The terminal's character set comes from the locale.
+    std::setlocale(LC_ALL, "");
+    const char *codeset = nl_langinfo(CODESET);
+    utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
     initscr();
     raw(); // Ctrl-S and Ctrl-Q reach the editor instead of pausing the terminal
     noecho();
@@ -34,14 +44,25 @@ int Screen::ReadKey(int timeoutMs)
 
 int Screen::PaneRows() const
 {
+    const int room = LINES - 1 - PromptRowCount();
     if (helpShown_)
-        return std::max(4, std::min(LINES - 3, static_cast<int>(helpLines_) + 1));
-    return tracePane_ ? std::max(4, LINES / 3) : 0;
+        return std::max(0, std::min(room - 2, static_cast<int>(helpLines_) + 1));
+    return tracePane_ ? std::max(0, std::min(room - 2, std::max(4, LINES / 3))) : 0;
 }
 
 int Screen::TextRows() const
 {
-    return std::max(1, LINES - 1 - PaneRows() - (hintShown_ ? 1 : 0));
+    return std::max(1, LINES - 1 - PromptRowCount() - PaneRows() - (hintShown_ ? 1 : 0));
+}
+
+void Screen::ScrollPane(int rows)
+{
+    paneBack_ = std::max(0, paneBack_ + rows);
+}
+
+void Screen::ShowPaneFrom(int fromEnd)
+{
+    paneBack_ = std::max(0, fromEnd - (PaneRows() - 1));
 }
 
 namespace
@@ -61,21 +82,27 @@ void DrawHelp(int y, int rows, const std::vector<std::string> &help)
         mvaddnstr(y + 1 + static_cast<int>(i), 0, help[i].c_str(), COLS);
 }
 
-void DrawTrace(int y, int rows, const TraceLog &trace)
+// The trace pane: `back` rows back from its last line.
+void DrawTrace(int y, int rows, const TraceLog &trace, int *back)
 {
     // The pane is drawn whole: its lines all move up as one arrives.
     for (int k = 0; k < rows; ++k) {
         move(y + k, 0);
         clrtoeol();
     }
-    std::string title = "-- Library trace (F2 hides) ";
+    const auto &entries = trace.Entries();
+    const int body = std::max(0, rows - 1);
+    *back = std::max(0, std::min(*back, static_cast<int>(entries.size()) - body));
+    std::string title = "-- Library trace (F2 hides) Ctrl-Up/Down scroll ";
+    if (*back > 0)
+        title += "(" + std::to_string(*back) + " lines back) ";
     if (static_cast<int>(title.size()) < COLS)
         title.append(static_cast<std::size_t>(COLS - static_cast<int>(title.size())), '-');
     mvaddnstr(y, 0, title.c_str(), COLS);
-    const auto &entries = trace.Entries();
-    const std::size_t shown = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(rows - 1));
+    const std::size_t end = entries.size() - static_cast<std::size_t>(*back);
+    const std::size_t shown = std::min<std::size_t>(end, static_cast<std::size_t>(body));
     for (std::size_t i = 0; i < shown; ++i) {
-        const TraceEntry &e = entries[entries.size() - shown + i];
+        const TraceEntry &e = entries[end - shown + i];
         std::string line = e.line;
         if (e.count > 1)
             line += "  (x" + std::to_string(e.count) + ")";
@@ -89,37 +116,72 @@ void DrawTrace(int y, int rows, const TraceLog &trace)
 } // namespace
 
 // One screen row of text, COLS wide: the line from the view's left edge,
-// its selection reversed, blanks past its end (a row past the text's end
-// when `line` is null).
-std::vector<chtype> Screen::TextRow(const hostsim::Editor &editor, const LineSpan *line) const
+// its selection reversed and a shown suggestion underlined, blanks past its
+// end (a row past the text's end when `line` is null).
+std::vector<Screen::Cell> Screen::TextRow(const hostsim::Editor &editor, const LineSpan *line,
+                                          const Status &status) const
 {
-    std::vector<chtype> row(static_cast<std::size_t>(std::max(0, COLS)), ' ');
+    std::vector<Cell> row(static_cast<std::size_t>(std::max(0, COLS)));
     if (line == nullptr)
         return row;
     const std::string &text = editor.text;
     int column = 0;
-    for (std::int32_t pos = line->start; pos <= line->end && pos < line->next; ++pos) {
+    for (std::int32_t pos = line->start; pos <= line->end && pos < line->next;) {
         if (column - left_ >= COLS)
             break;
-        const bool selected = pos >= editor.selStart && pos < editor.selEnd;
-        const attr_t attrs = selected ? A_REVERSE : A_NORMAL;
+        const bool suggested = pos >= status.shownStart && pos < status.shownEnd;
+        const bool selected = !suggested && pos >= editor.selStart && pos < editor.selEnd;
+        const attr_t attrs = suggested ? (A_UNDERLINE | A_BOLD) : selected ? A_REVERSE : A_NORMAL;
         if (pos == line->end) {
-            // A selected line end shows as one reversed blank.
-            if (selected && pos < static_cast<std::int32_t>(text.size()) && column >= left_)
-                row[static_cast<std::size_t>(column - left_)] = ' ' | A_REVERSE;
+            // A selected line end shows as one marked blank.
+            if ((selected || suggested) && pos < static_cast<std::int32_t>(text.size()) && column >= left_)
+                row[static_cast<std::size_t>(column - left_)] = {L' ', attrs};
             break;
         }
-        const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
-        const int width = c == '\t' ? kTabWidth - column % kTabWidth : 1;
-        const chtype glyph = c == '\t' ? ' ' : (c >= 32 && c < 127 ? c : '?');
+        const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+        int width = 1;
+        wchar_t glyph = L'?';
+        int bytes = 1;
+        if (byte == '\t') {
+            width = kTabWidth - column % kTabWidth;
+            glyph = L' ';
+        } else if (byte >= 32 && byte < 127) {
+            glyph = static_cast<wchar_t>(byte);
+        } else if (byte >= 128) {
+            const Glyph g = GlyphAt(text, static_cast<std::size_t>(pos), page_);
+            bytes = g.bytes;
+            if (utf8_ && g.c != kReplacement && g.c >= 0xA0) {
+                glyph = static_cast<wchar_t>(g.c);
+                width = std::max(1, ColumnsOf(g.c));
+            }
+        }
         for (int k = 0; k < width; ++k) {
             const int x = column + k - left_;
-            if (x >= 0 && x < COLS)
-                row[static_cast<std::size_t>(x)] = glyph | attrs;
+            if (x >= 0 && x < COLS) {
+                // The second column of a wide character is covered by it.
+                const wchar_t c = width > 1 && byte != '\t' ? (k == 0 ? glyph : L'\0') : glyph;
+                row[static_cast<std::size_t>(x)] = {c, attrs};
+            }
         }
         column += width;
+        pos += bytes;
     }
     return row;
+}
+
+void Screen::PutRow(int y, const std::vector<Cell> &row)
+{
+    move(y, 0);
+    for (std::size_t x = 0; x < row.size(); ++x) {
+        if (row[x].c == L'\0')
+            continue; // covered by the wide character before it
+        // A wide character that would stand past the right edge shows as a blank.
+        const bool cut = x + 1 < row.size() ? false : (x + 1 == row.size() && ColumnsOf(row[x].c) > 1);
+        wchar_t text[2] = {cut ? L' ' : row[x].c, L'\0'};
+        cchar_t cell;
+        setcchar(&cell, text, row[x].attrs, 0, nullptr);
+        mvadd_wch(y, static_cast<int>(x), &cell);
+    }
 }
 
 void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
@@ -128,14 +190,53 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     helpShown_ = !status.help.empty();
     helpLines_ = status.help.size();
     hintShown_ = !status.hint.empty();
+    promptRows_.clear();
+    // A message the status line would cut goes on rows of its own above it,
+    // as a question does.
+    Status line = status;
+    const std::size_t messageAt = StatusText(status, COLS).rfind("| " + status.message);
+    const bool messageAbove =
+        !status.message.empty() && (messageAt == std::string::npos ||
+                                    messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
+    messageRows_ = 0;
+    if (messageAbove) {
+        promptRows_ = PromptRows(status.message, COLS);
+        messageRows_ = promptRows_.size();
+        line.message.clear();
+    }
+    if (!status.prompt.empty())
+        for (std::string &row : PromptRows(status.prompt, COLS))
+            promptRows_.push_back(std::move(row));
+    // A question fits when a text row is left above it; else it is shown cut
+    // and takes no one-key answer.
+    const bool promptWhole = !promptRows_.empty() && static_cast<int>(promptRows_.size()) <= LINES - 2;
+    if (!promptRows_.empty() && !promptWhole) {
+        // The question's own rows are kept before the message's.
+        const std::size_t room = static_cast<std::size_t>(std::max(1, LINES - 2));
+        const std::size_t cut =
+            std::min(messageRows_, promptRows_.size() - std::min(room, promptRows_.size()));
+        promptRows_.erase(promptRows_.begin(), promptRows_.begin() + static_cast<std::ptrdiff_t>(cut));
+        messageRows_ -= cut;
+        promptRows_.resize(std::min(room, promptRows_.size()));
+    }
+    drawnPrompt_ = promptWhole && !status.prompt.empty() ? status.prompt : std::string();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
     // A selection made from the keyboard shows the cursor at its moving end.
     const std::int32_t cursor = status.cursor >= 0 ? std::min(status.cursor, editor.Length()) : editor.cursor;
     const std::size_t cursorLine = layout.LineOf(cursor);
-    const int cursorColumn = DisplayColumn(text, lines[cursorLine], cursor);
+    const LineSpan &span = lines[cursorLine];
+    const int cursorColumn = ColumnsBefore(
+        std::string_view(text).substr(static_cast<std::size_t>(span.start)),
+        static_cast<std::size_t>(cursor - span.start), utf8_ ? page_ : CodePage::Windows1252, kTabWidth);
     const int rows = TextRows();
 
+    const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_ ||
+                         shown_.help != helpShown_ || shown_.hint != hintShown_ ||
+                         shown_.prompt.size() != promptRows_.size();
+    // A resize starts the view at the left edge again.
+    if (shown_.cols != COLS || shown_.lines != LINES)
+        left_ = 0;
     // Keep the cursor in view.
     if (static_cast<int>(cursorLine) < top_)
         top_ = static_cast<int>(cursorLine);
@@ -147,8 +248,6 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         left_ = cursorColumn - COLS + COLS / 4;
 
     bool drawn = false;
-    const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_ ||
-                         shown_.help != helpShown_ || shown_.hint != hintShown_;
     if (resized) {
         erase();
         rows_.assign(static_cast<std::size_t>(rows), {});
@@ -158,18 +257,20 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         shown_.tracePane = tracePane_;
         shown_.help = helpShown_;
         shown_.hint = hintShown_;
+        shown_.prompt.assign(promptRows_.size(), std::string(1, '\0'));
         drawn = true;
     }
     // The text rows are looked at again only when the text, the selection
     // or the view moved; then only the rows that differ are drawn.
     if (resized || editor.text.Version() != shown_.version || editor.selStart != shown_.selStart ||
-        editor.selEnd != shown_.selEnd || top_ != shown_.top || left_ != shown_.left) {
+        editor.selEnd != shown_.selEnd || top_ != shown_.top || left_ != shown_.left ||
+        status.shownStart != shown_.shownStart || status.shownEnd != shown_.shownEnd) {
         for (int y = 0; y < rows; ++y) {
             const std::size_t index = static_cast<std::size_t>(top_ + y);
-            std::vector<chtype> row = TextRow(editor, index < lines.size() ? &lines[index] : nullptr);
-            std::vector<chtype> &before = rows_[static_cast<std::size_t>(y)];
+            std::vector<Cell> row = TextRow(editor, index < lines.size() ? &lines[index] : nullptr, status);
+            std::vector<Cell> &before = rows_[static_cast<std::size_t>(y)];
             if (row != before) {
-                mvaddchnstr(y, 0, row.data(), COLS);
+                PutRow(y, row);
                 before = std::move(row);
                 drawn = true;
             }
@@ -177,37 +278,60 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         shown_.version = editor.text.Version();
         shown_.selStart = editor.selStart;
         shown_.selEnd = editor.selEnd;
+        shown_.shownStart = status.shownStart;
+        shown_.shownEnd = status.shownEnd;
         shown_.top = top_;
         shown_.left = left_;
     }
     if (helpShown_ && resized) {
         DrawHelp(rows, PaneRows(), status.help);
         drawn = true;
-    } else if (!helpShown_ && tracePane_ && (resized || trace.Added() != shown_.traceAdded)) {
-        DrawTrace(rows, PaneRows(), trace);
+    } else if (!helpShown_ && tracePane_ &&
+               (resized || trace.Added() != shown_.traceAdded || paneBack_ != shown_.paneBack)) {
+        DrawTrace(rows, PaneRows(), trace, &paneBack_);
         shown_.traceAdded = trace.Added();
+        shown_.paneBack = paneBack_;
         drawn = true;
     }
+    const int promptTop = LINES - 1 - PromptRowCount();
     if (hintShown_ && (resized || status.hint != shown_.hintText)) {
         std::string hint = status.hint;
         if (static_cast<int>(hint.size()) < COLS)
             hint.append(static_cast<std::size_t>(COLS - static_cast<int>(hint.size())), ' ');
         attron(A_BOLD);
-        mvaddnstr(LINES - 2, 0, hint.c_str(), COLS);
+        mvaddnstr(promptTop - 1, 0, hint.c_str(), COLS);
         attroff(A_BOLD);
         shown_.hintText = status.hint;
         drawn = true;
     }
-    const std::string line = StatusText(status, COLS);
-    if (line != shown_.status) {
-        attron(A_REVERSE);
-        mvaddnstr(LINES - 1, 0, line.c_str(), COLS);
-        attroff(A_REVERSE);
-        shown_.status = line;
+    for (std::size_t i = 0; i < promptRows_.size(); ++i) {
+        if (promptRows_[i] == shown_.prompt[i])
+            continue;
+        std::string row = promptRows_[i];
+        if (static_cast<int>(row.size()) < COLS)
+            row.append(static_cast<std::size_t>(COLS - static_cast<int>(row.size())), ' ');
+        const attr_t look = i < messageRows_ ? A_BOLD : (A_BOLD | A_REVERSE);
+        attron(look);
+        mvaddnstr(promptTop + static_cast<int>(i), 0, row.c_str(), COLS);
+        attroff(look);
+        shown_.prompt[i] = promptRows_[i];
         drawn = true;
     }
-    const int cursorY = static_cast<int>(cursorLine) - top_;
-    const int cursorX = cursorColumn - left_;
+    const std::string statusText = StatusText(line, COLS);
+    if (statusText != shown_.status) {
+        attron(A_REVERSE);
+        mvaddnstr(LINES - 1, 0, statusText.c_str(), COLS);
+        attroff(A_REVERSE);
+        shown_.status = statusText;
+        drawn = true;
+    }
+    int cursorY = static_cast<int>(cursorLine) - top_;
+    int cursorX = cursorColumn - left_;
+    // While a question is asked the cursor stands after its answer.
+    if (!status.prompt.empty() && !promptRows_.empty()) {
+        cursorY = promptTop + PromptRowCount() - 1;
+        cursorX = std::min(COLS - 1, static_cast<int>(promptRows_.back().size()));
+    }
     if (drawn || cursorY != shown_.cursorY || cursorX != shown_.cursorX) {
         move(cursorY, cursorX);
         refresh();

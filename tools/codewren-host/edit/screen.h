@@ -1,5 +1,9 @@
-// The full-screen terminal view: the editor's text with its cursor and its
-// selection in reverse video, the status line, and the trace pane.
+// The full-screen terminal view: the editor's text with its cursor, its
+// selection in reverse video and a suggestion not yet accepted underlined
+// instead (so that the user sees which text is not theirs yet), a question's
+// rows above the status line, the status line, and the trace pane. The
+// document's bytes are drawn as the characters its code page gives them on
+// a UTF-8 terminal.
 #ifndef CODEWREN_EDIT_SCREEN_H
 #define CODEWREN_EDIT_SCREEN_H
 
@@ -8,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "editor.h"
 #include "layout.h"
 #include "status_line.h"
@@ -19,7 +24,7 @@ namespace codewren_edit
 class Screen
 {
   public:
-    Screen();
+    explicit Screen(CodePage page);
     ~Screen();
     Screen(const Screen &) = delete;
     Screen &operator=(const Screen &) = delete;
@@ -46,6 +51,21 @@ class Screen
     {
         shown_.lines = -1;
     }
+    // The question the last Draw showed in full; "" when it showed none whole.
+    const std::string &DrawnPrompt() const
+    {
+        return drawnPrompt_;
+    }
+    // Scrolls the trace pane `rows` further back (negative: forward); the
+    // pane then stays where it was put while lines arrive.
+    void ScrollPane(int rows);
+    // Puts the pane's top at the line `fromEnd` lines before its last.
+    void ShowPaneFrom(int fromEnd);
+    // Whether the terminal takes characters beyond ASCII (a UTF-8 locale).
+    bool Utf8() const
+    {
+        return utf8_;
+    }
 
   private:
     int PaneRows() const;
@@ -53,12 +73,29 @@ class Screen
     {
         return tracePane_ || helpShown_;
     }
-    std::vector<chtype> TextRow(const hostsim::Editor &editor, const LineSpan *line) const;
+    struct Cell {
+        wchar_t c = L' ';
+        attr_t attrs = A_NORMAL;
+        bool operator==(const Cell &other) const = default;
+    };
+    std::vector<Cell> TextRow(const hostsim::Editor &editor, const LineSpan *line,
+                              const Status &status) const;
+    void PutRow(int y, const std::vector<Cell> &row);
+    int PromptRowCount() const
+    {
+        return static_cast<int>(promptRows_.size());
+    }
 
     bool tracePane_ = false;
     bool helpShown_ = false;
     std::size_t helpLines_ = 0;
     bool hintShown_ = false;
+    std::vector<std::string> promptRows_; // a message the status line would cut, then the question
+    std::size_t messageRows_ = 0;
+    std::string drawnPrompt_;
+    CodePage page_;
+    bool utf8_ = false;
+    int paneBack_ = 0; // rows the trace pane is scrolled back from its end
     int top_ = 0;
     int left_ = 0;
 
@@ -70,6 +107,10 @@ class Screen
         bool help = false;
         bool hint = false;
         std::string hintText;
+        std::vector<std::string> prompt;
+        std::int32_t shownStart = -1;
+        std::int32_t shownEnd = -1;
+        int paneBack = 0;
         std::uint64_t version = 0;
         std::int32_t selStart = -1;
         std::int32_t selEnd = -1;
@@ -81,7 +122,7 @@ class Screen
         int cursorX = -1;
     };
     Shown shown_;
-    std::vector<std::vector<chtype>> rows_;
+    std::vector<std::vector<Cell>> rows_;
 };
 
 } // namespace codewren_edit

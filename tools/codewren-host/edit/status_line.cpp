@@ -1,6 +1,8 @@
 // The status line's figures and text.
 #include "status_line.h"
 
+#include <algorithm>
+
 #include "key_map.h"
 #include "keyboard_selection.h"
 
@@ -27,10 +29,15 @@ std::string StatusText(const Status &status, int width)
 {
     std::string left = " " + status.file + (status.modified ? " [+]" : "");
     left += "  Ln " + (status.row < 0 ? std::string("?") : std::to_string(status.row));
-    left += ", Col " + (status.column < 0 ? std::string("?") : std::to_string(status.column));
+    // The column as the screen shows it; the library's own (which counts a
+    // tab as one) beside it where the two differ.
+    const int column = status.screenColumn > 0 ? status.screenColumn : status.column;
+    left += ", Col " + (column < 0 ? std::string("?") : std::to_string(column));
+    if (status.column >= 0 && status.column != column)
+        left += " (GETCOL " + std::to_string(status.column) + ")";
     left += "  " + status.library + "  ";
-    const std::string &right = status.prompt.empty() ? status.message : status.prompt;
-    std::string line = left + "| " + right;
+    // A question stands on rows of its own above this line.
+    std::string line = left + "| " + status.message;
     // The counts stand at the right end, where there is room for them.
     const std::string counts = status.counts.empty() ? std::string() : "  [" + status.counts + "] ";
     if (static_cast<int>(line.size() + counts.size()) <= width)
@@ -81,6 +88,22 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
         status_.counts += ", " + std::to_string(n.fromCache) + " from cache";
     status_.hint = driver.KeysHint();
     status_.cursor = ShownCursor(editor, front.ends);
+    {
+        const std::int32_t at =
+            std::min(status_.cursor >= 0 ? status_.cursor : editor.cursor, editor.Length());
+        const LineSpan &line = front.layout.Lines()[front.layout.LineOf(at)];
+        const std::string_view text =
+            std::string_view(editor.text.str()).substr(static_cast<std::size_t>(line.start));
+        status_.screenColumn =
+            ColumnsBefore(text, static_cast<std::size_t>(at - line.start), page_, kTabWidth) + 1;
+    }
+    status_.shownStart = status_.shownEnd = -1;
+    if (const ShownSuggestion *shown = driver.Suggestion();
+        shown != nullptr && shown->window == front.handle) {
+        status_.shownStart = shown->start;
+        status_.shownEnd = shown->end;
+    }
+
     status_.help.clear();
     if (helpShown)
         status_.help = KeyHelp();

@@ -19,13 +19,16 @@ struct Status {
     bool modified = false;
     int row = -1; // as the library reports them; -1 when it cannot
     int column = -1;
-    std::string library; // the library's state, in words
+    int screenColumn = -1; // the cursor's column on the screen, tabs expanded, from 1
+    std::string library;   // the library's state, in words
     std::string message;
     std::string prompt;            // a question replaces the message while it is asked
     std::string counts;            // the session's suggestions, at the right end when there is room
     std::vector<std::string> help; // shown in the pane, over the trace, while not empty
     std::string hint;              // the keys for a shown suggestion, on the row above the status line
     std::int32_t cursor = -1;      // where the cursor shows, when not at the editor's own
+    std::int32_t shownStart = -1;  // a suggestion shown in the front window, not yet the user's
+    std::int32_t shownEnd = -1;
 };
 
 // The status line's text, `width` columns wide.
@@ -38,10 +41,12 @@ std::string StatusText(const Status &status, int width);
 class StatusLine
 {
   public:
+    explicit StatusLine(CodePage page = CodePage::Windows1252) : page_(page) {}
     const Status &Gather(Documents &documents, SuggestionDriver &driver, const std::string &prompt,
                          bool helpShown);
 
   private:
+    CodePage page_;
     Status status_;
     std::uint64_t doc_ = 0; // the document the figures are of (its serial)
     std::int32_t cursor_ = -1;

@@ -86,7 +86,24 @@ void SuggestionCycle::On(const DriverEvent &event)
     case Kind::NextOne: Alternate(1); break;
     case Kind::PreviousOne: Alternate(-1); break;
     case Kind::Rewrite: Rewrite(event.now); break;
+    case Kind::AskNow:
+        if (shown_) {
+            message_ = "A suggestion is shown: Tab accepts it, Esc withdraws it";
+            break;
+        }
+        run_.reset();
+        pending_ = false;
+        Request(event.now, true);
+        if (!shown_ && !run_ && message_.empty())
+            message_ = "No suggestion here";
+        break;
     }
+}
+
+void SuggestionCycle::InLineEnds(std::vector<Candidate> *candidates) const
+{
+    for (Candidate &c : *candidates)
+        c.text = WithLineEnds(c.text, lineEnd_);
 }
 
 void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
@@ -248,7 +265,7 @@ void SuggestionCycle::Tick(Clock::time_point now)
     }
 }
 
-void SuggestionCycle::Request(Clock::time_point now)
+void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
 {
     // Only at the end of a line: a completion in the middle of one would push
     // the rest of the line along.
@@ -259,7 +276,8 @@ void SuggestionCycle::Request(Clock::time_point now)
             message_ = library_.Problem();
         return;
     }
-    if (static_cast<std::size_t>(column - 1) < line.size() && HasNonBlank(line.substr(column - 1)))
+    if (!anywhere && static_cast<std::size_t>(column - 1) < line.size() &&
+        HasNonBlank(line.substr(column - 1)))
         return;
 
     int reach = options_.contextLines;
@@ -327,11 +345,16 @@ void SuggestionCycle::Rewrite(Clock::time_point now)
 
 void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
 {
-    // What the library will show, so that parts and typing through agree
-    // with the document.
-    for (Candidate &c : alternatives)
-        if (c.text.size() > kSuggestionCap)
+    // In the document's line ends; then what the library will show, so that
+    // parts and typing through agree with the document.
+    InLineEnds(&alternatives);
+    bool cut = false;
+    for (Candidate &c : alternatives) {
+        if (c.text.size() > kSuggestionCap) {
             c.text.resize(kSuggestionCap);
+            cut = true;
+        }
+    }
     if (!library_.Logical("CODEWREN_SUGGEST", {alternatives.front().text})) {
         message_ =
             library_.Problem().empty() ? "The library did not show the suggestion" : library_.Problem();
@@ -345,6 +368,8 @@ void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::strin
     if (fresh)
         ++counts_.shown;
     NoteShown();
+    if (cut)
+        message_ = "The suggestion was cut to 2047 characters, the most the library shows";
 }
 
 void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
@@ -355,6 +380,7 @@ void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std
         message_ = "The selection changed: rewrite dropped";
         return;
     }
+    InLineEnds(&alternatives);
     // A rewrite is kept whole or not at all: one the library would cut short is not shown.
     std::erase_if(alternatives, [](const Candidate &c) { return c.text.size() > kSuggestionCap; });
     if (alternatives.empty()) {

@@ -43,6 +43,10 @@ class SuggestionCycle final : public SuggestionDriver
     bool Start() override;
     void Stop() override;
     void On(const DriverEvent &event) override;
+    void UseLineEnd(LineEnd style) override
+    {
+        lineEnd_ = style;
+    }
     const ShownSuggestion *Suggestion() const override
     {
         return shown_ ? &at_ : nullptr;
@@ -155,7 +159,10 @@ class SuggestionCycle final : public SuggestionDriver
     }
 
   private:
-    void Request(Clock::time_point now);
+    // `anywhere`: also in the middle of a line (Ctrl-Space).
+    void Request(Clock::time_point now, bool anywhere = false);
+    // The candidates in the document's line ends.
+    void InLineEnds(std::vector<Candidate> *candidates) const;
     // Shows the first of `alternatives`, asked for at `context`.
     void Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh);
     void ShowRewrite(std::vector<Candidate> alternatives, const std::string &original);
@@ -189,6 +196,7 @@ class SuggestionCycle final : public SuggestionDriver
     Clock::time_point lastEdit_;
     std::unique_ptr<ProviderRun> run_;
     std::string message_;
+    LineEnd lineEnd_ = LineEnd::CrLf;
 };
 
 } // namespace codewren_edit

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library_calls.h"
+#include "line_ends.h"
 
 namespace codewren_edit
 {
@@ -45,6 +46,7 @@ struct DriverEvent {
         NextOne,     // Ctrl-N: the next alternative in its place
         PreviousOne, // Ctrl-P: the previous alternative
         Rewrite,     // Ctrl-K: ask for a rewrite of the selection
+        AskNow,      // Ctrl-Space: ask for a suggestion now, wherever the cursor is on its line
     };
     DriverEvent(Kind k, Clock::time_point at = {}, std::string text = {})
         : kind(k), now(at), typed(std::move(text))
@@ -106,6 +108,10 @@ class SuggestionDriver
 
     // The calls the driver makes, by which the editor makes its own.
     virtual Library &Calls() = 0;
+
+    // The line end of the document in front: what the driver puts into it
+    // (a suggestion, a rewrite) gets it.
+    virtual void UseLineEnd(LineEnd style) = 0;
 };
 
 // Whether a suggestion stands in `window`.

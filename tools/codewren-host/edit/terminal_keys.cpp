@@ -1,5 +1,8 @@
-// Key sequences of xterm-like terminals bound to ncurses key codes.
+// Key sequences of xterm-like terminals bound to ncurses key codes, and the
+// names users know keys by.
 #include "terminal_keys.h"
+
+#include <cctype>
 
 namespace codewren_edit
 {
@@ -10,32 +13,136 @@ void DefineKeys()
         const char *sequence;
         int code;
     } keys[] = {
-        {"\033[1;2A", KEY_SR},        {"\033[1;2B", KEY_SF},     {"\033[1;2C", KEY_SRIGHT},
-        {"\033[1;2D", KEY_SLEFT},     {"\033[1;2H", KEY_SHOME},  {"\033[1;2F", KEY_SEND},
-        {"\033[5;2~", KEY_SPREVIOUS}, {"\033[6;2~", KEY_SNEXT},  {"\033[1;5C", kKeyCtrlRight},
-        {"\033[1;5D", kKeyCtrlLeft},  {"\033[Z", KEY_BTAB},      {"\033[17~", KEY_F(6)},
-        {"\033[17;2~", kKeyShiftF6},  {"\033OP", KEY_F(1)},      {"\033OR", KEY_F(3)},
-        {"\033[11~", KEY_F(1)},       {"\033[13~", KEY_F(3)},    {"\033[1;5H", kKeyCtrlHome},
-        {"\033[1;5F", kKeyCtrlEnd},   {"\033[1;5A", kKeyCtrlUp}, {"\033[1;5B", kKeyCtrlDown},
+        {"\033[1;2A", KEY_SR},
+        {"\033[1;2B", KEY_SF},
+        {"\033[1;2C", KEY_SRIGHT},
+        {"\033[1;2D", KEY_SLEFT},
+        {"\033[1;2H", KEY_SHOME},
+        {"\033[1;2F", KEY_SEND},
+        {"\033[5;2~", KEY_SPREVIOUS},
+        {"\033[6;2~", KEY_SNEXT},
+        {"\033[1;5C", kKeyCtrlRight},
+        {"\033[1;5D", kKeyCtrlLeft},
+        {"\033[Z", KEY_BTAB},
+        {"\033[17~", KEY_F(6)},
+        {"\033[17;2~", kKeyShiftF6},
+        {"\033OP", KEY_F(1)},
+        {"\033OR", KEY_F(3)},
+        {"\033[11~", KEY_F(1)},
+        {"\033[13~", KEY_F(3)},
+        {"\033[1;5H", kKeyCtrlHome},
+        {"\033[1;5F", kKeyCtrlEnd},
+        {"\033[1;5A", kKeyCtrlUp},
+        {"\033[1;5B", kKeyCtrlDown},
+        {"\033[1;6C", kKeyCtrlShiftRight},
+        {"\033[1;6D", kKeyCtrlShiftLeft},
+        {"\033[1;6A", kKeyCtrlShiftUp},
+        {"\033[1;6B", kKeyCtrlShiftDown},
+        {"\033[1;6H", kKeyCtrlShiftHome},
+        {"\033[1;6F", kKeyCtrlShiftEnd},
+        {"\033[1;3C", kKeyAltRight},
+        {"\033[1;3D", kKeyAltLeft},
+        {"\033[1;3A", kKeyAltUp},
+        {"\033[1;3B", kKeyAltDown},
+        {"\033[3;5~", kKeyCtrlDelete},
+        {"\033[3;2~", kKeyShiftDelete},
+        {"\033[5;5~", kKeyCtrlPageUp},
+        {"\033[6;5~", kKeyCtrlPageDown},
     };
     for (const auto &k : keys)
         define_key(k.sequence, k.code);
+    // Alt with a letter or a digit: the terminal sends Esc, then the key.
+    for (int c = '0'; c <= 'z'; ++c) {
+        if (!std::isalnum(c))
+            continue;
+        const char sequence[] = {'\033', static_cast<char>(c), '\0'};
+        define_key(sequence, AltKey(c));
+    }
 }
 
 std::string KeyName(int key)
 {
-    if (key == kKeyCtrlLeft)
-        return "Ctrl-Left";
-    if (key == kKeyCtrlUp)
-        return "Ctrl-Up";
-    if (key == kKeyCtrlDown)
-        return "Ctrl-Down";
+    const struct {
+        int key;
+        const char *name;
+    } names[] = {
+        {kCtrlSpace, "Ctrl-Space"},
+        {9, "Tab"},
+        {13, "Enter"},
+        {27, "Esc"},
+        {28, "Ctrl-\\"},
+        {29, "Ctrl-]"},
+        {30, "Ctrl-^"},
+        {31, "Ctrl-_"},
+        {127, "Backspace"},
+        {KEY_BACKSPACE, "Backspace"},
+        {KEY_ENTER, "Enter"},
+        {KEY_UP, "Up"},
+        {KEY_DOWN, "Down"},
+        {KEY_LEFT, "Left"},
+        {KEY_RIGHT, "Right"},
+        {KEY_HOME, "Home"},
+        {KEY_END, "End"},
+        {KEY_PPAGE, "PageUp"},
+        {KEY_NPAGE, "PageDown"},
+        {KEY_IC, "Insert"},
+        {KEY_DC, "Delete"},
+        {KEY_SR, "Shift-Up"},
+        {KEY_SF, "Shift-Down"},
+        {KEY_SLEFT, "Shift-Left"},
+        {KEY_SRIGHT, "Shift-Right"},
+        {KEY_SHOME, "Shift-Home"},
+        {KEY_SEND, "Shift-End"},
+        {KEY_SPREVIOUS, "Shift-PageUp"},
+        {KEY_SNEXT, "Shift-PageDown"},
+        {KEY_SIC, "Shift-Insert"},
+        {KEY_SDC, "Shift-Delete"},
+        {KEY_BTAB, "Shift-Tab"},
+        {KEY_B2, "the keypad's centre"},
+        {kKeyCtrlRight, "Ctrl-Right"},
+        {kKeyCtrlLeft, "Ctrl-Left"},
+        {kKeyCtrlHome, "Ctrl-Home"},
+        {kKeyCtrlEnd, "Ctrl-End"},
+        {kKeyCtrlUp, "Ctrl-Up"},
+        {kKeyCtrlDown, "Ctrl-Down"},
+        {kKeyCtrlShiftRight, "Ctrl-Shift-Right"},
+        {kKeyCtrlShiftLeft, "Ctrl-Shift-Left"},
+        {kKeyCtrlShiftUp, "Ctrl-Shift-Up"},
+        {kKeyCtrlShiftDown, "Ctrl-Shift-Down"},
+        {kKeyCtrlShiftHome, "Ctrl-Shift-Home"},
+        {kKeyCtrlShiftEnd, "Ctrl-Shift-End"},
+        {kKeyAltRight, "Alt-Right"},
+        {kKeyAltLeft, "Alt-Left"},
+        {kKeyAltUp, "Alt-Up"},
+        {kKeyAltDown, "Alt-Down"},
+        {kKeyCtrlDelete, "Ctrl-Delete"},
+        {kKeyShiftDelete, "Shift-Delete"},
+        {kKeyCtrlPageUp, "Ctrl-PageUp"},
+        {kKeyCtrlPageDown, "Ctrl-PageDown"},
+    };
+    for (const auto &n : names)
+        if (n.key == key)
+            return n.name;
     if (key >= 1 && key <= 26)
         return std::string("Ctrl-") + static_cast<char>('A' + key - 1);
-    if (key >= KEY_F(1) && key <= KEY_F(63))
-        return "F" + std::to_string(key - KEY_F(0));
-    const char *name = keyname(key);
-    return name != nullptr ? name : "key " + std::to_string(key);
+    if (IsAltKey(key)) {
+        const int c = key - kKeyAltBase;
+        if (c >= 1 && c <= 26)
+            return std::string("Ctrl-Alt-") + static_cast<char>('A' + c - 1);
+        if (c > 32 && c < 127)
+            return std::string("Alt-") + static_cast<char>(std::toupper(c));
+        return "Alt-" + KeyName(c);
+    }
+    // xterm's function keys: F13 to F24 are Shift-F1 to Shift-F12, F25 to
+    // F36 Ctrl-F1 to Ctrl-F12, F37 to F48 Ctrl-Shift-F1 to Ctrl-Shift-F12.
+    if (key >= KEY_F(1) && key <= KEY_F(48)) {
+        const int n = key - KEY_F(0);
+        const char *modifier[] = {"", "Shift-", "Ctrl-", "Ctrl-Shift-"};
+        return std::string(modifier[(n - 1) / 12]) + "F" + std::to_string((n - 1) % 12 + 1);
+    }
+    if (key >= 32 && key < 127)
+        return std::string(1, static_cast<char>(key));
+    return "a key this terminal has no name for";
 }
 
 } // namespace codewren_edit

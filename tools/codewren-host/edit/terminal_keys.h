@@ -1,7 +1,8 @@
 // The keys as the terminal sends them: the control keys' codes, the modified
 // arrows and function keys as xterm-like terminals (and tmux) send them, each
-// bound to a key code beyond what the terminal's description names; and a
-// key's name for the status line.
+// bound to a key code beyond what the terminal's description names; Alt with
+// a key (the terminal sends Esc before it); and a key's name for the status
+// line, as users know it.
 #ifndef CODEWREN_EDIT_TERMINAL_KEYS_H
 #define CODEWREN_EDIT_TERMINAL_KEYS_H
 
@@ -11,7 +12,10 @@
 namespace codewren_edit
 {
 
+constexpr int kKeyCtrlA = 1;
 constexpr int kKeyCtrlC = 3;
+constexpr int kKeyCtrlF = 6;
+constexpr int kKeyCtrlG = 7;
 constexpr int kKeyCtrlK = 11;
 constexpr int kKeyCtrlN = 14;
 constexpr int kKeyCtrlO = 15;
@@ -32,12 +36,39 @@ constexpr int kKeyCtrlHome = KEY_MAX + 3;
 constexpr int kKeyCtrlEnd = KEY_MAX + 4;
 constexpr int kKeyCtrlUp = KEY_MAX + 5;
 constexpr int kKeyCtrlDown = KEY_MAX + 6;
+constexpr int kKeyCtrlShiftRight = KEY_MAX + 7;
+constexpr int kKeyCtrlShiftLeft = KEY_MAX + 8;
+constexpr int kKeyCtrlShiftUp = KEY_MAX + 9;
+constexpr int kKeyCtrlShiftDown = KEY_MAX + 10;
+constexpr int kKeyCtrlShiftHome = KEY_MAX + 11;
+constexpr int kKeyCtrlShiftEnd = KEY_MAX + 12;
+constexpr int kKeyAltRight = KEY_MAX + 13;
+constexpr int kKeyAltLeft = KEY_MAX + 14;
+constexpr int kKeyAltUp = KEY_MAX + 15;
+constexpr int kKeyAltDown = KEY_MAX + 16;
+constexpr int kKeyCtrlDelete = KEY_MAX + 17;
+constexpr int kKeyCtrlPageUp = KEY_MAX + 18;
+constexpr int kKeyCtrlPageDown = KEY_MAX + 19;
+constexpr int kKeyShiftDelete = KEY_MAX + 20;
 constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
+constexpr int kCtrlSpace = 0;          // the terminal sends NUL for it
+
+// Alt with a key: the key's code past every other.
+constexpr int kKeyAltBase = 0x1000; // ncurses keeps defined codes in 16 bits
+constexpr int AltKey(int key)
+{
+    return kKeyAltBase + key;
+}
+constexpr bool IsAltKey(int key)
+{
+    return key >= kKeyAltBase && key <= kKeyAltBase + KEY_MAX;
+}
 
 // Binds the sequences to key codes; after the screen is set up.
 void DefineKeys();
 
-// "Ctrl-T", "F5", "Alt-x" and the like.
+// "Ctrl-T", "F5", "Shift-F5", "Alt-X", "Ctrl-Shift-Right" and the like;
+// never a terminal's own code for it.
 std::string KeyName(int key);
 
 } // namespace codewren_edit

@@ -8,110 +8,8 @@ set -euo pipefail
 
 host=$1
 examples=$2
-command -v tmux >/dev/null || { echo "tmux is not installed (scripts/test.sh installs it)" >&2; exit 1; }
-work=$(mktemp -d)
-sock="codewren-edit-test-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-    tm kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-current=""
-
-screen() { tm capture-pane -p -t ed 2>/dev/null || true; }
-status_line() { screen | tail -n 1; }
-
-fail() {
-    echo "FAIL [$current]: $*" >&2
-    echo "--- screen ---" >&2
-    screen >&2
-    if [ -s "$work/stderr" ]; then
-        echo "--- editor's error output ---" >&2
-        cat "$work/stderr" >&2
-    fi
-    exit 1 # each scenario runs in a subshell of its own
-}
-
-# wait_for TEXT [SECONDS]: until the screen shows TEXT.
-wait_for() {
-    local deadline=$((SECONDS + ${2:-10}))
-    while [ $SECONDS -le "$deadline" ]; do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "the screen never showed: $1"
-}
-
-# start FILE [OPTION...]: opens the editor on FILE with a short debounce
-# ($DEBOUNCE ms when set) on a 100 by 24 terminal ($WIDTH by $HEIGHT);
-# $before, when set, is a shell command run first in the pane.
-start() {
-    local file=$1
-    shift
-    : >"$work/stderr"
-    tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
-        "${before:+$before; }$(printf '%q ' "$host" edit --debounce "${DEBOUNCE:-50}" "$@" "$file") 2>>$(printf '%q' "$work/stderr")"
-    wait_for "Library: ready" "${start_seconds:-10}"
-}
-
-# keys KEY...: tmux key names; text goes with `type`.
-keys() { tm send-keys -t ed "$@"; }
-type_text() { tm send-keys -t ed -l -- "$1"; }
-
-# quit_wait: the editor must be gone within the deadline, having said
-# nothing on its error output (a sanitizer's report would land there).
-quit_wait() {
-    local deadline=$((SECONDS + 10))
-    while tm has-session -t ed 2>/dev/null; do
-        [ $SECONDS -le "$deadline" ] || fail "the editor did not quit"
-        sleep 0.05
-    done
-    [ ! -s "$work/stderr" ] || fail "the editor wrote to its error output"
-}
-
-# quit: Ctrl-Q with nothing unsaved.
-quit() {
-    keys C-q
-    quit_wait
-}
-
-save_and_quit() {
-    keys C-s
-    wait_for "Saved "
-    quit
-}
-
-# expect_file FILE CONTENT: byte for byte (CONTENT as printf's format).
-expect_file() {
-    local want
-    want=$(mktemp -p "$work")
-    printf "$2" >"$want"
-    cmp -s "$1" "$want" || fail "$1 holds $(od -c "$1" | head -5), expected $(od -c "$want" | head -5)"
-}
-
-# scenario NAME FUNCTION: runs one; $ONLY, when set, runs only the names
-# that hold it.
-scenario() {
-    [ -z "${ONLY:-}" ] || [[ $1 == *"$ONLY"* ]] || return 0
-    current=$1
-    shift
-    local rc=0
-    (
-        set -e
-        "$@"
-    ) || rc=$?
-    if [ "$rc" -eq 0 ]; then
-        passed=$((passed + 1))
-        echo "ok: $current"
-    else
-        failed=$((failed + 1))
-        tm kill-session -t ed 2>/dev/null || true
-    fi
-}
+# shellcheck source=tmux_driver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_driver.sh"
 
 accept_with_tab() {
     local f=$work/accept.prg
@@ -159,6 +57,7 @@ type_over() {
     type_text "y"
     wait_for "Suggestion typed over: your text stays"
     keys Escape
+    sleep 0.1 # Esc and a letter within the escape delay would be Alt with it
     type_text "z"
     sleep 0.3 # a debounce and more: no suggestion may come for "lnTyz"
     wait_for "x = lnTyz"
@@ -197,7 +96,7 @@ provider_fails() {
     wait_for "abc"
     keys C-q
     wait_for "Save changes to fails.prg?"
-    keys n
+    keys C-d
     quit_wait
     [ ! -e "$f" ] || fail "quitting without saving wrote the file"
 }
@@ -215,7 +114,7 @@ typing_while_provider_hangs() {
     status_line | grep -qF "timed out" && fail "the provider's time ran out first"
     keys C-q
     wait_for "Save changes"
-    keys n
+    keys C-d
     quit_wait
     # Quitting ended the provider still running.
     local pid
@@ -321,42 +220,15 @@ trace_pane() {
     screen | grep -qF "Library trace" && fail "F2 did not hide the pane"
     keys C-q
     wait_for "Save changes"
-    keys n
+    keys C-d
     quit_wait
 }
 
 local_model_example() {
     # The example provider against a stand-in model server on loopback.
     command -v python3 >/dev/null || fail "python3 is not installed"
-    local port_file=$work/port
-    python3 - "$port_file" "$work/request" <<'PY' &
-import http.server, json, sys
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers["Content-Length"]))
-        open(sys.argv[2], "wb").write(body)
-        prompt = json.loads(body)["prompt"]
-        answer = {"choices": [{"text": "ame = UPPER(lcName)\nsecond line"}]} if prompt.endswith("lcN") else {"choices": [{"text": ""}]}
-        data = json.dumps(answer).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-    def log_message(self, *args):
-        pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-open(sys.argv[1], "w").write(str(server.server_address[1]))
-server.serve_forever()
-PY
-    server_pid=$!
-    trap 'kill "$server_pid" 2>/dev/null || true' EXIT
-    local deadline=$((SECONDS + 10))
-    while [ ! -s "$port_file" ]; do
-        [ $SECONDS -le "$deadline" ] || fail "stand-in server did not start"
-        sleep 0.05
-    done
-    local url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+    model_server '[["lcN", "ame = UPPER(lcName)\nsecond line", 0]]' "$work/request"
+    local url=$model_url
     local f=$work/model.prg
     printf 'LOCAL lcName\n' >"$f"
     start "$f" --provider "CODEWREN_MODEL_URL=$url $(printf '%q' "$examples/local-model-provider.py")"
@@ -423,7 +295,7 @@ failed_save() {
     screen | grep -qF "big.prg [+]" || fail "the text no longer shows as unsaved"
     keys C-q
     wait_for "Save changes to big.prg?"
-    keys n
+    keys C-d
     quit_wait
 }
 
@@ -745,6 +617,7 @@ SH
     wait_for "1 from cache"
     wait_for "x = lnTotal + 1"
     keys Escape
+    sleep 0.1 # Esc and a letter within the escape delay would be Alt with it
     # Typed on into what it said, after a pause: the rest from the cache.
     type_text "ot"
     wait_for "2 from cache"
@@ -903,7 +776,7 @@ every_function_reached() {
     expect_calls CODEWREN_CLOSEWIN
     keys C-q
     wait_for "Save changes to all.prg?"
-    keys n
+    keys C-d
     quit_wait
     expect_calls CODEWREN_SHUTDOWN
     local n

@@ -43,11 +43,11 @@ std::string ReadmeKeys()
 }
 
 // The control, Shift and function keys a text names ("Ctrl-Left/Right" names
-// Ctrl-Left and Ctrl-Right).
+// Ctrl-Left and Ctrl-Right, "Ctrl-Shift-Left" one key).
 std::set<std::string> NamedKeys(const std::string &text)
 {
     std::set<std::string> named;
-    const std::regex key(R"(\b((?:Ctrl|Shift)-)([A-Z][A-Za-z0-9]*)((?:/[A-Z][A-Za-z]*)*)|\bF[0-9]+\b)");
+    const std::regex key(R"(\b((?:(?:Ctrl|Shift)-)+)([A-Z][A-Za-z0-9]*)((?:/[A-Z][A-Za-z]*)*)|\bF[0-9]+\b)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it) {
         const std::smatch &m = *it;
         if (!m[1].matched) {

@@ -124,6 +124,41 @@ TEST(ProviderRun, TimesOutAndEndsTheWholeGroup)
     EXPECT_TRUE(Ended(child)) << "the provider's own child still runs";
 }
 
+// A shell that exits leaving children in the background (a provider that
+// starts a helper and forgets it) leaves nothing running behind it.
+TEST(ProviderRun, NothingLeftRunningOnceTheShellHasExited)
+{
+    char pidFile[] = "/tmp/codewren-provider-XXXXXX";
+    const int fd = mkstemp(pidFile);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    // PID stands for the file the child's process number is written to.
+    const struct {
+        const char *command;
+        Outcome outcome;
+    } cases[] = {
+        {"sleep 30 >/dev/null 2>&1 & echo $! >PID; echo suggestion", Outcome::Suggestion},
+        {"sleep 30 & echo $! >PID; echo suggestion", Outcome::Suggestion}, // holding the output pipe
+        {"sleep 30 >/dev/null 2>&1 & echo $! >PID; exit 3", Outcome::Failed},
+    };
+    for (const auto &c : cases) {
+        std::string command = c.command;
+        command.replace(command.find("PID"), 3, pidFile);
+        ProviderRun run(command, "", 5s, Now());
+        EXPECT_EQ(RunToEnd(run), c.outcome) << command;
+        pid_t child = 0;
+        std::ifstream(pidFile) >> child;
+        ASSERT_GT(child, 0) << command;
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (!Ended(child) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(Ended(child)) << "left running: " << command;
+        if (!Ended(child))
+            kill(child, SIGKILL);
+    }
+    std::remove(pidFile);
+}
+
 TEST(ProviderRun, OutputLargerThanAPipeDoesNotStall)
 {
     ProviderRun run("head -c 300000 /dev/zero | tr '\\0' x", "", 5s, Now());

@@ -110,6 +110,7 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     {
         return library_;
     }
+    void UseLineEnd(codewren_edit::LineEnd) override {}
 
   private:
     hostsim::Host &host_;
@@ -141,7 +142,7 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
     const std::int32_t window = host.OpenEditor("IF x\n", true, "t.prg");
     host.EditorOf(window).SetPos(5);
     FixedDriver driver(host, "NDIF\nDO y\n");
-    codewren_edit::Documents docs(host, driver, window, "t.prg", "IF x\n");
+    codewren_edit::Documents docs(host, driver, window, "t.prg", "IF x\n", {});
     codewren_edit::HeldKeys held(host);
     codewren_edit::EditActions actions(docs, driver, held);
     ASSERT_TRUE(driver.Start());
