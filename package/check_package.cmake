@@ -1,5 +1,6 @@
 # Fails unless the release zip holds exactly the library (the very file the
-# build made), the README and the license, in one folder.
+# build made), the add-in (the repository's codewren.prg with CR LF line
+# ends), the README and the license, in one folder.
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -10,7 +11,7 @@ endif()
 string(REGEX MATCHALL "[^\n]+" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$")
 list(SORT entries)
-set(expected ${NAME}/Codewren.fll ${NAME}/LICENSE.txt ${NAME}/README.txt)
+set(expected ${NAME}/Codewren.fll ${NAME}/LICENSE.txt ${NAME}/README.txt ${NAME}/codewren.prg)
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "the package holds [${entries}], expected [${expected}]")
 endif()
@@ -22,6 +23,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${NAME}/Codewr
   RESULT_VARIABLE same)
 if(NOT same EQUAL 0)
   message(FATAL_ERROR "the packaged Codewren.fll is not the built one")
+endif()
+file(READ ${WORK}/${NAME}/codewren.prg packaged_addin)
+file(READ ${ADDIN} addin)
+string(REPLACE "\r\n" "\n" packaged_lines "${packaged_addin}")
+string(REPLACE "\r\n" "" bare_line_ends "${packaged_addin}")
+if(NOT packaged_lines STREQUAL addin OR bare_line_ends MATCHES "\n")
+  message(FATAL_ERROR "the packaged codewren.prg is not the repository's with CR LF line ends")
 endif()
 file(READ ${WORK}/${NAME}/README.txt readme)
 foreach(needed "SET LIBRARY TO Codewren.fll" "CODEWREN_CHECKKEYS" "OutputDebugStringA" "Codewren: ")
