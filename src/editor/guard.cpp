@@ -59,7 +59,7 @@ WHANDLE AdmitWindow(const ParamBlk *params, const Guard &guard)
         Refuse(guard, guard.noWindow);
         return 0;
     }
-    if (guard.suggestionAction != nullptr && !InSuggestionWindow(handle, guard.suggestionAction)) {
+    if (guard.suggestionAction != nullptr && !CheckSuggestionWindow(handle, guard.suggestionAction)) {
         Refuse(guard, kSilent);
         return 0;
     }

@@ -37,14 +37,14 @@ struct Refusal {
 
 // The checks, run in this order; the first that fails refuses the call. Only
 // the two named refusals trace or give a text of their own; the others give
-// the plain failure value silently (InSuggestionWindow traces its own line).
+// the plain failure value silently (CheckSuggestionWindow traces its own line).
 struct Guard {
     Gives gives = GIVES_NOTHING;
     bool needsInit = true;                  // `initialized` set
     bool needsShownSuggestion = false;      // state 2
     int params = 0;                         // at least this many parameters
     WindowNeed window = NO_WINDOW;          // the window found
-    const char *suggestionAction = nullptr; // InSuggestionWindow(window, action)
+    const char *suggestionAction = nullptr; // CheckSuggestionWindow(window, action)
     Refusal notInitialized = {};
     Refusal noWindow = {};
 };

@@ -20,7 +20,7 @@ void DropSuggestion()
     ClearSuggestionRecord();
 }
 
-bool InSuggestionWindow(WHANDLE handle, const char *action)
+bool CheckSuggestionWindow(WHANDLE handle, const char *action)
 {
     if (handle == LibraryState.suggestionWindow)
         return true;

@@ -14,9 +14,9 @@ void ClearSuggestionRecord();
 // touched.
 void DropSuggestion();
 
-// True when `handle` is the window the suggestion was shown in. Otherwise
-// traces "Suggestion not <action>: ..." and answers false, keeping the record:
-// its positions belong to another document.
-bool InSuggestionWindow(WHANDLE handle, const char *action);
+// Checks that `handle` is the window the suggestion was shown in: true when
+// it is; otherwise it traces "Suggestion not <action>: ..." and answers false,
+// keeping the record: its positions belong to another document.
+bool CheckSuggestionWindow(WHANDLE handle, const char *action);
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cycle.h"
+#include "suggestion_cycle.h"
 
 namespace codewren_edit
 {

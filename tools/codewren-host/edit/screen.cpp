@@ -47,26 +47,6 @@ int Screen::TextRows() const
 namespace
 {
 
-// The status line, COLS wide.
-std::string StatusText(const Status &status)
-{
-    std::string left = " " + status.file + (status.modified ? " [+]" : "");
-    left += "  Ln " + (status.row < 0 ? std::string("?") : std::to_string(status.row));
-    left += ", Col " + (status.column < 0 ? std::string("?") : std::to_string(status.column));
-    left += "  " + status.library + "  ";
-    const std::string &right = status.prompt.empty() ? status.message : status.prompt;
-    std::string line = left + "| " + right;
-    // The counts stand at the right end, where there is room for them.
-    const std::string counts = status.counts.empty() ? std::string() : "  [" + status.counts + "] ";
-    if (static_cast<int>(line.size() + counts.size()) <= COLS)
-        line.append(static_cast<std::size_t>(COLS - static_cast<int>(line.size() + counts.size())), ' ');
-    if (static_cast<int>(line.size() + counts.size()) <= COLS)
-        line += counts;
-    if (static_cast<int>(line.size()) < COLS)
-        line.append(static_cast<std::size_t>(COLS - static_cast<int>(line.size())), ' ');
-    return line;
-}
-
 void DrawHelp(int y, int rows, const std::vector<std::string> &help)
 {
     for (int k = 0; k < rows; ++k) {
@@ -218,7 +198,7 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         shown_.hintText = status.hint;
         drawn = true;
     }
-    const std::string line = StatusText(status);
+    const std::string line = StatusText(status, COLS);
     if (line != shown_.status) {
         attron(A_REVERSE);
         mvaddnstr(LINES - 1, 0, line.c_str(), COLS);

@@ -10,24 +10,11 @@
 
 #include "editor.h"
 #include "layout.h"
+#include "status_line.h"
 #include "trace_pane.h"
 
 namespace codewren_edit
 {
-
-struct Status {
-    std::string file;
-    bool modified = false;
-    int row = -1; // as the library reports them; -1 when it cannot
-    int column = -1;
-    std::string library; // the library's state, in words
-    std::string message;
-    std::string prompt;            // a question replaces the message while it is asked
-    std::string counts;            // the session's suggestions, at the right end when there is room
-    std::vector<std::string> help; // shown in the pane, over the trace, while not empty
-    std::string hint;              // the keys for a shown suggestion, on the row above the status line
-    std::int32_t cursor = -1;      // where the cursor shows, when not at the editor's own
-};
 
 class Screen
 {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "cycle.h"
 #include "host.h"
+#include "library_calls.h"
 
 namespace codewren_edit_test
 {

@@ -1,16 +1,18 @@
-// Partial accept, alternatives and rewrites composed of registered functions,
-// on the built library: word by word to the end leaves what Tab leaves, the
-// rest stays shown and selected after each part, and a withdrawn rewrite puts
-// the original back byte for byte.
+// Partial accept, alternatives, rewrites and the clipboard composed of
+// registered functions, on the built library: word by word to the end leaves
+// what Tab leaves, the rest stays shown and selected after each part, a
+// withdrawn rewrite puts the original back byte for byte, and copy, cut,
+// paste and typing over a selection work on saved and new files.
 #include <gtest/gtest.h>
 
-#include "composer.h"
+#include "compositions.h"
 #include "library_fixture.h"
 
 namespace
 {
 
-using codewren_edit::AcceptPart;
+using codewren_edit::AcceptLeadingPart;
+using codewren_edit::ClipOutcome;
 using codewren_edit::FirstLineLength;
 using codewren_edit::NextWordLength;
 using codewren_edit::PartOutcome;
@@ -77,7 +79,7 @@ void AcceptInParts(const AcceptCase &c, std::size_t (*length)(std::string_view))
     std::string accepted;
     for (int step = 0; step < 100; ++step) {
         const std::size_t n = length(shown);
-        const PartOutcome outcome = AcceptPart(*s.library, shown, n);
+        const PartOutcome outcome = AcceptLeadingPart(*s.library, shown, n);
         accepted += shown.substr(0, n);
         if (outcome == PartOutcome::Whole)
             break;
@@ -111,11 +113,11 @@ TEST(Composer, LineByLineToTheEndIsTab)
 TEST(Composer, PartOfNothingShownChangesNothing)
 {
     Started s("x = 1");
-    EXPECT_EQ(AcceptPart(*s.library, "abc", 1), PartOutcome::Failed);
+    EXPECT_EQ(AcceptLeadingPart(*s.library, "abc", 1), PartOutcome::Failed);
     EXPECT_EQ(s.Editor().text, "x = 1");
     // A zero-length part is refused before any call.
     ASSERT_TRUE(s.library->Logical("CODEWREN_SUGGEST", {std::string("abc")}));
-    EXPECT_EQ(AcceptPart(*s.library, "abc", 0), PartOutcome::Failed);
+    EXPECT_EQ(AcceptLeadingPart(*s.library, "abc", 0), PartOutcome::Failed);
     EXPECT_EQ(s.Editor().text, "x = 1abc");
     EXPECT_TRUE(s.Shown());
 }
@@ -173,6 +175,51 @@ TEST(Composer, RewriteWithdrawnIsTheOriginalByteForByte)
             }
         }
     }
+}
+
+TEST(Clipboard, CopyCutPaste)
+{
+    for (bool savedFile : {true, false}) {
+        Started s("one two three", savedFile);
+        std::string clipboard;
+        EXPECT_EQ(codewren_edit::CopySelection(*s.library, &clipboard), ClipOutcome::NoSelection);
+        EXPECT_EQ(clipboard, "");
+        s.Editor().Select(4, 8);
+        ASSERT_EQ(codewren_edit::CopySelection(*s.library, &clipboard), ClipOutcome::Done);
+        EXPECT_EQ(clipboard, "two ");
+        EXPECT_EQ(s.Editor().text, "one two three");
+        EXPECT_EQ(s.Editor().Selected(), "two ");
+        ASSERT_EQ(codewren_edit::CutSelection(*s.library, &clipboard), ClipOutcome::Done);
+        EXPECT_EQ(s.Editor().text, "one three");
+        EXPECT_EQ(s.Editor().cursor, 4);
+        // At a bare cursor the clipboard is inserted there.
+        s.Editor().SetPos(9);
+        ASSERT_TRUE(codewren_edit::Paste(*s.library, " " + clipboard));
+        EXPECT_EQ(s.Editor().text, "one three two ");
+        // Over a selection it takes the selection's place.
+        s.Editor().Select(0, 3);
+        ASSERT_TRUE(codewren_edit::Paste(*s.library, clipboard));
+        EXPECT_EQ(s.Editor().text, "two  three two ");
+        EXPECT_FALSE(codewren_edit::Paste(*s.library, ""));
+        s.Editor().Select(0, 5);
+        ASSERT_TRUE(codewren_edit::ReplaceSelection(*s.library, "x"));
+        EXPECT_EQ(s.Editor().text, "xthree two ");
+        EXPECT_EQ(s.Editor().cursor, 1);
+    }
+}
+
+TEST(Clipboard, LongerThanTheLibraryHandsBack)
+{
+    Started s(std::string(5000, 'a'));
+    s.Editor().Select(0, 4096);
+    std::string clipboard = "kept";
+    EXPECT_EQ(codewren_edit::CopySelection(*s.library, &clipboard), ClipOutcome::TooLong);
+    EXPECT_EQ(codewren_edit::CutSelection(*s.library, &clipboard), ClipOutcome::TooLong);
+    EXPECT_EQ(clipboard, "kept");
+    EXPECT_EQ(s.Editor().text.size(), 5000u);
+    s.Editor().Select(0, 4095);
+    EXPECT_EQ(codewren_edit::CopySelection(*s.library, &clipboard), ClipOutcome::Done);
+    EXPECT_EQ(clipboard, std::string(4095, 'a'));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Key sequences of xterm-like terminals bound to ncurses key codes.
-#include "keys.h"
+#include "terminal_keys.h"
 
 namespace codewren_edit
 {

@@ -7,14 +7,14 @@
 #include <csignal>
 #include <memory>
 
-#include "cycle.h"
+#include "suggestion_cycle.h"
 
 namespace
 {
 
 using codewren_edit::Clock;
-using codewren_edit::Cycle;
 using codewren_edit::CycleOptions;
+using codewren_edit::SuggestionCycle;
 using namespace std::chrono_literals;
 
 constexpr int kVkTab = 9;
@@ -38,17 +38,17 @@ class CycleTest : public ::testing::Test
         editor->TypeText("  EN");
     }
 
-    Cycle &Started(CycleOptions options = {})
+    SuggestionCycle &Started(CycleOptions options = {})
     {
-        cycle = std::make_unique<Cycle>(*hostOwned, options);
+        cycle = std::make_unique<SuggestionCycle>(*hostOwned, options);
         EXPECT_TRUE(cycle->Start());
         return *cycle;
     }
 
     // Shows the suggestion at t0 + the debounce.
-    Cycle &Shown()
+    SuggestionCycle &Shown()
     {
-        Cycle &c = Started();
+        SuggestionCycle &c = Started();
         c.Edited(t0);
         c.Tick(t0 + 400ms);
         EXPECT_TRUE(c.Shown());
@@ -58,13 +58,13 @@ class CycleTest : public ::testing::Test
 
     std::unique_ptr<hostsim::Host> hostOwned;
     hostsim::Editor *editor = nullptr;
-    std::unique_ptr<Cycle> cycle;
+    std::unique_ptr<SuggestionCycle> cycle;
     const Clock::time_point t0 = Clock::time_point{} + 1h;
 };
 
 TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
 {
-    Cycle &c = Started();
+    SuggestionCycle &c = Started();
     EXPECT_EQ(c.NextDeadline(), kNever) << "nothing pending before an edit";
     c.Edited(t0);
     EXPECT_EQ(c.NextDeadline(), t0 + 400ms);
@@ -106,7 +106,7 @@ TEST_F(CycleTest, APressIsActedOnWhenItArrives)
     for (const KeyCase &k : kKeys) {
         SCOPED_TRACE(k.name);
         SetUp();
-        Cycle &c = Shown();
+        SuggestionCycle &c = Shown();
         if (k.virtualKey != 0)
             hostOwned->PressKey(k.virtualKey);
         c.Trapped();
@@ -119,7 +119,7 @@ TEST_F(CycleTest, APressIsActedOnWhenItArrives)
 
 TEST_F(CycleTest, APressSeenOnlyOnceAnotherKeyIsLetGo)
 {
-    Cycle &c = Shown();
+    SuggestionCycle &c = Shown();
     c.Trapped(); // the key had not reached the host's table yet
     ASSERT_TRUE(c.Shown());
     hostOwned->PressKey(kVkTab);
@@ -130,7 +130,7 @@ TEST_F(CycleTest, APressSeenOnlyOnceAnotherKeyIsLetGo)
 
 TEST_F(CycleTest, AMoveOutOfTheSuggestionIsCheckedAtOnce)
 {
-    Cycle &c = Shown();
+    SuggestionCycle &c = Shown();
     editor->SetPos(editor->Length()); // its end: still inside
     c.Moved();
     EXPECT_TRUE(c.Shown());
@@ -147,7 +147,7 @@ TEST_F(CycleTest, TheProvidersTimeLimitIsADeadline)
     CycleOptions options;
     options.provider = "exec sleep 30";
     options.timeout = 2s;
-    Cycle &c = Started(options);
+    SuggestionCycle &c = Started(options);
     c.Edited(t0);
     c.Tick(t0 + 400ms);
     ASSERT_TRUE(c.Waiting());

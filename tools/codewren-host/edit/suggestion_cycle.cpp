@@ -5,13 +5,13 @@
 // moves, and ends it with accept, withdraw or the library's own forgetting
 // when the cursor has left. It keeps no clock of its own: every time it acts
 // on comes from its caller.
-#include "cycle.h"
+#include "suggestion_cycle.h"
 
 #include <stdexcept>
 #include <string_view>
 
 #include "builtin_source.h"
-#include "composer.h"
+#include "compositions.h"
 #include "status_text.h"
 
 namespace codewren_edit
@@ -47,81 +47,14 @@ std::string TrailingLineEnd(const std::string &text)
     return "";
 }
 
-// Calls that only read: the library's state is the same after them.
-bool OnlyReads(const std::string &name)
-{
-    static const char *const kReaders[] = {
-        "CODEWREN_STATUS",   "CODEWREN_GETROW",     "CODEWREN_GETCOL",      "CODEWREN_GETLINE",
-        "CODEWREN_GETPOS",   "CODEWREN_CONTEXT",    "CODEWREN_CHECKKEYS",   "CODEWREN_VERSION",
-        "CODEWREN_ISACTIVE", "CODEWREN_CURSORINFO", "CODEWREN_GETSELECTED", "CODEWREN_HASSELECTION"};
-    for (const char *reader : kReaders)
-        if (name == reader)
-            return true;
-    return false;
-}
-
 } // namespace
 
-int StatusState(const std::string &status)
-{
-    const std::optional<hostsim::StatusText> read = hostsim::ParseStatusText(status);
-    return read ? read->state : -1;
-}
-
-const std::string &Library::Status()
-{
-    if (!stateKnown_) {
-        status_ = Text("CODEWREN_STATUS");
-        stateKnown_ = problem_.empty();
-    }
-    return status_;
-}
-
-hostsim::HostValue Library::Call(const char *name, const std::vector<hostsim::Arg> &args)
-{
-    problem_.clear();
-    if (!OnlyReads(name))
-        stateKnown_ = false;
-    current_ = name;
-    if (onCall_)
-        onCall_(name);
-    try {
-        const hostsim::CallResult result = host_.Call(name, args);
-        current_ = nullptr;
-        if (result.Failed())
-            problem_ = std::string(name) + " raised a host error";
-        return result.Value();
-    } catch (const std::invalid_argument &) {
-        current_ = nullptr;
-        problem_ = std::string("This library has no ") + name;
-        return hostsim::HostValue{};
-    }
-}
-
-bool Library::Logical(const char *name, const std::vector<hostsim::Arg> &args)
-{
-    const hostsim::HostValue v = Call(name, args);
-    return v.type == hostsim::HostValue::Type::Logical && v.logical;
-}
-
-std::int32_t Library::Integer(const char *name, const std::vector<hostsim::Arg> &args)
-{
-    const hostsim::HostValue v = Call(name, args);
-    return v.type == hostsim::HostValue::Type::Integer ? v.integer : -1;
-}
-
-std::string Library::Text(const char *name, const std::vector<hostsim::Arg> &args)
-{
-    const hostsim::HostValue v = Call(name, args);
-    return v.type == hostsim::HostValue::Type::Character ? v.text : std::string();
-}
-
-Cycle::Cycle(hostsim::Host &host, CycleOptions options)
+SuggestionCycle::SuggestionCycle(hostsim::Host &host, CycleOptions options)
     : host_(host), library_(host), options_(std::move(options))
 {
 }
 
-bool Cycle::Start()
+bool SuggestionCycle::Start()
 {
     if (!library_.Logical("CODEWREN_INIT")) {
         message_ = "CODEWREN_INIT failed";
@@ -130,14 +63,33 @@ bool Cycle::Start()
     return true;
 }
 
-void Cycle::Stop()
+void SuggestionCycle::Stop()
 {
     Withdraw();
     run_.reset();
     library_.Logical("CODEWREN_SHUTDOWN");
 }
 
-void Cycle::Edited(Clock::time_point now, const std::string &typed)
+void SuggestionCycle::On(const DriverEvent &event)
+{
+    using Kind = DriverEvent::Kind;
+    switch (event.kind) {
+    case Kind::Edited: Edited(event.now, event.typed); break;
+    case Kind::Moved: Moved(); break;
+    case Kind::Trapped: Trapped(); break;
+    case Kind::Released: Released(); break;
+    case Kind::Withdraw: Withdraw(); break;
+    case Kind::Cancel: Cancel(); break;
+    case Kind::Refresh: Refresh(); break;
+    case Kind::AcceptWord: AcceptWord(); break;
+    case Kind::AcceptLine: AcceptLine(); break;
+    case Kind::NextOne: Alternate(1); break;
+    case Kind::PreviousOne: Alternate(-1); break;
+    case Kind::Rewrite: Rewrite(event.now); break;
+    }
+}
+
+void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
 {
     message_.clear();
     if (shown_ && ShownHere()) {
@@ -148,7 +100,7 @@ void Cycle::Edited(Clock::time_point now, const std::string &typed)
         library_.Logical("CODEWREN_CLEARSTATE");
         shown_ = false;
         message_ = "Suggestion typed over: your text stays";
-        if (!typed.empty() && !rewrite_) {
+        if (!typed.empty() && !at_.rewrite) {
             // Typed what it held next: the rest of it stays shown at once,
             // the alternative shown first, then the others that agree.
             std::vector<Candidate> rests;
@@ -173,7 +125,7 @@ void Cycle::Edited(Clock::time_point now, const std::string &typed)
     lastEdit_ = now;
 }
 
-void Cycle::Moved()
+void SuggestionCycle::Moved()
 {
     run_.reset();
     pending_ = false;
@@ -185,7 +137,7 @@ void Cycle::Moved()
     }
 }
 
-void Cycle::Trapped()
+void SuggestionCycle::Trapped()
 {
     if (!shown_)
         return;
@@ -193,56 +145,56 @@ void Cycle::Trapped()
     CheckKeys();
 }
 
-void Cycle::Released()
+void SuggestionCycle::Released()
 {
     if (shown_ && trapped_)
         CheckKeys();
 }
 
-void Cycle::Withdraw()
+void SuggestionCycle::Withdraw()
 {
     if (!shown_ || !ShownHere())
         return;
-    const bool rewrite = rewrite_;
-    if (rewrite ? WithdrawRewrite(library_, original_) : library_.Logical("CODEWREN_HIDE")) {
+    const bool rewrite = at_.rewrite;
+    if (rewrite ? WithdrawRewrite(library_, at_.original) : library_.Logical("CODEWREN_HIDE")) {
         ++counts_.withdrawn;
         message_ = rewrite ? "Rewrite withdrawn: your text is back" : "Suggestion withdrawn";
         if (rewrite)
-            reselect_ = {start_, start_ + static_cast<std::int32_t>(original_.size())};
+            reselect_ = {at_.start, at_.start + static_cast<std::int32_t>(at_.original.size())};
     }
     pending_ = false;
     shown_ = StillShown();
 }
 
-void Cycle::Cancel()
+void SuggestionCycle::Cancel()
 {
     run_.reset();
     pending_ = false;
 }
 
-void Cycle::Refresh()
+void SuggestionCycle::Refresh()
 {
     shown_ = shown_ && StillShown();
 }
 
-bool Cycle::ShownHere() const
+bool SuggestionCycle::ShownHere() const
 {
-    return shown_ && host_.Front() == window_;
+    return shown_ && host_.Front() == at_.window;
 }
 
-std::string Cycle::Which() const
+std::string SuggestionCycle::Which() const
 {
     if (!shown_ || alternatives_.size() < 2)
         return "";
     return std::to_string(index_ + 1) + "/" + std::to_string(alternatives_.size());
 }
 
-bool Cycle::StillShown()
+bool SuggestionCycle::StillShown()
 {
     return StatusState(library_.Status()) == kStateShown;
 }
 
-Clock::time_point Cycle::NextDeadline() const
+Clock::time_point SuggestionCycle::NextDeadline() const
 {
     if (shown_)
         return Clock::time_point::max();
@@ -253,13 +205,13 @@ Clock::time_point Cycle::NextDeadline() const
     return Clock::time_point::max();
 }
 
-void Cycle::Watch(std::vector<pollfd> *fds) const
+void SuggestionCycle::Watch(std::vector<pollfd> *fds) const
 {
     if (run_ && !shown_)
         run_->Watch(fds);
 }
 
-void Cycle::Tick(Clock::time_point now)
+void SuggestionCycle::Tick(Clock::time_point now)
 {
     if (shown_)
         return;
@@ -296,7 +248,7 @@ void Cycle::Tick(Clock::time_point now)
     }
 }
 
-void Cycle::Request(Clock::time_point now)
+void SuggestionCycle::Request(Clock::time_point now)
 {
     // Only at the end of a line: a completion in the middle of one would push
     // the rest of the line along.
@@ -341,7 +293,7 @@ void Cycle::Request(Clock::time_point now)
     run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now);
 }
 
-void Cycle::Rewrite(Clock::time_point now)
+void SuggestionCycle::Rewrite(Clock::time_point now)
 {
     if (shown_) {
         message_ = "A suggestion is shown: Tab keeps it, Esc withdraws it";
@@ -373,7 +325,7 @@ void Cycle::Rewrite(Clock::time_point now)
     message_ = "Asking the provider for a rewrite of the selection";
 }
 
-void Cycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
+void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
 {
     // What the library will show, so that parts and typing through agree
     // with the document.
@@ -388,14 +340,14 @@ void Cycle::Show(std::vector<Candidate> alternatives, const std::string &context
     alternatives_ = std::move(alternatives);
     index_ = 0;
     context_ = context;
-    rewrite_ = false;
-    original_.clear();
+    at_.rewrite = false;
+    at_.original.clear();
     if (fresh)
         ++counts_.shown;
-    Showing();
+    NoteShown();
 }
 
-void Cycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
+void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
 {
     // The selection must still be the text that was sent: the user may have
     // changed it while the provider ran.
@@ -416,44 +368,44 @@ void Cycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &
     alternatives_ = std::move(alternatives);
     index_ = 0;
     context_.clear();
-    rewrite_ = true;
-    original_ = original;
+    at_.rewrite = true;
+    at_.original = original;
     ++counts_.shown;
-    Showing();
+    NoteShown();
 }
 
-void Cycle::Showing()
+void SuggestionCycle::NoteShown()
 {
     shown_ = true;
     trapped_ = false;
-    window_ = host_.Front();
+    at_.window = host_.Front();
     // The suggestion stands selected where the library put it.
     if (const hostsim::Editor *editor = host_.FrontEditor()) {
-        start_ = editor->selStart;
-        end_ = editor->selEnd;
+        at_.start = editor->selStart;
+        at_.end = editor->selEnd;
     }
     Hint();
 }
 
-void Cycle::Hint()
+void SuggestionCycle::Hint()
 {
-    message_ = rewrite_ ? "Rewrite: Tab keeps it, Esc puts your text back"
-                        : "Suggestion: Tab accepts, Esc withdraws";
+    message_ = at_.rewrite ? "Rewrite: Tab keeps it, Esc puts your text back"
+                           : "Suggestion: Tab accepts, Esc withdraws";
 }
 
-std::string Cycle::KeysHint() const
+std::string SuggestionCycle::KeysHint() const
 {
     if (!ShownHere())
         return "";
     std::string more;
     if (alternatives_.size() > 1)
         more = "  Ctrl-N/P others " + Which();
-    if (rewrite_)
+    if (at_.rewrite)
         return " Tab keep the rewrite  Esc your text back" + more + "  F1 keys";
     return " Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line" + more + "  Enter new line  F1 keys";
 }
 
-void Cycle::Alternate(int step)
+void SuggestionCycle::Alternate(int step)
 {
     if (!ShownHere()) {
         message_ = "No suggestion shown here";
@@ -471,30 +423,30 @@ void Cycle::Alternate(int step)
         return;
     }
     index_ = next;
-    Showing();
+    NoteShown();
 }
 
-bool Cycle::AcceptWord()
+bool SuggestionCycle::AcceptWord()
 {
-    return AcceptPart(false);
+    return AcceptNextPart(false);
 }
 
-bool Cycle::AcceptLine()
+bool SuggestionCycle::AcceptLine()
 {
-    return AcceptPart(true);
+    return AcceptNextPart(true);
 }
 
-bool Cycle::AcceptPart(bool line)
+bool SuggestionCycle::AcceptNextPart(bool line)
 {
     if (!ShownHere())
         return false;
-    if (rewrite_) {
+    if (at_.rewrite) {
         message_ = "A rewrite is kept whole (Tab) or not at all (Esc)";
         return true;
     }
     const Candidate shown = alternatives_[index_];
     const std::size_t n = line ? FirstLineLength(shown.text) : NextWordLength(shown.text);
-    const PartOutcome outcome = codewren_edit::AcceptPart(library_, shown.text, n);
+    const PartOutcome outcome = AcceptLeadingPart(library_, shown.text, n);
     if (outcome == PartOutcome::Whole) {
         Accepted();
         return true;
@@ -518,22 +470,22 @@ bool Cycle::AcceptPart(bool line)
     index_ = 0;
     context_ += part;
     ++counts_.partly;
-    Showing();
+    NoteShown();
     return true;
 }
 
-void Cycle::Accepted()
+void SuggestionCycle::Accepted()
 {
     ++counts_.accepted;
-    message_ = rewrite_ ? "Rewrite kept" : "Suggestion accepted";
+    message_ = at_.rewrite ? "Rewrite kept" : "Suggestion accepted";
     const Candidate &c = alternatives_[index_];
-    if (!rewrite_ && c.realign)
+    if (!at_.rewrite && c.realign)
         realign_ = c.indent;
     pending_ = false;
     shown_ = StillShown();
 }
 
-void Cycle::CheckKeys()
+void SuggestionCycle::CheckKeys()
 {
     // The library reads the keys held down on the host; what it says
     // decides, so a press it does not see does nothing yet.
@@ -558,7 +510,7 @@ void Cycle::CheckKeys()
             shown_ = StillShown();
             return;
         }
-        if (rewrite_) {
+        if (at_.rewrite) {
             Withdraw();
             return;
         }

@@ -3,8 +3,8 @@
 // through the simulated host. It never changes the editor model itself; the
 // editor in front is the library's to read and change. It only looks at the
 // host's windows to know which one a shown suggestion stands in and where.
-#ifndef CODEWREN_EDIT_CYCLE_H
-#define CODEWREN_EDIT_CYCLE_H
+#ifndef CODEWREN_EDIT_SUGGESTION_CYCLE_H
+#define CODEWREN_EDIT_SUGGESTION_CYCLE_H
 
 #include <chrono>
 #include <functional>
@@ -19,11 +19,10 @@
 #include "host.h"
 #include "provider.h"
 #include "suggestion_cache.h"
+#include "suggestion_driver.h"
 
 namespace codewren_edit
 {
-
-using Clock = std::chrono::steady_clock;
 
 struct CycleOptions {
     std::chrono::milliseconds debounce{400};
@@ -32,59 +31,26 @@ struct CycleOptions {
     std::chrono::milliseconds timeout{2000};
 };
 
-// The state number of CODEWREN_STATUS's answer ("State: 2, Window: 0,
-// Initialized: Yes" gives 2), read by the shared status parser; -1 when the
-// text is not of that form.
-int StatusState(const std::string &status);
-
-constexpr int kStateShown = 2;
-
-// Calls of the library's functions by name, each giving its one value.
-class Library
+// The built-in driver: the cycle as host-language code drives it, with the
+// suggestion source built in or a provider command.
+class SuggestionCycle final : public SuggestionDriver
 {
   public:
-    explicit Library(hostsim::Host &host) : host_(host) {}
-    // CODEWREN_STATUS, asked again only after a call that could change the
-    // library's state.
-    const std::string &Status();
-    bool Logical(const char *name, const std::vector<hostsim::Arg> &args = {});
-    std::int32_t Integer(const char *name, const std::vector<hostsim::Arg> &args = {});
-    std::string Text(const char *name, const std::vector<hostsim::Arg> &args = {});
-    // Why the last call gave no value ("" when it did).
-    const std::string &Problem() const
+    using Counts = SuggestionCounts;
+
+    SuggestionCycle(hostsim::Host &host, CycleOptions options);
+
+    bool Start() override;
+    void Stop() override;
+    void On(const DriverEvent &event) override;
+    const ShownSuggestion *Suggestion() const override
     {
-        return problem_;
+        return shown_ ? &at_ : nullptr;
     }
-    // The function being called while it runs (its trace lines arrive then);
-    // nullptr between calls.
-    const char *Current() const
+    DriverFollowUp TakeFollowUp() override
     {
-        return current_;
+        return {TakeRefused(), TakeRealign(), TakeReselect()};
     }
-    // Told the name of each function as it is called.
-    void OnCall(std::function<void(const char *)> listener)
-    {
-        onCall_ = std::move(listener);
-    }
-
-  private:
-    hostsim::HostValue Call(const char *name, const std::vector<hostsim::Arg> &args);
-
-    hostsim::Host &host_;
-    std::string problem_;
-    const char *current_ = nullptr;
-    std::function<void(const char *)> onCall_;
-    bool stateKnown_ = false;
-    std::string status_;
-};
-
-class Cycle
-{
-  public:
-    Cycle(hostsim::Host &host, CycleOptions options);
-
-    bool Start();
-    void Stop();
 
     // The user changed the text (a suggestion shown was typed over).
     // `typed` is what was typed, when it was typing: the characters a shown
@@ -120,12 +86,12 @@ class Cycle
     void Refresh();
     // Runs the cycle on: the debounce's end, the provider's answer or time
     // limit. Nothing happens here that is not due at `now`.
-    void Tick(Clock::time_point now);
+    void Tick(Clock::time_point now) override;
     // When Tick next has something to do without any key or answer arriving;
     // Clock::time_point::max() while nothing is pending.
-    Clock::time_point NextDeadline() const;
+    Clock::time_point NextDeadline() const override;
     // Adds the descriptors an answer from the provider arrives on.
-    void Watch(std::vector<pollfd> *fds) const;
+    void Watch(std::vector<pollfd> *fds) const override;
 
     // True while a suggestion is shown: Tab and Esc are the cycle's then.
     bool Shown() const
@@ -137,39 +103,32 @@ class Cycle
     // The window it stands in, and its range there [start, end).
     std::int32_t ShownWindow() const
     {
-        return shown_ ? window_ : 0;
+        return shown_ ? at_.window : 0;
     }
     std::int32_t ShownStart() const
     {
-        return start_;
+        return at_.start;
     }
     std::int32_t ShownEnd() const
     {
-        return end_;
+        return at_.end;
     }
     // For a rewrite: the user's text that Esc puts back; "" otherwise.
     const std::string &Original() const
     {
-        return original_;
+        return at_.original;
     }
     bool Rewriting() const
     {
-        return shown_ && rewrite_;
+        return shown_ && at_.rewrite;
     }
     // "2/3" while one of several alternatives is shown, else "".
-    std::string Which() const;
+    std::string Which() const override;
     // The keys that act on the suggestion shown in the window in front, for
     // the row above the status line; "" when none is shown there.
-    std::string KeysHint() const;
+    std::string KeysHint() const override;
     // The session's counts, for the status line.
-    struct Counts {
-        int shown = 0;
-        int accepted = 0;
-        int partly = 0;
-        int withdrawn = 0;
-        int fromCache = 0;
-    };
-    const Counts &Counted() const
+    const Counts &Counted() const override
     {
         return counts_;
     }
@@ -191,19 +150,19 @@ class Cycle
     {
         return std::exchange(reselect_, std::nullopt);
     }
-    bool Waiting() const
+    bool Waiting() const override
     {
         return run_ != nullptr;
     }
-    const std::string &Message() const
+    const std::string &Message() const override
     {
         return message_;
     }
-    void Say(std::string message)
+    void Say(std::string message) override
     {
         message_ = std::move(message);
     }
-    Library &Calls()
+    Library &Calls() override
     {
         return library_;
     }
@@ -214,9 +173,10 @@ class Cycle
     void Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh);
     void ShowRewrite(std::vector<Candidate> alternatives, const std::string &original);
     // Records the shown suggestion's window and range; the hint on the status line.
-    void Showing();
+    void NoteShown();
     void Hint();
-    bool AcceptPart(bool line);
+    // Keeps the next word or the first line.
+    bool AcceptNextPart(bool line);
     void Accepted();
     void CheckKeys();
     bool StillShown();
@@ -229,11 +189,7 @@ class Cycle
     std::vector<Candidate> alternatives_;
     std::size_t index_ = 0;
     std::string context_; // the context the shown suggestion continues
-    std::int32_t window_ = 0;
-    std::int32_t start_ = 0;
-    std::int32_t end_ = 0;
-    bool rewrite_ = false;
-    std::string original_;
+    ShownSuggestion at_;  // where it stands while shown_
     std::string refused_;
     std::optional<std::string> realign_;
     std::optional<std::pair<std::int32_t, std::int32_t>> reselect_;

@@ -1,8 +1,9 @@
-// The host editor's own answer to the movement and line keys: what a code
-// editor does with them, on the host's editor model.
-#ifndef CODEWREN_EDIT_EDITOR_KEYS_H
-#define CODEWREN_EDIT_EDITOR_KEYS_H
+// What a code editor does on its own, without the library, with the movement
+// keys, the word moves and Enter, on the host's editor model.
+#ifndef CODEWREN_EDIT_PLAIN_EDITING_H
+#define CODEWREN_EDIT_PLAIN_EDITING_H
 
+#include <string>
 #include <vector>
 
 #include "editor.h"
@@ -18,6 +19,11 @@ enum class Move { Left, Right, Up, Down, Home, End, PageUp, PageDown };
 // the editor text's lines.
 void MoveCursor(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Move move, int pageRows,
                 int *goalColumn);
+
+// Ctrl-Left and Ctrl-Right: to the start of the word before the cursor, or
+// past the next one (the blanks before it, then a run of word characters or
+// of other marks).
+void MoveWord(hostsim::Editor &editor, bool right);
 
 // What Enter types: the file's own line end, then the current line's
 // indentation.

@@ -1,6 +1,10 @@
 // Cursor movement and Enter for the host editor.
-#include "editor_keys.h"
+#include "plain_editing.h"
 
+#include <cctype>
+#include <string_view>
+
+#include "compositions.h"
 #include "layout.h"
 
 namespace codewren_edit
@@ -64,6 +68,27 @@ void MoveCursor(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Mov
     }
     }
     editor.SetPos(pos);
+}
+
+void MoveWord(hostsim::Editor &editor, bool right)
+{
+    const std::string &text = editor.text;
+    std::size_t pos = static_cast<std::size_t>(editor.cursor);
+    if (right) {
+        pos += NextWordLength(std::string_view(text).substr(pos));
+    } else {
+        while (pos > 0 && (text[pos - 1] == ' ' || text[pos - 1] == '\t'))
+            --pos;
+        const auto word = [&](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+        };
+        if (pos > 0 && word(text[pos - 1]))
+            while (pos > 0 && word(text[pos - 1]))
+                --pos;
+        else if (pos > 0)
+            --pos;
+    }
+    editor.SetPos(static_cast<std::int64_t>(pos));
 }
 
 std::string NewlineText(const hostsim::Editor &editor, const std::vector<LineSpan> &lines)

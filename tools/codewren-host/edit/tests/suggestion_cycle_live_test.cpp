@@ -10,15 +10,15 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cycle.h"
 #include "library_fixture.h"
+#include "suggestion_cycle.h"
 
 namespace
 {
 
 using codewren_edit::Clock;
-using codewren_edit::Cycle;
 using codewren_edit::CycleOptions;
+using codewren_edit::SuggestionCycle;
 using namespace std::chrono_literals;
 
 constexpr int kVkTab = 9;
@@ -30,14 +30,14 @@ const Clock::time_point t0 = Clock::time_point{} + 1h;
 struct Live {
     hostsim::Host host;
     std::int32_t window = 0;
-    std::unique_ptr<Cycle> cycle;
+    std::unique_ptr<SuggestionCycle> cycle;
 
     explicit Live(const std::string &text, CycleOptions options = {})
     {
         host.Load(codewren_edit_test::LibraryPath());
         window = host.OpenEditor(text, true, "t.prg");
         Ed().SetPos(Ed().Length());
-        cycle = std::make_unique<Cycle>(host, options);
+        cycle = std::make_unique<SuggestionCycle>(host, options);
         EXPECT_TRUE(cycle->Start());
     }
     hostsim::Editor &Ed()
