@@ -296,6 +296,7 @@ void Host::Load(const std::string &path)
         entries_.push_back(Entry{info.name != nullptr ? info.name : "", info.routine, info.paramCount,
                                  info.paramTypes != nullptr ? info.paramTypes : ""});
     }
+    loadedPath_ = path;
     hookResults_ = RunHooks(-2);
 }
 
@@ -311,6 +312,7 @@ void Host::Unload()
     dispatch_ = nullptr;
     table_ = nullptr;
     entries_.clear();
+    loadedPath_.clear();
 }
 
 const Entry *Host::Find(const std::string &name) const

@@ -156,6 +156,11 @@ class Host
     {
         return library_ != nullptr;
     }
+    // The path the loaded library was loaded from ("" when none is).
+    const std::string &LoadedPath() const
+    {
+        return loadedPath_;
+    }
     const std::vector<Entry> &Entries() const
     {
         return entries_;
@@ -200,6 +205,11 @@ class Host
     const std::string &Clipboard() const
     {
         return clipboard_;
+    }
+    // The clipboard as a program sets it (the host language's _CLIPTEXT).
+    void SetClipboard(std::string text)
+    {
+        clipboard_ = std::move(text);
     }
 
     // Keys held down, in the host's own set and, on Windows, in the system's
@@ -306,6 +316,7 @@ class Host
     void Begin();
 
     void *library_ = nullptr;
+    std::string loadedPath_;
     abi::Dispatch dispatch_ = nullptr;
     const abi::FoxTable *table_ = nullptr;
     std::vector<Entry> entries_;

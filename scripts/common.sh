@@ -21,7 +21,7 @@ ensure_packages() {
 }
 
 # The packages every build needs.
-BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev libncurses-dev tmux python3)
+BASE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev libncurses-dev libcurl4-openssl-dev tmux python3)
 
 # The Windows build and its tests under Wine, and the release package.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)

@@ -1,7 +1,7 @@
 // codewren-host: runs Codewren.fll inside the simulated host from the
 // command line: scenario scripts (`run`), the bundled demo (`demo`), the
-// script language's reference (`help-script`) and, where a terminal library is
-// at hand, a live terminal editor (`edit`).
+// script language's reference (`help-script`), host-language programs (`do`)
+// and, where a terminal library is at hand, a live terminal editor (`edit`).
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "program.h"
 #include "script.h"
 #include "session.h"
 #ifdef CODEWREN_EDIT
@@ -66,6 +67,14 @@ int main(int argc, char **argv)
 
     CLI::App *helpCommand = app.add_subcommand("help-script", "describe the scenario script language");
 
+    ProgramOptions program;
+    CLI::App *doCommand = app.add_subcommand(
+        "do", "run a host-language program on the simulated host; exit 1 on an uncaught error");
+    doCommand->fallthrough();
+    doCommand->add_option("program", program.program, "the program (.prg)")->required();
+    doCommand->add_option("args", program.args, "arguments, passed as character values to PARAMETERS");
+    doCommand->prefix_command(false);
+
 #ifdef CODEWREN_EDIT
     codewren_edit::EditCommandLine edit;
     CLI::App *editCommand = codewren_edit::AddEditCommand(app, edit);
@@ -86,6 +95,10 @@ int main(int argc, char **argv)
     }
     if (library.empty())
         library = DefaultLibrary(argv[0]);
+    if (doCommand->parsed()) {
+        program.library = library;
+        return RunProgram(program, std::cout, std::cerr);
+    }
 #ifdef CODEWREN_EDIT
     if (editCommand->parsed())
         return codewren_edit::RunEdit(codewren_edit::EditOptionsOf(edit, library));

@@ -1,0 +1,39 @@
+// The built-in functions computed from values alone (strings, conversion,
+// numbers, files): a table of short functions, looked up by name.
+#pragma once
+
+#include "settings.h"
+#include "value.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hostlang
+{
+
+// What a built-in may ask of the running interpreter.
+class BuiltinEnv
+{
+  public:
+    virtual ~BuiltinEnv() = default;
+    virtual const Settings &settings() const = 0;
+    virtual double SecondsSinceMidnight() const = 0;                  // the simulated host's clock
+    virtual std::string ResolvePath(std::string_view name) const = 0; // relative to the program's folder
+};
+
+using BuiltinFn = Value (*)(BuiltinEnv &, std::span<const Value> args);
+
+struct Builtin {
+    std::string_view name; // upper case
+    int minArgs;
+    int maxArgs;
+    BuiltinFn fn;
+};
+
+// Sorted by name, for binary search.
+std::span<const Builtin> ValueBuiltins();
+// The entry of that exact (upper-case) name, or nullptr.
+const Builtin *FindValueBuiltin(std::string_view upperName);
+
+} // namespace hostlang

@@ -1,0 +1,111 @@
+// The table of value built-ins: name, argument counts, function.
+#include "functions.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hostlang
+{
+
+namespace
+{
+
+using namespace builtins;
+
+constexpr std::array kBuiltins{
+    Builtin{"ABS", 1, 1, Abs},
+    Builtin{"ACOS", 1, 1, AcosFn},
+    Builtin{"ADDBS", 1, 1, Addbs},
+    Builtin{"ALLTRIM", 1, 25, Alltrim},
+    Builtin{"ASC", 1, 1, Asc},
+    Builtin{"ASIN", 1, 1, AsinFn},
+    Builtin{"AT", 2, 3, At},
+    Builtin{"ATAN", 1, 1, AtanFn},
+    Builtin{"ATC", 2, 3, Atc},
+    Builtin{"ATN2", 2, 2, Atn2},
+    Builtin{"BETWEEN", 3, 3, Between},
+    Builtin{"BINTOC", 1, 2, Bintoc},
+    Builtin{"CEILING", 1, 1, Ceiling},
+    Builtin{"CHR", 1, 1, Chr},
+    Builtin{"CHRTRAN", 3, 3, Chrtran},
+    Builtin{"COS", 1, 1, CosFn},
+    Builtin{"CTOBIN", 1, 2, Ctobin},
+    Builtin{"EMPTY", 1, 1, Empty},
+    Builtin{"EVL", 2, 2, Evl},
+    Builtin{"EXP", 1, 1, ExpFn},
+    Builtin{"FILE", 1, 1, File},
+    Builtin{"FILETOSTR", 1, 1, Filetostr},
+    Builtin{"FLOOR", 1, 1, Floor},
+    Builtin{"FORCEEXT", 2, 2, Forceext},
+    Builtin{"GETENV", 1, 1, Getenv},
+    Builtin{"GETWORDCOUNT", 1, 2, Getwordcount},
+    Builtin{"GETWORDNUM", 2, 3, Getwordnum},
+    Builtin{"INLIST", 2, 25, Inlist},
+    Builtin{"INT", 1, 1, IntFn},
+    Builtin{"ISALPHA", 1, 1, Isalpha},
+    Builtin{"ISDIGIT", 1, 1, Isdigit},
+    Builtin{"ISLOWER", 1, 1, Islower},
+    Builtin{"ISNULL", 1, 1, Isnull},
+    Builtin{"ISUPPER", 1, 1, Isupper},
+    Builtin{"JUSTEXT", 1, 1, Justext},
+    Builtin{"JUSTFNAME", 1, 1, Justfname},
+    Builtin{"JUSTPATH", 1, 1, Justpath},
+    Builtin{"JUSTSTEM", 1, 1, Juststem},
+    Builtin{"LEFT", 2, 2, Left},
+    Builtin{"LEN", 1, 1, Len},
+    Builtin{"LOG", 1, 1, LogFn},
+    Builtin{"LOG10", 1, 1, Log10Fn},
+    Builtin{"LOWER", 1, 1, LowerFn},
+    Builtin{"LTRIM", 1, 25, Ltrim},
+    Builtin{"MAX", 2, 26, Max},
+    Builtin{"MIN", 2, 26, Min},
+    Builtin{"MOD", 2, 2, Mod},
+    Builtin{"NVL", 2, 2, Nvl},
+    Builtin{"OCCURS", 2, 2, Occurs},
+    Builtin{"PADC", 2, 3, Padc},
+    Builtin{"PADL", 2, 3, Padl},
+    Builtin{"PADR", 2, 3, Padr},
+    Builtin{"PI", 0, 0, Pi},
+    Builtin{"PROPER", 1, 1, Proper},
+    Builtin{"RAT", 2, 3, Rat},
+    Builtin{"REPLICATE", 2, 2, Replicate},
+    Builtin{"RIGHT", 2, 2, Right},
+    Builtin{"ROUND", 2, 2, Round},
+    Builtin{"RTRIM", 1, 25, Rtrim},
+    Builtin{"SECONDS", 0, 0, Seconds},
+    Builtin{"SIGN", 1, 1, Sign},
+    Builtin{"SIN", 1, 1, SinFn},
+    Builtin{"SPACE", 1, 1, Space},
+    Builtin{"SQRT", 1, 1, SqrtFn},
+    Builtin{"STR", 1, 3, Str},
+    Builtin{"STRCONV", 2, 4, Strconv},
+    Builtin{"STREXTRACT", 2, 5, Strextract},
+    Builtin{"STRTOFILE", 2, 3, Strtofile},
+    Builtin{"STRTRAN", 2, 6, Strtran},
+    Builtin{"STUFF", 4, 4, Stuff},
+    Builtin{"SUBSTR", 2, 3, Substr},
+    Builtin{"TAN", 1, 1, TanFn},
+    Builtin{"TRANSFORM", 1, 2, Transform},
+    Builtin{"TRIM", 1, 25, Rtrim},
+    Builtin{"UPPER", 1, 1, UpperFn},
+    Builtin{"VAL", 1, 1, Val},
+};
+
+static_assert(std::is_sorted(kBuiltins.begin(), kBuiltins.end(),
+                             [](const Builtin &a, const Builtin &b) { return a.name < b.name; }));
+
+} // namespace
+
+std::span<const Builtin> ValueBuiltins()
+{
+    return kBuiltins;
+}
+
+const Builtin *FindValueBuiltin(std::string_view upperName)
+{
+    auto it = std::lower_bound(kBuiltins.begin(), kBuiltins.end(), upperName,
+                               [](const Builtin &b, std::string_view n) { return b.name < n; });
+    return it != kBuiltins.end() && it->name == upperName ? &*it : nullptr;
+}
+
+} // namespace hostlang

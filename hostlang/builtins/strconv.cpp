@@ -1,0 +1,286 @@
+// STRCONV(c, n): the host's code page (Windows-1252), UTF-8 and UTF-16LE,
+// case, base64 and hexBinary.
+#include "args.h"
+#include "functions.h"
+#include "text_case.h"
+
+#include "../code_page.h"
+
+#include <array>
+#include <cstdint>
+
+namespace hostlang::builtins
+{
+
+namespace
+{
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves
+// unassigned map to the C1 controls of the same number, as Windows' own
+// conversion does, so every byte survives a round trip.
+constexpr std::array<char32_t, 32> kHigh1252{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t From1252(unsigned char c)
+{
+    return c >= 0x80 && c <= 0x9F ? kHigh1252[c - 0x80] : c;
+}
+
+// The code page's byte for a character, '?' where it has none.
+char To1252(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(static_cast<unsigned char>(u));
+    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
+        if (kHigh1252[i] == u)
+            return static_cast<char>(static_cast<unsigned char>(0x80 + i));
+    return '?';
+}
+
+void PutUtf8(std::string &out, char32_t u)
+{
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else if (u < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+void PutUtf16(std::string &out, char32_t u)
+{
+    auto unit = [&out](std::uint32_t w) {
+        out.push_back(static_cast<char>(w & 0xFF));
+        out.push_back(static_cast<char>(w >> 8));
+    };
+    if (u < 0x10000) {
+        unit(u);
+    } else {
+        u -= 0x10000;
+        unit(0xD800 + (u >> 10));
+        unit(0xDC00 + (u & 0x3FF));
+    }
+}
+
+// Reads one character of UTF-8 at `i`; a malformed sequence (bad lead or
+// continuation, overlong, surrogate, past U+10FFFF) reads as one U+FFFD byte.
+char32_t NextUtf8(std::string_view s, std::size_t &i)
+{
+    auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80)
+        return b;
+    int more = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+    if (more < 0 || b > 0xF4)
+        return kReplacement;
+    char32_t u = b & (0x3F >> more);
+    std::size_t start = i;
+    for (int k = 0; k < more; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            i = start;
+            return kReplacement;
+        }
+        u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    bool overlong = (more == 2 && u < 0x800) || (more == 3 && u < 0x10000);
+    if (overlong || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+        i = start;
+        return kReplacement;
+    }
+    return u;
+}
+
+// Reads one character of UTF-16LE; a lone surrogate reads as U+FFFD and an
+// odd last byte is dropped.
+char32_t NextUtf16(std::string_view s, std::size_t &i)
+{
+    auto unit = [&s](std::size_t at) {
+        return static_cast<char32_t>(static_cast<unsigned char>(s[at]) |
+                                     (static_cast<unsigned char>(s[at + 1]) << 8));
+    };
+    char32_t w = unit(i);
+    i += 2;
+    if (w >= 0xD800 && w <= 0xDBFF && i + 1 < s.size()) {
+        char32_t low = unit(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            i += 2;
+            return 0x10000 + ((w - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    if (w >= 0xD800 && w <= 0xDFFF)
+        return kReplacement;
+    return w;
+}
+
+enum class Encoding { CodePage, Utf8, Utf16 };
+
+std::string Convert(std::string_view s, Encoding from, Encoding to)
+{
+    std::string out;
+    out.reserve(s.size() * 2);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t u;
+        if (from == Encoding::CodePage) {
+            u = From1252(static_cast<unsigned char>(s[i++]));
+        } else if (from == Encoding::Utf8) {
+            u = NextUtf8(s, i);
+        } else {
+            if (i + 1 >= s.size())
+                break;
+            u = NextUtf16(s, i);
+        }
+        switch (to) {
+        case Encoding::CodePage: out.push_back(To1252(u)); break;
+        case Encoding::Utf8: PutUtf8(out, u); break;
+        case Encoding::Utf16: PutUtf16(out, u); break;
+        }
+    }
+    return out;
+}
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64Encode(std::string_view s)
+{
+    std::string out;
+    out.reserve((s.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < s.size(); i += 3) {
+        std::uint32_t n = static_cast<unsigned char>(s[i]) << 16;
+        if (i + 1 < s.size())
+            n |= static_cast<unsigned char>(s[i + 1]) << 8;
+        if (i + 2 < s.size())
+            n |= static_cast<unsigned char>(s[i + 2]);
+        out.push_back(kBase64[(n >> 18) & 63]);
+        out.push_back(kBase64[(n >> 12) & 63]);
+        out.push_back(i + 1 < s.size() ? kBase64[(n >> 6) & 63] : '=');
+        out.push_back(i + 2 < s.size() ? kBase64[n & 63] : '=');
+    }
+    return out;
+}
+
+// Characters outside the alphabet (line breaks, blanks) are skipped; the
+// text ends at the first '='.
+std::string Base64Decode(std::string_view s)
+{
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : s) {
+        if (c == '=')
+            break;
+        std::size_t v = kBase64.find(c);
+        if (v == std::string_view::npos)
+            continue;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+std::string HexEncode(std::string_view s)
+{
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (char c : s) {
+        auto b = static_cast<unsigned char>(c);
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A digit pair at a time; decoding stops at the first character that is no
+// hexadecimal digit.
+std::string HexDecode(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        int hi = HexDigit(s[i]);
+        int lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0)
+            break;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return out;
+}
+
+} // namespace
+
+Value Strconv(BuiltinEnv &, Args args)
+{
+    if (AnyNull(args))
+        return Value::Null();
+    const std::string &s = TextArg(args, 0);
+    std::int64_t setting = IntArg(args, 1);
+    // nLocale / nType name a locale or code page; only the host's own
+    // (Windows-1252) is modelled, so they are read and checked, not used.
+    if (Given(args, 2))
+        NumArg(args, 2);
+    if (Given(args, 3))
+        NumArg(args, 3);
+    std::string out;
+    switch (setting) {
+    case 5: out = Convert(s, Encoding::CodePage, Encoding::Utf16); break;
+    case 6: out = Convert(s, Encoding::Utf16, Encoding::CodePage); break;
+    case 7: out = Lower1252(s); break;
+    case 8: out = Upper1252(s); break;
+    case 9: out = Convert(s, Encoding::CodePage, Encoding::Utf8); break;
+    case 10: out = Convert(s, Encoding::Utf16, Encoding::Utf8); break;
+    case 11: out = Convert(s, Encoding::Utf8, Encoding::CodePage); break;
+    case 12: out = Convert(s, Encoding::Utf8, Encoding::Utf16); break;
+    case 13: out = Base64Encode(s); break;
+    case 14: out = Base64Decode(s); break;
+    case 15: out = HexEncode(s); break;
+    case 16: out = HexDecode(s); break;
+    default: BadArgument(); // 1-4: double-byte conversions, not in a single-byte code page
+    }
+    ResultLength(static_cast<std::int64_t>(out.size()));
+    return Value::Text(std::move(out));
+}
+
+} // namespace hostlang::builtins
+
+namespace hostlang
+{
+
+std::string CodePageToUtf8(std::string_view text)
+{
+    return builtins::Convert(text, builtins::Encoding::CodePage, builtins::Encoding::Utf8);
+}
+
+std::string Utf8ToCodePage(std::string_view text)
+{
+    return builtins::Convert(text, builtins::Encoding::Utf8, builtins::Encoding::CodePage);
+}
+
+} // namespace hostlang

@@ -1,0 +1,300 @@
+// The host's events on the simulated clock: Timer events, ON KEY LABEL
+// traps, the type-ahead buffer of KEYBOARD, and wait states (READ EVENTS,
+// INKEY(), DOEVENTS, WAIT). With _VFP.AutoYield .T. events run between two
+// statements; with .F. only at DOEVENTS and in wait states.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "host.h"
+#include "interpreter.h"
+#include "operators.h"
+#include "source.h"
+
+namespace hostlang
+{
+
+namespace
+{
+
+// INKEY() codes of the key labels, as the host gives them.
+int KeyCode(const std::string &label)
+{
+    static const struct {
+        const char *label;
+        int code;
+    } codes[] = {{"TAB", 9},        {"ENTER", 13},   {"ESC", 27},      {"BACKSPACE", 127}, {"SPACEBAR", 32},
+                 {"BACKTAB", 15},   {"LEFTARROW", 19}, {"RIGHTARROW", 4}, {"UPARROW", 5},     {"DNARROW", 24},
+                 {"HOME", 1},       {"END", 6},      {"PGUP", 18},     {"PGDN", 3},        {"DEL", 7},
+                 {"INS", 22},       {"F1", 28},      {"F2", -1},       {"F3", -2},         {"F4", -3},
+                 {"F5", -4},        {"F6", -5},      {"F7", -6},       {"F8", -7},         {"F9", -8},
+                 {"F10", -9},       {"F11", 133},    {"F12", 134},     {"LBRACE", 123},    {"RBRACE", 125}};
+    for (const auto &c : codes)
+        if (label == c.label)
+            return c.code;
+    if (label.size() == 1)
+        return static_cast<unsigned char>(label[0]);
+    if (label.rfind("CTRL+", 0) == 0 && label.size() == 6 && std::isalpha(static_cast<unsigned char>(label[5])))
+        return label[5] - 'A' + 1;
+    return 0;
+}
+
+} // namespace
+
+bool Interpreter::EventsDue() const
+{
+    if (!typeahead_.empty() && !keyTraps_.empty())
+        return true;
+    if (timersDirty_)
+        return !timers_.empty();
+    return nextDue_ <= clockMs_;
+}
+
+double Interpreter::NextTimerDue()
+{
+    double next = 1e300;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto &w) { return w.expired(); }),
+                  timers_.end());
+    for (const auto &w : timers_) {
+        const ObjectRef t = w.lock();
+        if (!t->initialized)
+            continue;
+        const Property *enabled = t->Find("ENABLED");
+        const Property *interval = t->Find("INTERVAL");
+        if (enabled == nullptr || interval == nullptr || !enabled->cell->value.IsBool() ||
+            !enabled->cell->value.boolean() || !interval->cell->value.IsNum() || interval->cell->value.num() <= 0)
+            continue;
+        next = std::min(next, t->timerStart + interval->cell->value.num());
+    }
+    nextDue_ = next;
+    timersDirty_ = false;
+    return next;
+}
+
+void Interpreter::FireTimer(const ObjectRef &timer)
+{
+    timer->timerStart = clockMs_;
+    timersDirty_ = true;
+    CallMethod(timer, "TIMER", {}, 0);
+}
+
+void Interpreter::RunDueTimers()
+{
+    if (NextTimerDue() > clockMs_)
+        return;
+    // Each due timer fires once; one that falls due again waits for the next pass.
+    std::vector<ObjectRef> due;
+    for (const auto &w : timers_) {
+        const ObjectRef t = w.lock();
+        if (t == nullptr || !t->initialized)
+            continue;
+        const Property *enabled = t->Find("ENABLED");
+        const Property *interval = t->Find("INTERVAL");
+        if (enabled->cell->value.IsBool() && enabled->cell->value.boolean() && interval->cell->value.IsNum() &&
+            interval->cell->value.num() > 0 && t->timerStart + interval->cell->value.num() <= clockMs_)
+            due.push_back(t);
+    }
+    for (const ObjectRef &t : due)
+        FireTimer(t);
+}
+
+void Interpreter::RunEvents(bool waitState)
+{
+    if (inEvent_)
+        return;
+    inEvent_ = true;
+    try {
+        HandleKeys(waitState);
+        RunDueTimers();
+    } catch (...) {
+        inEvent_ = false;
+        throw;
+    }
+    inEvent_ = false;
+}
+
+bool Interpreter::RunTrap(const std::string &label)
+{
+    const auto it = keyTraps_.find(label);
+    if (it == keyTraps_.end())
+        return false;
+    const std::string command = it->second;
+    RunCommandText(command);
+    return true;
+}
+
+void Interpreter::HandleKeys(bool waitState)
+{
+    // Between statements only trapped keys are taken; in a wait state every
+    // key is: trapped ones run their command, the others reach the window
+    // in front.
+    while (!typeahead_.empty()) {
+        const Key key = typeahead_.front();
+        const bool trapped = !key.plain && keyTraps_.count(key.label) != 0;
+        if (!trapped && !waitState)
+            return;
+        typeahead_.pop_front();
+        lastKey_ = key.code;
+        if (trapped)
+            RunTrap(key.label);
+        else
+            DeliverToWindow(key.label, key.code);
+    }
+}
+
+void Interpreter::DeliverToWindow(const std::string &label, int code)
+{
+    hostsim::Editor *editor = host_ != nullptr ? host_->FrontEditor() : nullptr;
+    if (editor == nullptr)
+        return;
+    if (label == "TAB")
+        editor->TypeText("\t");
+    else if (label == "ENTER")
+        editor->TypeText("\r\n");
+    else if (label == "BACKSPACE")
+        editor->Backspace();
+    else if (label == "DEL")
+        editor->DeleteForward();
+    else if (label == "LEFTARROW")
+        editor->SetPos(editor->cursor - 1);
+    else if (label == "RIGHTARROW")
+        editor->SetPos(editor->cursor + 1);
+    else if (label == "HOME")
+        editor->SetPos(editor->LineStart(editor->LineOf(editor->cursor)));
+    else if (label == "END") {
+        const std::int32_t next = editor->LineStart(editor->LineOf(editor->cursor) + 1);
+        std::int32_t end = next > editor->Length() ? editor->Length() : next - 1;
+        while (end > 0 && end <= editor->Length() && (editor->CharAt(end - 1) == '\n' || editor->CharAt(end - 1) == '\r') &&
+               end > editor->LineStart(editor->LineOf(editor->cursor)))
+            --end;
+        editor->SetPos(end);
+    } else if (label == "CTRL+S") {
+        if (!editor->path.empty()) {
+            std::ofstream out(editor->path, std::ios::binary | std::ios::trunc);
+            out << editor->text.str();
+            editor->dirty = false;
+        }
+    } else if (label == "SPACEBAR")
+        editor->TypeText(" ");
+    else if (code >= 32 && code < 256 && label.size() == 1)
+        editor->TypeText(std::string(1, static_cast<char>(code)));
+}
+
+void Interpreter::PushKeys(const std::string &text, bool plain)
+{
+    for (std::size_t i = 0; i < text.size() && typeahead_.size() < 128; ++i) {
+        Key key;
+        key.plain = plain;
+        if (text[i] == '{') {
+            const std::size_t close = text.find('}', i);
+            if (close != std::string::npos) {
+                std::string name = Upper(text.substr(i + 1, close - i - 1));
+                i = close;
+                if (name.rfind("PAUSE", 0) == 0)
+                    continue;
+                if (name == "ESCAPE")
+                    name = "ESC";
+                key.label = name;
+                key.code = KeyCode(name);
+                typeahead_.push_back(key);
+                continue;
+            }
+        }
+        const char c = text[i];
+        key.label = c == ' ' ? "SPACEBAR" : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        key.code = static_cast<unsigned char>(c);
+        typeahead_.push_back(key);
+    }
+}
+
+void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, const char *what)
+{
+    const double until = maxMs >= 1e299 ? 1e300 : clockMs_ + maxMs;
+    // A wait state inside an event lets the other events run.
+    const bool saved = inEvent_;
+    inEvent_ = false;
+    struct Restore {
+        bool &flag;
+        bool value;
+        ~Restore()
+        {
+            flag = value;
+        }
+    } restore{inEvent_, saved};
+    for (;;) {
+        RunEvents(true);
+        if (done())
+            return;
+        if (clockMs_ >= until)
+            return;
+        const double next = NextTimerDue();
+        if (next >= 1e299 && until >= 1e299) {
+            const Frame &f = Top();
+            throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0,
+                              std::string("Stopped: ") + what +
+                                  " waits, and no timer is enabled and no key is coming to end it.");
+        }
+        clockMs_ = std::max(clockMs_, std::min(next, until));
+        CheckLimits();
+    }
+}
+
+Value Interpreter::Inkey(double seconds, bool wait)
+{
+    auto untrappedKey = [this] {
+        // Trapped keys run their command; the first other key is the answer.
+        while (!typeahead_.empty()) {
+            const Key key = typeahead_.front();
+            if (!key.plain && keyTraps_.count(key.label) != 0) {
+                typeahead_.pop_front();
+                lastKey_ = key.code;
+                RunTrap(key.label);
+                continue;
+            }
+            return true;
+        }
+        return false;
+    };
+    if (wait) {
+        WaitState(untrappedKey, seconds <= 0 ? 1e300 : seconds * 1000.0, "INKEY()");
+    } else {
+        untrappedKey();
+    }
+    if (typeahead_.empty())
+        return Value::Num(0);
+    const Key key = typeahead_.front();
+    typeahead_.pop_front();
+    lastKey_ = key.code;
+    return Value::Num(key.code);
+}
+
+void Interpreter::Wait(double ms)
+{
+    statements_ = 0;
+    try {
+        WaitState([] { return false; }, ms, "a wait");
+    } catch (const Raised &r) {
+        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    } catch (const ReturnToTop &) {
+    }
+    if (options_.out != nullptr)
+        options_.out->flush();
+}
+
+void Interpreter::UserKey(const std::string &label)
+{
+    statements_ = 0;
+    Key key;
+    key.label = Upper(label);
+    key.code = KeyCode(key.label);
+    typeahead_.push_back(key);
+    try {
+        RunEvents(true);
+    } catch (const Raised &r) {
+        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    }
+    if (options_.out != nullptr)
+        options_.out->flush();
+}
+
+} // namespace hostlang

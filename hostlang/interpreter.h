@@ -1,0 +1,369 @@
+// The interpreter: runs parsed programs on the simulated host. It keeps the
+// call stack and its scopes, the objects' classes, the SET options, the
+// host's events (timers, key traps, the type-ahead buffer) on the simulated
+// clock, and the libraries loaded with SET LIBRARY.
+#ifndef HOSTLANG_INTERPRETER_H
+#define HOSTLANG_INTERPRETER_H
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ast.h"
+#include "builtins.h"
+#include "errors.h"
+#include "objects.h"
+#include "scopes.h"
+#include "settings.h"
+
+namespace hostsim
+{
+class Host;
+}
+
+namespace hostlang
+{
+
+struct InterpreterOptions {
+    hostsim::Host *host = nullptr; // the simulated host; required
+    // The library SET LIBRARY loads when the program's folder has none of
+    // that name (codewren-host's --library, $CODEWREN_LIBRARY, or beside it).
+    std::string fallbackLibrary;
+    std::ostream *out = nullptr; // ?, ??, WAIT WINDOW and TEXT output
+    long long statementLimit = 200'000'000; // statements one run may take
+    int depthLimit = 128;                   // nested routine calls
+    std::size_t stringLimit = 16'777'184;   // bytes in one character value
+};
+
+// An error no handler took: the program stops. what() is the report,
+// "FILE:LINE: Error N: MESSAGE".
+class ProgramStop : public std::exception
+{
+  public:
+    ProgramStop(std::string file, int line, int number, std::string message);
+    const char *what() const noexcept override
+    {
+        return report_.c_str();
+    }
+    std::string file;
+    int line;
+    int number; // 0 for a limit of the interpreter's own
+    std::string message;
+
+  private:
+    std::string report_;
+};
+
+class Interpreter : public BuiltinEnv
+{
+  public:
+    explicit Interpreter(InterpreterOptions options);
+    ~Interpreter() override;
+    Interpreter(const Interpreter &) = delete;
+    Interpreter &operator=(const Interpreter &) = delete;
+
+    // Runs a program file's main code with character arguments. Throws
+    // ProgramStop for an uncaught error; QUIT and the end return normally.
+    void RunFile(const std::string &path, const std::vector<std::string> &args);
+    // Runs one line as the host's command window does (variables it creates
+    // are public).
+    void RunLine(const std::string &line);
+    // A wait state of `ms` on the simulated clock: due timers fire, keys in
+    // the type-ahead buffer are handled.
+    void Wait(double ms);
+    // The user presses a key (an ON KEY LABEL name: "TAB", "ESC", "A"); it is
+    // handled at once, as in a wait state.
+    void UserKey(const std::string &label);
+    // Ends the output's last line, if one is open.
+    void EndOutput();
+    // Ends the session: releases every variable (running Destroy events) and
+    // the libraries.
+    void Shutdown();
+
+    // BuiltinEnv.
+    const Settings &settings() const override
+    {
+        return settings_;
+    }
+    double SecondsSinceMidnight() const override
+    {
+        return clockMs_ / 1000.0;
+    }
+    std::string ResolvePath(std::string_view name) const override;
+
+    // The simulated clock, in milliseconds since midnight.
+    double ClockMs() const
+    {
+        return clockMs_;
+    }
+
+    // Runs an object's Destroy event (from the object's destructor).
+    void DestroyObject(Object &object);
+    // Called when a Timer's properties change, so the next due time is recomputed.
+    void TimersChanged()
+    {
+        timersDirty_ = true;
+    }
+    void ForgetTimer(Object *timer);
+
+  private:
+    enum class Flow { Next, Loop, Exit, Return };
+
+    struct Arg {
+        Value value;
+        VarRef ref; // set: passed by reference
+        bool skipped = false;
+    };
+
+    struct Frame {
+        const Routine *routine = nullptr;
+        const Program *program = nullptr;
+        std::string module; // as PROGRAM() and ASTACKINFO show it
+        std::unordered_map<std::string, VarRef> locals;
+        std::vector<std::string> privates;
+        Scopes::Hiding hiding;
+        ObjectRef self;
+        std::size_t classIndex = 0; // the method's class in self->classes
+        std::string method;
+        std::vector<Arg> args;
+        int pcount = 0;
+        bool paramsBound = false;
+        int line = 0;
+        const Stmt *stmt = nullptr;
+        std::vector<ObjectRef> with;
+        Value result = Value::Bool(true);
+        bool commandLevel = false; // variables made here are public
+    };
+
+  public:
+    // Everything known about an error being handled.
+    struct ErrorInfo {
+        int number = 0;
+        std::string message;
+        std::string details;
+        int line = 0;
+        std::string file;
+        std::string procedure;
+        std::string source;
+        Value userValue;
+        int stackLevel = 0;
+    };
+    struct Raised : std::exception {
+        ErrorInfo info;
+        const char *what() const noexcept override
+        {
+            return info.message.c_str();
+        }
+    };
+
+  private:
+    struct QuitSignal {
+    };
+    struct ReturnToTop {
+    };
+
+    // Programs.
+    const Program *Load(const std::string &path);
+    const Program *LoadProgramText(const std::string &text, const std::string &path);
+    std::string FindProgramFile(const std::string &name) const;
+
+    // Statements (interpreter.cpp).
+    Flow Exec(const Block &block);
+    Flow ExecOne(const Stmt &s);
+    Flow Run(const Stmt &s);
+    Flow RunDeclare(const Stmt &s);
+    Flow RunFor(const Stmt &s);
+    Flow RunForEach(const Stmt &s);
+    Flow RunTry(const Stmt &s);
+    Flow RunDo(const Stmt &s);
+    Flow RunSet(const Stmt &s);
+    Flow RunText(const Stmt &s);
+    Flow RunWait(const Stmt &s);
+    Flow RunMacro(const Stmt &s);
+    void Print(const Stmt &s);
+    void Output(const std::string &text, bool newLine);
+    [[noreturn]] void RaiseError(const Stmt &s);
+    ErrorInfo Locate(const LangError &e, const Stmt &s) const;
+    bool HandleWithOnError(const ErrorInfo &info);
+    ObjectRef MakeException(const ErrorInfo &info);
+    std::string Expand(const std::string &line);
+    void CheckLimits();
+
+    // Expressions.
+    Value Eval(const Expr &e);
+    bool Condition(const Expr &e);
+    double EvalNumber(const Expr &e);
+    std::string EvalText(const Expr &e);
+    ObjectRef EvalObject(const Expr &e);
+    Value ReadName(const std::string &name);
+    VarRef FindVar(const std::string &name);
+    VarRef VarForAssign(const std::string &name);
+    void Assign(const Expr &target, Value value);
+    void AssignVar(Var &var, Value value);
+    Value CheckedText(Value v) const;
+    std::vector<double> Subscripts(const std::vector<ExprPtr> &args);
+    Value Element(Var &var, const std::vector<ExprPtr> &args);
+    Value CallExpr(const Expr &e);
+    std::vector<Arg> EvalArgs(const std::vector<ExprPtr> &args, bool byReferenceNames);
+    std::vector<Value> ArgValues(const std::vector<ExprPtr> &args);
+    Value CallBuiltin(const Builtin &b, const std::vector<ExprPtr> &args);
+
+    // Routines.
+    const Routine *FindRoutine(const std::string &name) const;
+    Value CallRoutine(const Routine &r, std::vector<Arg> args, bool viaDo, ObjectRef self = nullptr,
+                      std::size_t classIndex = 0, const std::string &method = {});
+    void BindParameters(Frame &f, const std::vector<std::string> &names, bool local, bool viaDo);
+    Frame &Top()
+    {
+        return *frames_.back();
+    }
+    int Depth() const
+    {
+        return static_cast<int>(frames_.size()) - 1;
+    }
+    void PushFrame(std::unique_ptr<Frame> f);
+    void PopFrame();
+
+    // Objects (objects.cpp).
+    const ClassDef *FindClass(const std::string &upperName) const;
+    Value CreateObject(const std::string &className, std::vector<Arg> args);
+    Value GetMember(const ObjectRef &o, const std::string &name);
+    void SetMember(const ObjectRef &o, const std::string &name, Value value);
+    Value CallMember(const ObjectRef &o, const std::string &name, const std::vector<ExprPtr> &args,
+                     bool brackets);
+    Value CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args, std::size_t from);
+    Value NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args, bool *found);
+    Value AddProperty(const ObjectRef &o, const std::string &spec, const Value *value);
+    Value DoDefault(const std::vector<ExprPtr> &args);
+    bool IsVisible(const Object &o, const Property &p) const;
+
+    // Host events (events.cpp).
+    bool EventsDue() const;
+    void RunEvents(bool waitState);
+    void RunDueTimers();
+    double NextTimerDue();
+    void FireTimer(const ObjectRef &timer);
+    void HandleKeys(bool waitState);
+    bool RunTrap(const std::string &label);
+    void DeliverToWindow(const std::string &label, int code);
+    void WaitState(const std::function<bool()> &done, double maxMs, const char *what);
+    void PushKeys(const std::string &text, bool plain);
+    void RunCommandText(const std::string &text);
+    Value Inkey(double seconds, bool wait);
+
+    // Libraries (library.cpp).
+    void SetLibrary(const std::vector<std::string> &names, bool additive);
+    void ReleaseLibrary(const std::string &name);
+    bool CallLibrary(const std::string &name, const std::vector<Value> &args, Value *result);
+    std::string LibraryList() const;
+
+    // Interpreter functions (functions.cpp).
+    using CoreFn = Value (Interpreter::*)(const Expr &call);
+    struct CoreFunction {
+        const char *name;
+        CoreFn fn;
+    };
+    static const std::vector<CoreFunction> &CoreFunctions();
+    int FindCore(const std::string &name, bool abbreviated) const;
+    Value FnType(const Expr &c);
+    Value FnVartype(const Expr &c);
+    Value FnEvaluate(const Expr &c);
+    Value FnIif(const Expr &c);
+    Value FnPcount(const Expr &c);
+    Value FnProgram(const Expr &c);
+    Value FnLineno(const Expr &c);
+    Value FnError(const Expr &c);
+    Value FnMessage(const Expr &c);
+    Value FnSys(const Expr &c);
+    Value FnAerror(const Expr &c);
+    Value FnAstackinfo(const Expr &c);
+    Value FnAmembers(const Expr &c);
+    Value FnPemstatus(const Expr &c);
+    Value FnCreateobject(const Expr &c);
+    Value FnAddproperty(const Expr &c);
+    Value FnSet(const Expr &c);
+    Value FnOn(const Expr &c);
+    Value FnWontop(const Expr &c);
+    Value FnInkey(const Expr &c);
+    Value FnLastkey(const Expr &c);
+    Value FnDodefault(const Expr &c);
+    Value FnTextmerge(const Expr &c);
+    Value FnAlen(const Expr &c);
+    Value FnAscan(const Expr &c);
+    Value FnAcopy(const Expr &c);
+    Value FnAins(const Expr &c);
+    Value FnAdel(const Expr &c);
+    Value FnAsort(const Expr &c);
+    Value FnAlines(const Expr &c);
+    Value FnIsnull(const Expr &c);
+    // The array an array function names in `arg`; `create` makes a new
+    // private one when none exists.
+    std::shared_ptr<Array> ArrayArg(const Expr &arg, bool create);
+    std::string Merge(const std::string &text, const std::string &left, const std::string &right);
+    std::string TypeOf(const std::string &expr, bool arrayTest);
+
+    InterpreterOptions options_;
+    hostsim::Host *host_;
+    Settings settings_;
+    std::map<std::string, std::string> onOff_; // SET TALK and the other options kept only for SET()
+    bool textMerge_ = false;
+
+    std::vector<std::unique_ptr<Program>> programs_;
+    std::vector<const Program *> procedures_; // SET PROCEDURE
+    std::vector<std::unique_ptr<Frame>> frames_;
+    Scopes scopes_;
+    std::string folder_; // the first program's folder
+
+    // Errors.
+    ErrorInfo lastError_;
+    std::string onError_;
+    int tryDepth_ = 0;
+    bool inOnError_ = false;
+    const Raised *catching_ = nullptr; // the error a CATCH block handles
+
+    // Output.
+    bool anyOutput_ = false;
+    bool lineOpen_ = false;
+
+    // Objects.
+    ObjectRef screen_;
+    ObjectRef application_;
+    bool autoYield_ = true;
+
+    // Events.
+    double clockMs_ = 9 * 3600 * 1000.0;
+    std::vector<std::weak_ptr<Object>> timers_;
+    bool timersDirty_ = true;
+    double nextDue_ = 0;
+    struct Key {
+        std::string label; // upper case ON KEY LABEL name
+        int code = 0;
+        bool plain = false;
+    };
+    std::deque<Key> typeahead_;
+    std::map<std::string, std::string> keyTraps_; // label to command
+    int lastKey_ = 0;
+    bool inEvent_ = false;
+    bool clearEvents_ = false;
+    int readEventsDepth_ = 0;
+
+    // Libraries loaded with SET LIBRARY, as named (for SET("LIBRARY")) and
+    // as loaded.
+    struct Library {
+        std::string name;
+        std::string path;
+    };
+    std::vector<Library> libraries_;
+
+    long long statements_ = 0;
+    bool shutDown_ = false;
+};
+
+} // namespace hostlang
+
+#endif

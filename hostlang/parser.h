@@ -1,0 +1,32 @@
+// The parser: logical lines into the tree of ast.h. Every command word may be
+// abbreviated to four letters. A line it cannot read becomes a Fault
+// statement that raises the host's error when it runs, as the host compiles a
+// whole file and fails at the bad line.
+#ifndef HOSTLANG_PARSER_H
+#define HOSTLANG_PARSER_H
+
+#include <memory>
+#include <string>
+
+#include "ast.h"
+#include "source.h"
+
+namespace hostlang
+{
+
+// Parses a whole program file.
+std::unique_ptr<Program> ParseProgram(const SourceFile &file);
+
+// Parses one line as a single statement (a macro line after expansion, an ON
+// KEY LABEL or ON ERROR command): block commands are not allowed there.
+Stmt ParseLine(const std::string &text, int line);
+
+// Parses an expression (EVALUATE, TYPE); raises 10 when text is not one.
+ExprPtr ParseExpression(const std::string &text);
+
+// True when the line holds a macro: `&` followed by a name.
+bool HasMacro(const std::string &line);
+
+} // namespace hostlang
+
+#endif

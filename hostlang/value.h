@@ -1,0 +1,88 @@
+// A value of the host language: Character, Numeric, Logical, .NULL. or an
+// object reference. Numbers remember how many decimals they show.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace hostlang
+{
+
+class Object; // defined in objects.h
+
+// The longest string the host holds; longer results raise 1903.
+constexpr std::size_t kMaxStringLength = 16777184;
+// The most decimals a number can show (SET DECIMALS TO 18).
+constexpr int kMaxDecimals = 18;
+using ObjectRef = std::shared_ptr<Object>;
+
+class Value
+{
+  public:
+    Value(); // .F.
+    static Value Text(std::string s);
+    static Value Num(double v, int decimals = 0); // decimals: places the number shows (literal 2.50 -> 2)
+    static Value Bool(bool b);
+    static Value Null();
+    static Value Obj(ObjectRef o);
+
+    char Type() const
+    {
+        return type_;
+    } // 'C','N','L','X','O' as VARTYPE() gives
+    bool IsText() const
+    {
+        return type_ == 'C';
+    }
+    bool IsNum() const
+    {
+        return type_ == 'N';
+    }
+    bool IsBool() const
+    {
+        return type_ == 'L';
+    }
+    bool IsNull() const
+    {
+        return type_ == 'X';
+    }
+    bool IsObj() const
+    {
+        return type_ == 'O';
+    }
+
+    // Accessors of the payload; each is only meaningful for its own type
+    // (text() of a non-text value is "", num() of a non-number 0).
+    const std::string &text() const
+    {
+        return text_;
+    }
+    double num() const
+    {
+        return num_;
+    }
+    int decimals() const
+    {
+        return decimals_;
+    }
+    bool boolean() const
+    {
+        return num_ != 0;
+    }
+    const ObjectRef &obj() const
+    {
+        return obj_;
+    }
+
+  private:
+    // A flat record rather than a variant: copying a number, a logical or a
+    // short string (held inline by std::string) never allocates.
+    char type_ = 'L';
+    int decimals_ = 0;
+    double num_ = 0; // the number, or 1/0 for a logical
+    std::string text_;
+    ObjectRef obj_;
+};
+
+} // namespace hostlang

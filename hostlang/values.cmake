@@ -1,0 +1,48 @@
+# The host language's values, operators, number display and value built-ins.
+# Included by hostlang/CMakeLists.txt; paths are absolute from this folder.
+set(HOSTLANG_VALUE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/value.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/operators.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/text_case.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/strings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/conversion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/numbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/strconv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/system.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/files.cpp
+)
+set(HOSTLANG_VALUE_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/tests/values_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/builtins_test.cpp
+)
+
+# MSXML2.ServerXMLHTTP's HTTP through libcurl: Linux only (the Windows cross
+# build has no libcurl). hostlang/CMakeLists.txt compiles http_request.cpp
+# and defines CODEWREN_HOSTLANG_HTTP where libcurl is found; its tests are
+# empty without that definition.
+if(NOT WIN32)
+  find_package(CURL QUIET)
+endif()
+set(HOSTLANG_HTTP_SOURCES)
+if(CURL_FOUND AND NOT WIN32)
+  set(HOSTLANG_HTTP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_request.cpp)
+  list(APPEND HOSTLANG_VALUE_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/http_test.cpp)
+endif()
+
+# The values and their tests alone, without the interpreter around them
+# (a check while the rest of the room is being built).
+option(HOSTLANG_VALUES_PRIVATE_TEST "Build hostlang_values_test from the value sources alone" OFF)
+if(HOSTLANG_VALUES_PRIVATE_TEST)
+  add_executable(hostlang_values_test ${HOSTLANG_VALUE_SOURCES} ${HOSTLANG_VALUE_TESTS})
+  target_include_directories(hostlang_values_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(hostlang_values_test PRIVATE GTest::gtest_main)
+  if(HOSTLANG_HTTP_SOURCES)
+    target_sources(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_SOURCES})
+    target_compile_definitions(hostlang_values_test PRIVATE CODEWREN_HOSTLANG_HTTP=1)
+    target_link_libraries(hostlang_values_test PRIVATE CURL::libcurl)
+  endif()
+endif()

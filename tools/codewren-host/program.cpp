@@ -1,0 +1,47 @@
+// Running a host-language program for `codewren-host do`.
+#include "program.h"
+
+#include <filesystem>
+
+#include "host.h"
+#include "interpreter.h"
+#include "session.h"
+
+namespace codewren_host
+{
+
+int RunProgram(const ProgramOptions &options, std::ostream &out, std::ostream &errors)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(options.program, ec)) {
+        errors << "codewren-host: no program file " << options.program << "\n";
+        return kBadInput;
+    }
+    hostsim::Host host;
+    hostlang::InterpreterOptions o;
+    o.host = &host;
+    o.fallbackLibrary = options.library.empty() ? "" : fs::absolute(options.library).lexically_normal().string();
+    o.out = &out;
+    int status = 0;
+    {
+        hostlang::Interpreter interpreter(o);
+        try {
+            interpreter.RunFile(options.program, options.args);
+        } catch (const hostlang::ProgramStop &stop) {
+            out.flush();
+            errors << stop.what() << "\n";
+            status = 1;
+        }
+        try {
+            interpreter.Shutdown();
+        } catch (const std::exception &e) {
+            errors << "codewren-host: " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    out.flush();
+    return status;
+}
+
+} // namespace codewren_host
