@@ -251,7 +251,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN tnDefault
       ENDIF
       lnValue = VAL(lcValue)
-      IF !EMPTY(CHRTRAN(lcValue, "0123456789.", "")) OR !BETWEEN(lnValue, tnLow, tnHigh)
+      IF LEN(CHRTRAN(lcValue, "0123456789.", "")) > 0 OR !BETWEEN(lnValue, tnLow, tnHigh)
          This.Say(tcName + "=" + LEFT(lcValue, 20) + " is not a number from " + ;
             TRANSFORM(tnLow) + " to " + TRANSFORM(tnHigh) + "; using " + TRANSFORM(tnDefault))
          RETURN tnDefault
@@ -267,7 +267,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       IF lcValue == "NONE"
          RETURN ""
       ENDIF
-      IF !EMPTY(CHRTRAN(lcValue, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+", ""))
+      IF LEN(CHRTRAN(lcValue, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+", "")) > 0
          This.Say(tcName + "=" + LEFT(lcValue, 20) + " is not a key label; using " + tcDefault)
          RETURN tcDefault
       ENDIF
@@ -279,7 +279,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       LOCAL lcValue
       lcValue = This.TextSetting(tcName, tcDefault)
       IF !EMPTY(lcValue) AND (ISDIGIT(lcValue) OR ;
-            !EMPTY(CHRTRAN(UPPER(lcValue), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", "")))
+            LEN(CHRTRAN(UPPER(lcValue), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", "")) > 0)
          This.Say(tcName + "=" + LEFT(lcValue, 20) + " is not a function name; using the model server")
          RETURN ""
       ENDIF
@@ -332,7 +332,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN .T.
       ENDIF
       RETURN LEFT(tcText, 1) == ":" AND LEN(tcText) > 1 AND ;
-         EMPTY(CHRTRAN(SUBSTR(tcText, 2), "0123456789", ""))
+         LEN(CHRTRAN(SUBSTR(tcText, 2), "0123456789", "")) = 0
    ENDFUNC
 
    * 127.a.b.c, four numbers of at most three digits up to 255.
@@ -343,7 +343,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDIF
       FOR lnPart = 1 TO 4
          lcPart = GETWORDNUM(tcHost, lnPart, ".")
-         IF LEN(lcPart) > 3 OR !EMPTY(CHRTRAN(lcPart, "0123456789", "")) OR VAL(lcPart) > 255
+         IF LEN(lcPart) > 3 OR LEN(CHRTRAN(lcPart, "0123456789", "")) > 0 OR VAL(lcPart) > 255
             RETURN .F.
          ENDIF
       ENDFOR
@@ -424,7 +424,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    FUNCTION StillShownHere
       LOCAL lnPos, lcLine, lnOffset
       lnPos = CODEWREN_GETPOS()
-      lcLine = CODEWREN_GETLINE()
+      lcLine = This.CursorLine()
       IF lnPos = This.nSeenPos AND lcLine == This.cSeenLine
          RETURN .T.
       ENDIF
@@ -517,12 +517,23 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN "State: 2," $ CODEWREN_STATUS()
    ENDFUNC
 
+   * The cursor's line without its line end (CODEWREN_GETLINE gives the line
+   * up to the next one's start).
+   FUNCTION CursorLine
+      LOCAL lcLine
+      lcLine = CODEWREN_GETLINE()
+      DO WHILE INLIST(RIGHT(lcLine, 1), CHR(13), CHR(10))
+         lcLine = LEFT(lcLine, LEN(lcLine) - 1)
+      ENDDO
+      RETURN lcLine
+   ENDFUNC
+
    * ---- Asking the source and showing ----------------------------------------
 
    * At the end of a line only, unless asked for by the key.
    PROCEDURE Ask(tlAnywhere)
       LOCAL lcLine, lnCol, lnPos, lnLines, lcContext, lcAnswer, loChoices
-      lcLine = CODEWREN_GETLINE()
+      lcLine = This.CursorLine()
       lnCol = CODEWREN_GETCOL()
       IF lnCol < 1
          RETURN
@@ -598,7 +609,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       LOCAL loChoices, lcRest, lcText, lnAt, lnKnown, llKnown
       loChoices = CREATEOBJECT("Collection")
       lcRest = tcAnswer
-      DO WHILE !EMPTY(lcRest)
+      DO WHILE LEN(lcRest) > 0
          lnAt = AT(CHR(0), lcRest)
          IF lnAt = 0
             lcText = lcRest
@@ -634,7 +645,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    FUNCTION Suggest(tcText)
       LOCAL lnPos, lcLine, lnCol
       lnPos = CODEWREN_GETPOS()
-      lcLine = CODEWREN_GETLINE()
+      lcLine = This.CursorLine()
       lnCol = CODEWREN_GETCOL()
       IF lnPos < 0 OR lnCol < 1 OR !CODEWREN_SUGGEST(tcText)
          This.Ended("the library did not show the suggestion")
@@ -647,7 +658,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.cPrefix = LEFT(lcLine, lnCol - 1)
       This.cRest = SUBSTR(lcLine, lnCol)
       This.nSeenPos = CODEWREN_GETPOS()
-      This.cSeenLine = CODEWREN_GETLINE()
+      This.cSeenLine = This.CursorLine()
       This.Say(This.KeysHint())
       This.TrapKeys(.T.)
       RETURN .T.
@@ -1023,7 +1034,7 @@ DEFINE CLASS CodewrenJson AS Custom
    * reaches the server the same whatever the transport does to text.
    FUNCTION Quote(tcText)
       LOCAL lcOut, lnAt, lnLen, lcChar, lnCode, lnMore, lnPoint, lnNext
-      IF EMPTY(CHRTRAN(tcText, This.cPlain, ""))
+      IF LEN(CHRTRAN(tcText, This.cPlain, "")) = 0
          RETURN '"' + tcText + '"'
       ENDIF
       lcOut = ""
@@ -1131,8 +1142,9 @@ DEFINE CLASS CodewrenJson AS Custom
    ENDFUNC
 
    FUNCTION ReadChoices
-      LOCAL lcTexts, lcText
+      LOCAL lcTexts, lcText, lnTexts
       lcTexts = ""
+      lnTexts = 0
       This.Expect("[")
       IF This.Take("]")
          RETURN ""
@@ -1141,7 +1153,8 @@ DEFINE CLASS CodewrenJson AS Custom
          IF This.Peek() == "{"
             lcText = This.ReadChoice()
             IF VARTYPE(lcText) = "C" AND !This.lBad
-               lcTexts = lcTexts + IIF(EMPTY(lcTexts), "", CHR(0)) + CHRTRAN(lcText, CHR(0), "")
+               lcTexts = lcTexts + IIF(lnTexts = 0, "", CHR(0)) + CHRTRAN(lcText, CHR(0), "")
+               lnTexts = lnTexts + 1
             ENDIF
          ELSE
             This.SkipValue()
