@@ -914,14 +914,15 @@ void Interpreter::Output(const std::string &text, bool newLine)
 {
     if (options_.out == nullptr)
         return;
+    // ? ends the line before (never an empty line first) and opens its own.
     if (newLine) {
-        if (anyOutput_)
+        if (lineOpen_)
             *options_.out << "\n";
         lineOpen_ = true;
     }
     *options_.out << text;
-    anyOutput_ = true;
-    lineOpen_ = true;
+    if (!text.empty())
+        lineOpen_ = true;
 }
 
 void Interpreter::Print(const Stmt &s)

@@ -327,7 +327,6 @@ class Interpreter : public BuiltinEnv
     const Raised *catching_ = nullptr; // the error a CATCH block handles
 
     // Output.
-    bool anyOutput_ = false;
     bool lineOpen_ = false;
 
     // Objects.

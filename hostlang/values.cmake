@@ -21,16 +21,22 @@ set(HOSTLANG_VALUE_TESTS
 )
 
 # MSXML2.ServerXMLHTTP's HTTP through libcurl: Linux only (the Windows cross
-# build has no libcurl). hostlang/CMakeLists.txt compiles http_request.cpp
-# and defines CODEWREN_HOSTLANG_HTTP where libcurl is found; its tests are
-# empty without that definition.
+# build has no libcurl). Where libcurl is found, the interpreter's library
+# adds these sources, definition and libraries; the HTTP tests (empty without
+# CODEWREN_HOSTLANG_HTTP) join the value tests.
 if(NOT WIN32)
   find_package(CURL QUIET)
 endif()
 set(HOSTLANG_HTTP_SOURCES)
+set(HOSTLANG_HTTP_TESTS)
+set(HOSTLANG_HTTP_DEFINITIONS)
+set(HOSTLANG_HTTP_LIBRARIES)
 if(CURL_FOUND AND NOT WIN32)
   set(HOSTLANG_HTTP_SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_request.cpp)
-  list(APPEND HOSTLANG_VALUE_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/http_test.cpp)
+  set(HOSTLANG_HTTP_TESTS ${CMAKE_CURRENT_LIST_DIR}/tests/http_test.cpp)
+  set(HOSTLANG_HTTP_DEFINITIONS CODEWREN_HOSTLANG_HTTP=1)
+  set(HOSTLANG_HTTP_LIBRARIES CURL::libcurl)
+  list(APPEND HOSTLANG_VALUE_TESTS ${HOSTLANG_HTTP_TESTS})
 endif()
 
 # The values and their tests alone, without the interpreter around them
@@ -42,7 +48,7 @@ if(HOSTLANG_VALUES_PRIVATE_TEST)
   target_link_libraries(hostlang_values_test PRIVATE GTest::gtest_main)
   if(HOSTLANG_HTTP_SOURCES)
     target_sources(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_SOURCES})
-    target_compile_definitions(hostlang_values_test PRIVATE CODEWREN_HOSTLANG_HTTP=1)
-    target_link_libraries(hostlang_values_test PRIVATE CURL::libcurl)
+    target_compile_definitions(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_DEFINITIONS})
+    target_link_libraries(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_LIBRARIES})
   endif()
 endif()

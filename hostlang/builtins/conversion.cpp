@@ -190,10 +190,11 @@ BinaryForm ReadForm(const Value &flags, bool fromText)
 {
     BinaryForm form;
     if (flags.IsNum()) {
-        std::int64_t n = static_cast<std::int64_t>(flags.num());
-        if (n != 1 && n != 2 && n != 4 && n != 8)
+        double size = flags.num();
+        if (size != 1 && size != 2 && size != 4 && size != 8)
             BadArgument();
-        form.size = static_cast<int>(n);
+        int n = static_cast<int>(size);
+        form.size = n;
         form.floating = n == 8;
         return form;
     }
@@ -289,8 +290,12 @@ Value Bintoc(BuiltinEnv &, Args args)
     if (form.currency)
         BadArgument();
     if (form.floating) {
-        if (form.size == 4)
+        if (form.size == 4) {
+            // A finite number beyond the 4-byte float's range has no such form.
+            if (std::isfinite(n) && std::fabs(n) > std::numeric_limits<float>::max())
+                BadArgument();
             return Value::Text(Encode(std::bit_cast<std::uint32_t>(static_cast<float>(n)), form));
+        }
         return Value::Text(Encode(std::bit_cast<std::uint64_t>(n), form));
     }
     double whole = std::round(n);

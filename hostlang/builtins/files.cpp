@@ -142,3 +142,25 @@ Value Addbs(BuiltinEnv &, Args args)
 }
 
 } // namespace hostlang::builtins
+
+namespace hostlang::builtins
+{
+
+Value Forcepath(BuiltinEnv &env, Args args)
+{
+    const std::string &file = TextArg(args, 0);
+    const std::string &path = TextArg(args, 1);
+    std::string name = file.substr(NameStart(file));
+    if (path.empty())
+        return Value::Text(name);
+    Value folder = Addbs(env, std::span<const Value>(&args[1], 1));
+    return Value::Text(folder.text() + name);
+}
+
+Value Directory(BuiltinEnv &env, Args args)
+{
+    std::error_code ec;
+    return Value::Bool(std::filesystem::is_directory(env.ResolvePath(TextArg(args, 0)), ec));
+}
+
+} // namespace hostlang::builtins

@@ -237,3 +237,93 @@ Value Min(BuiltinEnv &env, Args args)
 }
 
 } // namespace hostlang::builtins
+
+// The BIT functions work on 32-bit integers: arguments are whole numbers
+// from -2^31 to 2^32-1 (the unsigned range reads as its signed pattern),
+// results are signed.
+namespace hostlang::builtins
+{
+
+namespace
+{
+
+std::uint32_t Bits(Args args, std::size_t i)
+{
+    double n = std::trunc(NumArg(args, i));
+    if (!(n >= -2147483648.0 && n <= 4294967295.0))
+        BadArgument();
+    return n < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) : static_cast<std::uint32_t>(n);
+}
+
+Value FromBits(std::uint32_t bits)
+{
+    return Int(static_cast<std::int32_t>(bits));
+}
+
+int BitNumber(Args args, std::size_t i)
+{
+    std::int64_t n = IntArg(args, i);
+    if (n < 0 || n > 31)
+        BadArgument();
+    return static_cast<int>(n);
+}
+
+template <typename F> Value Fold(Args args, F f)
+{
+    if (AnyNull(args))
+        return Value::Null();
+    std::uint32_t acc = Bits(args, 0);
+    for (std::size_t i = 1; i < args.size(); ++i)
+        acc = f(acc, Bits(args, i));
+    return FromBits(acc);
+}
+
+} // namespace
+
+Value Bitand(BuiltinEnv &, Args args)
+{
+    return Fold(args, [](std::uint32_t a, std::uint32_t b) { return a & b; });
+}
+
+Value Bitor(BuiltinEnv &, Args args)
+{
+    return Fold(args, [](std::uint32_t a, std::uint32_t b) { return a | b; });
+}
+
+Value Bitxor(BuiltinEnv &, Args args)
+{
+    return Fold(args, [](std::uint32_t a, std::uint32_t b) { return a ^ b; });
+}
+
+Value Bitnot(BuiltinEnv &, Args args)
+{
+    return args[0].IsNull() ? Value::Null() : FromBits(~Bits(args, 0));
+}
+
+Value Bitlshift(BuiltinEnv &, Args args)
+{
+    return AnyNull(args) ? Value::Null() : FromBits(Bits(args, 0) << BitNumber(args, 1));
+}
+
+// Zeros come in from the left, as for an unsigned number.
+Value Bitrshift(BuiltinEnv &, Args args)
+{
+    return AnyNull(args) ? Value::Null() : FromBits(Bits(args, 0) >> BitNumber(args, 1));
+}
+
+Value Bittest(BuiltinEnv &, Args args)
+{
+    return AnyNull(args) ? Value::Null() : Value::Bool(((Bits(args, 0) >> BitNumber(args, 1)) & 1u) != 0);
+}
+
+Value Bitset(BuiltinEnv &, Args args)
+{
+    return AnyNull(args) ? Value::Null() : FromBits(Bits(args, 0) | (1u << BitNumber(args, 1)));
+}
+
+Value Bitclear(BuiltinEnv &, Args args)
+{
+    return AnyNull(args) ? Value::Null() : FromBits(Bits(args, 0) & ~(1u << BitNumber(args, 1)));
+}
+
+} // namespace hostlang::builtins

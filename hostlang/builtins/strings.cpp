@@ -560,3 +560,51 @@ Value Isupper(BuiltinEnv &, Args args)
 }
 
 } // namespace hostlang::builtins
+
+namespace hostlang::builtins
+{
+
+namespace
+{
+
+// * any run of characters, ? one character; everything else itself.
+bool Like(std::string_view pattern, std::string_view text)
+{
+    std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+Value LikeFn(BuiltinEnv &, Args args)
+{
+    if (AnyNull(args))
+        return Value::Null();
+    return Value::Bool(Like(TextArg(args, 0), TextArg(args, 1)));
+}
+
+Value Isblank(BuiltinEnv &, Args args)
+{
+    const Value &v = args[0];
+    if (v.IsObj())
+        BadArgument();
+    return Value::Bool(v.IsText() && v.text().find_first_not_of(' ') == std::string::npos);
+}
+
+} // namespace hostlang::builtins

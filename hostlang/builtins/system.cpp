@@ -3,6 +3,7 @@
 #include "functions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace hostlang::builtins
@@ -20,6 +21,33 @@ Value Getenv(BuiltinEnv &, Args args)
         return Value::Null();
     const char *value = std::getenv(TextArg(args, 0).c_str());
     return Value::Text(value == nullptr ? "" : value);
+}
+
+} // namespace hostlang::builtins
+
+namespace hostlang::builtins
+{
+
+// TIME([n]): "hh:mm:ss" of the host's clock; with an argument, hundredths too.
+Value Time(BuiltinEnv &env, Args args)
+{
+    auto hundredths = static_cast<long long>(std::floor(env.SecondsSinceMidnight() * 100.0));
+    long long seconds = hundredths / 100;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600 % 24, seconds / 60 % 60,
+                  seconds % 60);
+    std::string out = buf;
+    if (Given(args, 0)) {
+        std::snprintf(buf, sizeof buf, ".%02lld", hundredths % 100);
+        out += buf;
+    }
+    return Value::Text(std::move(out));
+}
+
+// The host's code page: Windows-1252.
+Value Cpcurrent(BuiltinEnv &, Args)
+{
+    return Int(1252);
 }
 
 } // namespace hostlang::builtins

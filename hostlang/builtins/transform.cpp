@@ -150,6 +150,9 @@ std::string TransformNumber(const Value &v, const Format &f)
     double n = v.num();
     if (f.Has('0')) {
         char buf[32];
+        // Whole numbers of 64 bits at most have a hexadecimal form.
+        if (!(std::fabs(n) < 9.2e18))
+            BadArgument();
         auto whole = static_cast<std::int64_t>(std::trunc(n));
         if (whole >= INT32_MIN && whole <= UINT32_MAX)
             std::snprintf(buf, sizeof buf, "0x%08" PRIX32, static_cast<std::uint32_t>(whole));

@@ -348,7 +348,12 @@ TEST(BuiltinConversionTest, TransformFormatCodes)
         {"TRANSFORM", {N(1234.5, 1), S("@^")}, "C:1.2345E+03"},
         {"TRANSFORM", {L(true), S("Y")}, "C:Y"},
     });
-    RunErrorRows({{"TRANSFORM", {N(5), S("@Q")}, 11}, {"TRANSFORM", {N(5), N(1)}, 11}});
+    RunErrorRows({
+        {"TRANSFORM", {N(5), S("@Q")}, 11},
+        {"TRANSFORM", {N(5), N(1)}, 11},
+        {"TRANSFORM", {N(1e30), S("@0")}, 11},
+        {"TRANSFORM", {N(NAN), S("@0")}, 11},
+    });
 }
 
 TEST(BuiltinConversionTest, BinaryStringsOfNumbers)
@@ -391,6 +396,8 @@ TEST(BuiltinConversionTest, BinaryStringsOfNumbers)
         {"BINTOC", {N(200), N(1)}, 11},
         {"BINTOC", {N(40000), N(2)}, 11},
         {"BINTOC", {N(5), N(3)}, 11},
+        {"BINTOC", {N(1e300), S("F")}, 11},
+        {"BINTOC", {N(NAN), N(4)}, 11},
         {"BINTOC", {S("5")}, 11},
         {"CTOBIN", {S("abc")}, 11},
         {"CTOBIN", {S("ab"), S("4")}, 11},
@@ -449,6 +456,61 @@ TEST(BuiltinNumberTest, RoundingAndRemainders)
         {"MAX", {AnObject(), AnObject()}, 11},
         {"ROUND", {N(1), N(30)}, 11},
     });
+}
+
+TEST(BuiltinNumberTest, BitsOfThirtyTwoBitIntegers)
+{
+    RunRows({
+        {"BITAND", {N(12), N(10)}, "N:8"},
+        {"BITAND", {N(7), N(6), N(3)}, "N:2"},
+        {"BITOR", {N(12), N(10)}, "N:14"},
+        {"BITXOR", {N(12), N(10)}, "N:6"},
+        {"BITNOT", {N(0)}, "N:-1"},
+        {"BITAND", {N(4294967295.0), N(-1)}, "N:-1"}, // the unsigned range reads as its bit pattern
+        {"BITLSHIFT", {N(1), N(31)}, "N:-2147483648"},
+        {"BITRSHIFT", {N(-8), N(1)}, "N:2147483644"},
+        {"BITTEST", {N(5), N(2)}, "L:.T."},
+        {"BITTEST", {N(5), N(1)}, "L:.F."},
+        {"BITSET", {N(0), N(4)}, "N:16"},
+        {"BITCLEAR", {N(15), N(0)}, "N:14"},
+        {"BITAND", {NUL, N(1)}, "X:.NULL."},
+    });
+    RunErrorRows({
+        {"BITLSHIFT", {N(1), N(32)}, 11},
+        {"BITAND", {N(1099511627776.0), N(1)}, 11},
+        {"BITOR", {S("1"), N(1)}, 11},
+    });
+}
+
+TEST(BuiltinStringTest, WildcardsBlanksAndDoubleByteNames)
+{
+    RunRows({
+        {"LIKE", {S("a*c"), S("abbc")}, "L:.T."},
+        {"LIKE", {S("a?c"), S("abc")}, "L:.T."},
+        {"LIKE", {S("a?c"), S("abbc")}, "L:.F."},
+        {"LIKE", {S("*b*"), S("abc")}, "L:.T."},
+        {"LIKE", {S("*"), S("")}, "L:.T."},
+        {"LIKE", {S("A*"), S("abc")}, "L:.F."},
+        {"ISBLANK", {S("  ")}, "L:.T."},
+        {"ISBLANK", {S("")}, "L:.T."},
+        {"ISBLANK", {S("\t")}, "L:.F."},
+        {"ISBLANK", {N(0)}, "L:.F."},
+        {"ISBLANK", {NUL}, "L:.F."},
+        // In the single-byte code page the double-byte forms are the same functions.
+        {"LEFTC", {S("abc"), N(2)}, "C:ab"},
+        {"LENC", {S("abc")}, "N:3"},
+        {"SUBSTRC", {S("abc"), N(2)}, "C:bc"},
+        {"CPCURRENT", {}, "N:1252"},
+    });
+}
+
+TEST(BuiltinSystemTest, TimeOfTheHostsClock)
+{
+    TestEnv env;
+    env.clock = 3723.4567;
+    RunRows({{"TIME", {}, "C:01:02:03"}, {"TIME", {N(1)}, "C:01:02:03.45"}}, env);
+    env.clock = 86399.999;
+    RunRows({{"TIME", {}, "C:23:59:59"}, {"SECONDS", {}, "N:86399.999"}}, env);
 }
 
 TEST(BuiltinSystemTest, GetenvReadsTheEnvironment)
@@ -573,6 +635,8 @@ TEST_F(BuiltinFileTest, WritesAppendsAndReadsBytesUnchanged)
     EXPECT_EQ(Shown(Call(env, "FILE", {S("nope.txt")})), "L:.F.");
     std::filesystem::create_directory(env.folder / "sub");
     EXPECT_EQ(Shown(Call(env, "FILE", {S("sub")})), "L:.F.") << "a folder is no file";
+    EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("sub")})), "L:.T.");
+    EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("f.txt")})), "L:.F.");
     EXPECT_EQ(Shown(Call(env, "STRTOFILE", {S("x"), S("no/such/folder/f.txt")})), "N:0");
 }
 
@@ -607,7 +671,61 @@ TEST(BuiltinFileNameTest, PartsOfNames)
         {"ADDBS", {S("c:\\a\\")}, "C:c:\\a\\"},
         {"ADDBS", {S("/tmp")}, "C:/tmp/"},
         {"ADDBS", {S("")}, "C:"},
+        {"FORCEPATH", {S("c:\\x\\a.txt"), S("d:\\y")}, "C:d:\\y\\a.txt"},
+        {"FORCEPATH", {S("a.txt"), S("/tmp/")}, "C:/tmp/a.txt"},
     });
+}
+
+// Every built-in, with every combination of awkward arguments (empty and
+// accented text, zero, negative, fractional, huge, NaN and infinite numbers,
+// logicals, .NULL., objects): each call returns a value or raises a
+// LangError; nothing else escapes and nothing reads out of bounds.
+TEST(BuiltinTableTest, EveryBuiltinSurvivesHostileArguments)
+{
+    TestEnv env;
+    env.folder =
+        std::filesystem::temp_directory_path() /
+        ("hostlang_hostile_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(env.folder);
+    const std::vector<Value> pool{
+        S(""),  S("ab\xE9 c"), S(" "),       S("0x1F"), N(0),    N(-1), N(2.5, 1),  N(1e300),
+        N(NAN), N(INFINITY),   N(-INFINITY), N(40000),  L(true), NUL,   AnObject(),
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Builtin &b : ValueBuiltins()) {
+        auto call = [&](const std::vector<Value> &args) {
+            try {
+                b.fn(env, args);
+            } catch (const LangError &) {
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << b.name << " let " << e.what() << " escape";
+            }
+        };
+        for (int count = b.minArgs; count <= std::min(b.maxArgs, 3); ++count) {
+            std::size_t combos = 1;
+            for (int i = 0; i < count; ++i)
+                combos *= pool.size();
+            for (std::size_t k = 0; k < combos; ++k) {
+                std::vector<Value> args;
+                for (std::size_t rest = k, i = 0; i < static_cast<std::size_t>(count);
+                     ++i, rest /= pool.size())
+                    args.push_back(pool[rest % pool.size()]);
+                call(args);
+            }
+        }
+        for (int round = 0; b.maxArgs > 3 && round < 2000; ++round) {
+            std::vector<Value> args;
+            int count = std::min(b.maxArgs, 4 + static_cast<int>(next() % 3));
+            for (int i = 0; i < count; ++i)
+                args.push_back(pool[next() % pool.size()]);
+            call(args);
+        }
+    }
+    std::filesystem::remove_all(env.folder);
 }
 
 } // namespace

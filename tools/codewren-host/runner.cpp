@@ -49,6 +49,13 @@ Runner::Runner(hostsim::Host &host, std::ostream &out, std::ostream &errors, boo
 {
 }
 
+Runner::~Runner()
+{
+    // Destroy events run before the host goes.
+    if (lang_ != nullptr)
+        lang_->Shutdown();
+}
+
 RunOutcome Runner::Run(const Script &script)
 {
     script_ = &script;
@@ -492,6 +499,50 @@ void Runner::Do(const Command &c, const cmd::ExpectClipboard &a)
 {
     if (host_.Clipboard() != a.text)
         Fail(c, "expected the clipboard to hold " + Quote(a.text) + ", found " + Quote(host_.Clipboard()));
+}
+
+// Host-language code.
+
+void Runner::Do(const Command &c, const cmd::Lang &a)
+{
+    if (lang_ == nullptr) {
+        hostlang::InterpreterOptions options;
+        options.host = &host_;
+        options.fallbackLibrary = host_.LoadedPath();
+        options.out = &langOut_;
+        lang_ = std::make_unique<hostlang::Interpreter>(options);
+    }
+    if (transcript_)
+        User("lang: " + c.source.substr(c.source.find_first_not_of(' ')));
+    try {
+        switch (a.kind) {
+        case cmd::Lang::Kind::File: lang_->RunFile(a.text, a.args); break;
+        case cmd::Lang::Kind::Line: lang_->RunLine(a.text); break;
+        case cmd::Lang::Kind::Wait: lang_->Wait(a.ms); break;
+        case cmd::Lang::Kind::Key: lang_->UserKey(a.text); break;
+        }
+    } catch (const hostlang::ProgramStop &stop) {
+        lang_->EndOutput();
+        langPrinted_ += langOut_.str();
+        out_ << langOut_.str();
+        langOut_.str("");
+        Error(c, std::string("host-language code stopped: ") + stop.what());
+    }
+    lang_->EndOutput();
+    const std::string printed = langOut_.str();
+    langOut_.str("");
+    langPrinted_ += printed;
+    out_ << printed;
+}
+
+void Runner::Do(const Command &c, const cmd::ExpectOutput &a)
+{
+    std::string printed = langPrinted_;
+    langPrinted_.clear();
+    if (!printed.empty() && printed.back() == '\n')
+        printed.pop_back();
+    if (printed != a.text)
+        Fail(c, "expected host-language code to print " + Quote(a.text) + ", found " + Quote(printed));
 }
 
 } // namespace codewren_host

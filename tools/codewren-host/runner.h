@@ -4,11 +4,14 @@
 #define CODEWREN_HOST_RUNNER_H
 
 #include <map>
+#include <memory>
+#include <sstream>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "host.h"
+#include "interpreter.h"
 #include "script.h"
 
 namespace codewren_host
@@ -25,6 +28,9 @@ class Runner
     // With `transcript` every step is shown as it runs; otherwise only what
     // the script prints, and failed expectations (on `errors`).
     Runner(hostsim::Host &host, std::ostream &out, std::ostream &errors, bool transcript);
+    ~Runner();
+    Runner(const Runner &) = delete;
+    Runner &operator=(const Runner &) = delete;
 
     // Runs every command; a failed expectation is reported and the run goes
     // on. Throws ScriptError for a step that cannot be carried out.
@@ -50,6 +56,7 @@ class Runner
     void Do(const Command &c, const cmd::Call &a);
     void Do(const Command &c, const cmd::Print &a);
     void Do(const Command &c, const cmd::Show &a);
+    void Do(const Command &c, const cmd::Lang &a);
     void Do(const Command &c, const cmd::Force &a);
     void Do(const Command &c, const cmd::ForceEnv &a);
     void Do(const Command &c, const cmd::Raise &a);
@@ -70,6 +77,7 @@ class Runner
     void Do(const Command &c, const cmd::ExpectDirty &a);
     void Do(const Command &c, const cmd::ExpectFront &a);
     void Do(const Command &c, const cmd::ExpectClipboard &a);
+    void Do(const Command &c, const cmd::ExpectOutput &a);
     void Fail(const Command &c, const std::string &message);
     [[noreturn]] void Error(const Command &c, const std::string &message) const;
 
@@ -91,6 +99,11 @@ class Runner
     std::optional<hostsim::CallResult> last_;
     std::string lastName_;
     RunOutcome outcome_;
+    // The host-language interpreter, made at the first `lang` command, and
+    // what its code printed since the last `expect output`.
+    std::ostringstream langOut_;
+    std::string langPrinted_;
+    std::unique_ptr<hostlang::Interpreter> lang_;
 };
 
 } // namespace codewren_host

@@ -176,7 +176,7 @@ std::string Suggestion(const std::string &word, const std::vector<std::string> &
 // The words that may follow `expect`.
 const std::vector<std::string> kExpectWords = {"result", "error",     "dispatch", "trace",     "unlocked",
                                                "text",   "line",      "cursor",   "selection", "selected",
-                                               "front",  "clipboard", "dirty"};
+                                               "front",  "clipboard", "dirty",  "output"};
 
 // The words of one command, read from left to right with checks that name
 // what was expected where the script has something else.
@@ -489,6 +489,11 @@ Action ReadExpect(Reader &r)
         e.text = r.Text();
         return e;
     }
+    if (r.TakeWord("output")) {
+        cmd::ExpectOutput e;
+        e.text = r.Text();
+        return e;
+    }
     if (r.TakeWord("dirty")) {
         cmd::ExpectDirty e;
         if (r.TakeWord("yes"))
@@ -499,7 +504,7 @@ Action ReadExpect(Reader &r)
         return e;
     }
     r.Fail("what to expect: result, error, dispatch, trace, unlocked, text, line, cursor, "
-           "selection, selected, front, clipboard or dirty",
+           "selection, selected, front, clipboard, dirty or output",
            kExpectWords);
 }
 
@@ -644,6 +649,29 @@ const std::map<std::string, Form> &Forms()
                   r.Fail("_SetHandSize");
               r.Word("");
               return cmd::FailSetHandSize{};
+          }}},
+        {"lang",
+         {"lang \"LINE\" | lang do FILE [ARG...] | lang wait MS | lang key KEY",
+          [](Reader &r) -> Action {
+              cmd::Lang c;
+              if (!r.AtEnd() && r.Peek().quoted) {
+                  c.kind = cmd::Lang::Kind::Line;
+                  c.text = r.Text();
+              } else if (r.TakeWord("do")) {
+                  c.kind = cmd::Lang::Kind::File;
+                  c.text = r.Word("a program file");
+                  while (!r.AtEnd())
+                      c.args.push_back(r.Word("an argument"));
+              } else if (r.TakeWord("wait")) {
+                  c.kind = cmd::Lang::Kind::Wait;
+                  c.ms = static_cast<std::int32_t>(r.Integer("milliseconds", 0, 86'400'000));
+              } else if (r.TakeWord("key")) {
+                  c.kind = cmd::Lang::Kind::Key;
+                  c.text = r.Word("a key label (TAB, ESC, ENTER, a letter, CTRL+S ...)");
+              } else {
+                  r.Fail("quoted host-language code, do FILE, wait MS or key KEY", {"do", "wait", "key"});
+              }
+              return c;
           }}},
         {"reset", {"reset", [](Reader &) -> Action { return cmd::Reset{}; }}},
         {"expect", {"expect WHAT ... (see `codewren-host help-script`)", ReadExpect}},

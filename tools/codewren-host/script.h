@@ -122,6 +122,17 @@ struct Show {
     WindowRef window;
 };
 
+// Host-language code run in the running host (the interpreter of hostlang/):
+// a program file, one line as the command window runs it, a wait state on
+// the simulated clock, or a key the user presses.
+struct Lang {
+    enum class Kind { File, Line, Wait, Key };
+    Kind kind = Kind::Line;
+    std::string text; // the file, the line or the key label
+    std::vector<std::string> args;
+    std::int32_t ms = 0;
+};
+
 // Host controls.
 struct Force {
     RoutineRef routine;
@@ -203,17 +214,21 @@ struct ExpectFront : Check {
 struct ExpectClipboard : Check {
     std::string text;
 };
+struct ExpectOutput : Check {
+    std::string text; // what host-language code printed since the last `expect output`
+};
 
 } // namespace cmd
 
 using Action =
     std::variant<cmd::Echo, cmd::Open, cmd::New, cmd::Window, cmd::Front, cmd::Close, cmd::Cursor,
                  cmd::Select, cmd::Type, cmd::Backspace, cmd::Delete, cmd::Press, cmd::Release,
-                 cmd::ReleaseAll, cmd::Call, cmd::Print, cmd::Show, cmd::Force, cmd::ForceEnv, cmd::Raise,
+                 cmd::ReleaseAll, cmd::Call, cmd::Print, cmd::Show, cmd::Lang, cmd::Force, cmd::ForceEnv, cmd::Raise,
                  cmd::RaiseAt, cmd::FailSetHandSize, cmd::Reset, cmd::ExpectResult, cmd::ExpectError,
                  cmd::ExpectDispatch, cmd::ExpectTrace, cmd::ExpectTraceHas, cmd::ExpectUnlocked,
                  cmd::ExpectText, cmd::ExpectLine, cmd::ExpectCursor, cmd::ExpectSelection,
-                 cmd::ExpectSelected, cmd::ExpectDirty, cmd::ExpectFront, cmd::ExpectClipboard>;
+                 cmd::ExpectSelected, cmd::ExpectDirty, cmd::ExpectFront, cmd::ExpectClipboard,
+                 cmd::ExpectOutput>;
 
 // True for the commands that check something (`expect` lines).
 bool IsCheck(const Action &action);

@@ -40,6 +40,20 @@ The library
   show [WINDOW]                          the window's text with cursor (^) and selection (~)
   echo TEXT...                           print a line
 
+Host-language code (the interpreter of `codewren-host do`, in this host)
+  lang "LINE"                            run one line as the host's command window does
+                                         (variables it makes are public)
+  lang do FILE [ARG...]                  run a program file, ARGs passed as character values
+  lang wait MS                           a wait state of MS on the simulated clock: due
+                                         Timer events run, keys in the type-ahead are handled
+  lang key KEY                           the user presses KEY (an ON KEY LABEL name: TAB,
+                                         ESC, ENTER, A, CTRL+S): a trapped key runs its
+                                         command, any other reaches the window in front
+What the code prints with ?, ?? and WAIT WINDOW is shown, and kept for
+  expect output "TEXT"                   everything printed since the last expect output
+                                         (lines joined by \n, the last line end dropped)
+An error no TRY or ON ERROR takes stops the script (exit 2) with FILE:LINE.
+
 Host controls (they stay until reset; call numbers count within each library call)
   force ROUTINE ANSWER [from N] [count M]
                                          ROUTINE answers ANSWER (from its N-th call, M times)

@@ -1,0 +1,86 @@
+// Runs a host-language program on a fresh simulated host, as `codewren-host
+// do` does, and keeps what it printed and the error that stopped it.
+#ifndef HOSTLANG_TESTS_PROGRAM_RUNNER_H
+#define HOSTLANG_TESTS_PROGRAM_RUNNER_H
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "interpreter.h"
+
+namespace hostlang::testing
+{
+
+struct ProgramRun {
+    std::string out;
+    int error = 0; // 0: ran to its end
+    int line = 0;
+    std::string message;
+    std::string report;
+};
+
+// The built library, or $CODEWREN_LIBRARY when set.
+inline std::string BuiltLibrary()
+{
+    return std::filesystem::absolute(hostsim::LibraryPath(CODEWREN_LIBRARY_FILE)).lexically_normal().string();
+}
+
+// A folder of its own for one test's files.
+inline std::filesystem::path ScratchFolder(const std::string &name)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("hostlang_tests_" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline void WriteFile(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Runs `path` with `args` on `host` (a fresh one when null).
+inline ProgramRun RunProgramFile(const std::string &path, const std::vector<std::string> &args = {},
+                                 hostsim::Host *host = nullptr, InterpreterOptions options = {})
+{
+    hostsim::Host own;
+    std::ostringstream out;
+    options.host = host != nullptr ? host : &own;
+    options.fallbackLibrary = BuiltLibrary();
+    options.out = &out;
+    ProgramRun run;
+    {
+        Interpreter interpreter(options);
+        try {
+            interpreter.RunFile(path, args);
+        } catch (const ProgramStop &stop) {
+            run.error = stop.number;
+            run.line = stop.line;
+            run.message = stop.message;
+            run.report = stop.what();
+            if (stop.number == 0)
+                run.error = -1;
+        }
+        interpreter.Shutdown();
+    }
+    run.out = out.str();
+    return run;
+}
+
+inline ProgramRun RunProgramText(const std::string &name, const std::string &source,
+                                 const std::vector<std::string> &args = {}, InterpreterOptions options = {})
+{
+    const auto folder = ScratchFolder(name);
+    const auto path = folder / "main.prg";
+    WriteFile(path, source);
+    return RunProgramFile(path.string(), args, nullptr, options);
+}
+
+} // namespace hostlang::testing
+
+#endif
