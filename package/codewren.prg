@@ -971,8 +971,10 @@ DEFINE CLASS CodewrenAddin AS Timer
    * ---- The model server ----------------------------------------------------
 
    * An OpenAI-compatible /v1/completions server on this machine. The
-   * context goes as UTF-8 (escaped to plain ASCII), the answer's choices
-   * come back in the host's code page, separated by CHR(0).
+   * context goes as UTF-8 escaped to plain ASCII, so the request is the
+   * same whatever the transport does to text. responseText is the answer's
+   * UTF-8 already turned into the host's code page; its \u escapes are
+   * turned into it by the reader. The choices come back separated by CHR(0).
    FUNCTION ModelSource(tcContext)
       LOCAL loHttp, lcBody, lcTexts, loError
       IF !This.lUrlAllowed
@@ -1007,7 +1009,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       CATCH TO loError
          This.Say("no answer from " + This.cUrl + ": " + loError.Message)
       ENDTRY
-      RETURN STRCONV(lcTexts, 11)
+      RETURN lcTexts
    ENDFUNC
 ENDDEFINE
 
@@ -1110,8 +1112,9 @@ DEFINE CLASS CodewrenJson AS Custom
       RETURN "\u" + lcHex
    ENDFUNC
 
-   * The "text" of every entry of the top object's "choices", in UTF-8 and
-   * separated by CHR(0); .NULL. when the answer is not such an object.
+   * The "text" of every entry of the top object's "choices", separated by
+   * CHR(0): its characters as the answer has them, its \u escapes in the
+   * host's code page; .NULL. when the answer is not such an object.
    FUNCTION Choices(tcJson)
       LOCAL lcTexts, lcKey, llFound
       This.cText = tcJson
@@ -1235,7 +1238,7 @@ DEFINE CLASS CodewrenJson AS Custom
       ENDCASE
    ENDPROC
 
-   * A JSON string, its escapes undone, in UTF-8.
+   * A JSON string, its escapes undone (\u in the host's code page).
    FUNCTION ReadString
       LOCAL lcOut, lnFrom, lcChar, lnCode, lnLow
       lcOut = ""
@@ -1283,7 +1286,7 @@ DEFINE CLASS CodewrenJson AS Custom
                IF BETWEEN(lnLow, 56320, 57343)
                   lnCode = 65536 + (lnCode - 55296) * 1024 + lnLow - 56320
                ELSE
-                  lcOut = lcOut + This.Utf8(65533)
+                  lcOut = lcOut + STRCONV(This.Utf8(65533), 11)
                   lnCode = lnLow
                ENDIF
             ENDIF
@@ -1293,7 +1296,7 @@ DEFINE CLASS CodewrenJson AS Custom
             IF lnCode < 0
                RETURN ""
             ENDIF
-            lcOut = lcOut + This.Utf8(lnCode)
+            lcOut = lcOut + STRCONV(This.Utf8(lnCode), 11)
          OTHERWISE
             This.lBad = .T.
             RETURN ""

@@ -31,13 +31,13 @@ Check("several, in order", Texts('{"id":"x","choices":[{"text":"a"},{"index":1,"
    "[a][b][c]")
 Check("escapes", Texts('{"choices":[{"text":"a\nb\r\tc\"d\\e\/f\bg\fh"}]}'), ;
    "[a" + CHR(10) + "b" + CHR(13) + CHR(9) + 'c"d\e/f' + CHR(8) + "g" + CHR(12) + "h]")
-Check("\u escapes to UTF-8", Texts('{"choices":[{"text":"caf\u00e9 \u20AC"}]}'), ;
-   "[caf" + CHR(195) + CHR(169) + " " + CHR(226) + CHR(130) + CHR(172) + "]")
-Check("a surrogate pair", Texts('{"choices":[{"text":"\ud83d\ude00"}]}'), ;
-   "[" + CHR(240) + CHR(159) + CHR(152) + CHR(128) + "]")
-Check("a lone surrogate", Texts('{"choices":[{"text":"x\ud83dy"}]}'), "[x" + CHR(239) + CHR(191) + CHR(189) + "y]")
-Check("raw UTF-8 kept", Texts('{"choices":[{"text":"caf' + CHR(195) + CHR(169) + '"}]}'), ;
-   "[caf" + CHR(195) + CHR(169) + "]")
+* The code page here is Windows-1252: é is 233, € is 128; the rest is "?".
+Check("\u escapes in the code page", Texts('{"choices":[{"text":"caf\u00e9 \u20AC"}]}'), ;
+   "[caf" + CHR(233) + " " + CHR(128) + "]")
+Check("a surrogate pair beyond the code page", Texts('{"choices":[{"text":"a\ud83d\ude00b"}]}'), "[a?b]")
+Check("a lone surrogate", Texts('{"choices":[{"text":"x\ud83dy"}]}'), "[x?y]")
+Check("characters kept as responseText gives them", Texts('{"choices":[{"text":"caf' + CHR(233) + '"}]}'), ;
+   "[caf" + CHR(233) + "]")
 Check("values read past", Texts('{"usage":{"a":[1,2.5e3,{"b":null}],"c":true},' + ;
    '"choices":[{"logprobs":null,"text":"t","finish_reason":"stop","x":[[],{}]}],"z":false}'), "[t]")
 Check("a blank first choice keeps its place", Texts('{"choices":[{"text":"\n"},{"text":"b"}]}'), ;
