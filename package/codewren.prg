@@ -4,6 +4,8 @@
 *   DO codewren WITH "stop"      withdraws a shown suggestion and stops it
 *   DO codewren WITH "save"      withdraws a shown suggestion, then saves
 *   DO codewren WITH "ask"       asks for a suggestion at the cursor now
+*   DO codewren WITH "withdraw"  withdraws a shown suggestion (a host's own
+*                                hook before it saves)
 *
 * After a pause in typing at the end of a line it asks its source for a
 * suggestion and shows it at the cursor, selected (CODEWREN_SUGGEST). While
@@ -84,8 +86,10 @@ CASE lcAction == "SAVE"
    goCodewren.SaveFront()
 CASE lcAction == "ASK"
    goCodewren.OnKey("ASK")
+CASE lcAction == "WITHDRAW"
+   goCodewren.Withdraw()
 OTHERWISE
-   WAIT WINDOW 'Codewren: no action "' + LEFT(tcAction, 40) + '" (stop, save or ask)' NOWAIT
+   WAIT WINDOW 'Codewren: no action "' + LEFT(tcAction, 40) + '" (stop, save, ask or withdraw)' NOWAIT
 ENDCASE
 RETURN
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "addin_driver.h"
 #include "compositions.h"
 #include "documents.h"
 #include "edit_actions.h"
@@ -181,7 +182,10 @@ int EditLoop::Run()
                     helpShown_ = false;
                 else {
                     actions_.BeginKey();
-                    Perform(binding, now);
+                    bool taken = false;
+                    documents_.ResplitAfter([&] { taken = driver_.TakeKey(key, now); });
+                    if (!taken)
+                        Perform(binding, now);
                 }
                 actions_.FollowUp(now);
                 // Each key is its own step, unless it goes on typing.
@@ -260,6 +264,12 @@ int RunEdit(const EditOptions &options)
         std::fprintf(stderr, "codewren-host edit: standard %s is not a terminal\n",
                      isatty(STDIN_FILENO) == 0 ? "input" : "output");
         return 2;
+    }
+    if (!options.addin.empty()) {
+        AddinDriver addin(host, {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
+                                 options.cycle.contextLines});
+        EditLoop loop(host, addin, window, options.file, saved);
+        return loop.Run();
     }
     SuggestionCycle cycle(host, options.cycle);
     EditLoop loop(host, cycle, window, options.file, saved);

@@ -14,6 +14,7 @@ struct EditOptions {
     std::string file;
     std::string library; // path of Codewren.fll
     CycleOptions cycle;
+    std::string addin; // a host-language add-in that drives the cycle instead
 };
 
 // Runs the editor until the user quits; the process exit code.

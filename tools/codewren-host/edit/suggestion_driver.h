@@ -82,6 +82,13 @@ class SuggestionDriver
 
     // A key: what the user did.
     virtual void On(const DriverEvent &event) = 0;
+    // A key offered to the driver before the editor acts on it (the host's
+    // key traps, for an add-in); true when the driver took it, and the
+    // editor then does nothing with it.
+    virtual bool TakeKey(int /*key*/, Clock::time_point /*now*/)
+    {
+        return false;
+    }
     // A pause and an answer: acts on what is due at `now` (a debounce's end,
     // an answer arrived, a time limit); when it next has something to do
     // without a key (Clock::time_point::max() when nothing is pending); the
@@ -106,6 +113,12 @@ class SuggestionDriver
 
     // The calls the driver makes, by which the editor makes its own.
     virtual Library &Calls() = 0;
+    // Who drives the cycle, for the status line ("add-in"); "" for the
+    // built-in cycle.
+    virtual std::string DrivenBy() const
+    {
+        return "";
+    }
 };
 
 // Whether a suggestion stands in `window`.
