@@ -237,9 +237,13 @@ DEFINE CLASS CodewrenAddin AS Timer
       * The context is the user's code: it goes to this machine only.
       This.lUrlAllowed = This.OnLoopback(This.cUrl)
       IF EMPTY(This.cSource) AND !This.lUrlAllowed
-         This.Say("refusing " + This.cUrl + ;
-            ": the model server must be on loopback (127.0.0.1, [::1] or localhost)")
+         This.SayRefused()
       ENDIF
+   ENDPROC
+
+   PROCEDURE SayRefused
+      This.Say("refusing " + This.cUrl + ;
+         ": the model server must be on loopback (127.0.0.1, [::1] or localhost)")
    ENDPROC
 
    FUNCTION TextSetting(tcName, tcDefault)
@@ -982,6 +986,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    FUNCTION ModelSource(tcContext)
       LOCAL loHttp, lcBody, lcTexts, loError
       IF !This.lUrlAllowed
+         This.SayRefused()
          RETURN ""
       ENDIF
       lcBody = '{"prompt": ' + This.oJson.Quote(STRCONV(tcContext, 9)) + ;

@@ -242,12 +242,16 @@ void AddinDriver::Follow()
         suggestion_.end = editor->selEnd;
     }
     shown_ = shown;
+    // Its keys are the add-in's only once it has trapped them (a tick after
+    // its window came back to the front); until then they are the editor's.
+    trapped_ = shown && !Evaluate("ON(\"KEY\", \"TAB\")").empty();
 }
 
 const ShownSuggestion *AddinDriver::Suggestion() const
 {
-    // Only in its own window: elsewhere every key is the editor's.
-    return shown_ && host_.Front() == suggestion_.window ? &suggestion_ : nullptr;
+    // Only in its own window, with its keys trapped: otherwise every key is
+    // the editor's.
+    return shown_ && trapped_ && host_.Front() == suggestion_.window ? &suggestion_ : nullptr;
 }
 
 std::string AddinDriver::KeysHint() const

@@ -98,6 +98,7 @@ class AddinDriver : public SuggestionDriver
     Clock::time_point lastTick_{};
     bool ticked_ = false;
     bool shown_ = false;
+    bool trapped_ = false;
     ShownSuggestion suggestion_;
     SuggestionCounts counts_;
     std::string message_;
