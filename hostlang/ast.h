@@ -32,8 +32,8 @@ enum class ExprKind {
     Binary,     // args[0] op args[1]
     And,
     Or,
-    Ref,   // @name: an argument passed by reference
-    Skip,  // an argument left out: f(1,,3)
+    Ref,  // @name: an argument passed by reference
+    Skip, // an argument left out: f(1,,3)
 };
 
 struct Expr {
@@ -53,45 +53,46 @@ struct Stmt;
 using Block = std::vector<Stmt>;
 
 enum class StmtKind {
-    Fault,       // raises `number` (a line that could not be read) with `text` as its message
-    Assign,      // e[0] = e[1]
-    Eval,        // = e[0], or a bare call
-    Print,       // ? / ?? e...; flag: ??
-    If,          // e[0]; blocks[0] then, blocks[1] else
-    Case,        // e[i] with blocks[i]; blocks.back() OTHERWISE when flag
-    While,       // e[0]; blocks[0]
-    For,         // names[0] = e[0] TO e[1] [STEP e[2]]; blocks[0]
-    ForEach,     // names[0] IN e[0]; blocks[0]
+    Fault,   // raises `number` (a line that could not be read) with `text` as its message
+    Assign,  // e[0] = e[1]
+    Eval,    // = e[0], or a bare call
+    Print,   // ? / ?? e...; flag: ??
+    If,      // e[0]; blocks[0] then, blocks[1] else
+    Case,    // e[i] with blocks[i]; blocks.back() OTHERWISE when flag
+    While,   // e[0]; blocks[0]
+    For,     // names[0] = e[0] TO e[1] [STEP e[2]]; blocks[0]
+    ForEach, // names[0] IN e[0]; blocks[0]
     Loop,
     Exit,
-    Return, // [e[0]]
-    Try,    // blocks[0] try; catches; blocks[1] finally when flag
-    Throw,  // [e[0]]
-    Error,  // ERROR e...
-    OnError,     // text: the command ("" clears)
-    OnKey,       // names[0] the key label, text: the command
-    Declare,     // LOCAL/PRIVATE/PUBLIC/DIMENSION: decls; scope
-    PrivateAll,  // PRIVATE ALL [LIKE|EXCEPT text]; flag: EXCEPT
-    Parameters,  // names; flag: LPARAMETERS
-    Store,       // e[0] TO targets e[1..]
-    Release,     // names; flag: ALL
+    Return,           // [e[0]]
+    Try,              // blocks[0] try; catches; blocks[1] finally when flag
+    Throw,            // [e[0]]
+    Error,            // ERROR e...
+    OnError,          // text: the command ("" clears)
+    OnKey,            // names[0] the key label, text: the command
+    Declare,          // LOCAL/PRIVATE/PUBLIC/DIMENSION: decls; scope
+    PrivateAll,       // PRIVATE ALL [LIKE|EXCEPT text]; flag: EXCEPT
+    Parameters,       // names; flag: LPARAMETERS
+    Store,            // e[0] TO targets e[1..]
+    Release,          // names; flag: ALL
     ReleaseLibrary,   // e[0] the file name expression (or text)
     ReleaseProcedure, // e[0]
-    Do,          // e[0] the routine or file name; e[1..] WITH args; text: IN file
-    Set,         // names[0] the option; e[0] its value; text: ON/OFF word; flag: ADDITIVE
-    With,        // e[0]; blocks[0]
-    Keyboard,    // e[0]; flag: PLAIN; number: CLEAR
+    Do,               // e[0] the routine or file name; e[1..] WITH args; text: IN file
+    Set,              // names[0] the option; e[0] its value; text: ON/OFF word; flag: ADDITIVE
+    With,             // e[0]; blocks[0]
+    Keyboard,         // e[0]; flag: PLAIN; number: CLEAR
     DoEvents,
     ReadEvents,
     ClearEvents,
     ClearTypeahead,
-    Wait,        // e[0] text (or none); flags in number: 1 WINDOW, 2 NOWAIT, 4 CLEAR alone, 8 NOCLEAR; e[1] TIMEOUT; names[0] TO var
+    Wait, // e[0] text (or none); flags in number: 1 WINDOW, 2 NOWAIT, 4 CLEAR alone, 8 NOCLEAR; e[1] TIMEOUT;
+          // names[0] TO var
     ModifyCommand, // e[0] file; flag NOWAIT
-    Text,        // lines; text: TO variable; number: 1 ADDITIVE, 2 TEXTMERGE, 4 NOSHOW
-    Macro,       // text: the raw line, expanded and parsed each time it runs
+    Text,          // lines; text: TO variable; number: 1 ADDITIVE, 2 TEXTMERGE, 4 NOSHOW
+    Macro,         // text: the raw line, expanded and parsed each time it runs
     NoDefault,
     Quit,
-    Nothing,     // a line that does nothing here (ENDWITH extra words ...)
+    Nothing, // a line that does nothing here (ENDWITH extra words ...)
 };
 
 // One name a LOCAL/PRIVATE/PUBLIC/DIMENSION declares; dims for an array.
@@ -128,7 +129,7 @@ struct Stmt {
 struct Program;
 
 struct Routine {
-    std::string name; // upper case
+    std::string name;                // upper case
     std::vector<std::string> params; // from the header's list; LPARAMETERS-like
     bool headerParams = false;
     Block body;

@@ -60,6 +60,8 @@ constexpr std::array kErrors{
     ErrorEntry{1941, "Error code is not valid."},
     ErrorEntry{1960, "Illegal redefinition of variable <NAME>."},
     ErrorEntry{2032, "Ambiguous Date/DateTime constant."},
+    ErrorEntry{2033,
+               "CTOD( ) and CTOT( ) can produce incorrect results. Use DATE( ) or DATETIME( ) instead."},
     ErrorEntry{2034, "Date/DateTime evaluated to an invalid value."},
     ErrorEntry{2044, "Textmerge is recursive."},
     ErrorEntry{2059, "Unhandled Structured Exception."},

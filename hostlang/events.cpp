@@ -23,18 +23,19 @@ int KeyCode(const std::string &label)
     static const struct {
         const char *label;
         int code;
-    } codes[] = {{"TAB", 9},        {"ENTER", 13},   {"ESC", 27},      {"BACKSPACE", 127}, {"SPACEBAR", 32},
-                 {"BACKTAB", 15},   {"LEFTARROW", 19}, {"RIGHTARROW", 4}, {"UPARROW", 5},     {"DNARROW", 24},
-                 {"HOME", 1},       {"END", 6},      {"PGUP", 18},     {"PGDN", 3},        {"DEL", 7},
-                 {"INS", 22},       {"F1", 28},      {"F2", -1},       {"F3", -2},         {"F4", -3},
-                 {"F5", -4},        {"F6", -5},      {"F7", -6},       {"F8", -7},         {"F9", -8},
-                 {"F10", -9},       {"F11", 133},    {"F12", 134},     {"LBRACE", 123},    {"RBRACE", 125}};
+    } codes[] = {{"TAB", 9},      {"ENTER", 13},     {"ESC", 27},       {"BACKSPACE", 127}, {"SPACEBAR", 32},
+                 {"BACKTAB", 15}, {"LEFTARROW", 19}, {"RIGHTARROW", 4}, {"UPARROW", 5},     {"DNARROW", 24},
+                 {"HOME", 1},     {"END", 6},        {"PGUP", 18},      {"PGDN", 3},        {"DEL", 7},
+                 {"INS", 22},     {"F1", 28},        {"F2", -1},        {"F3", -2},         {"F4", -3},
+                 {"F5", -4},      {"F6", -5},        {"F7", -6},        {"F8", -7},         {"F9", -8},
+                 {"F10", -9},     {"F11", 133},      {"F12", 134},      {"LBRACE", 123},    {"RBRACE", 125}};
     for (const auto &c : codes)
         if (label == c.label)
             return c.code;
     if (label.size() == 1)
         return static_cast<unsigned char>(label[0]);
-    if (label.rfind("CTRL+", 0) == 0 && label.size() == 6 && std::isalpha(static_cast<unsigned char>(label[5])))
+    if (label.rfind("CTRL+", 0) == 0 && label.size() == 6 &&
+        std::isalpha(static_cast<unsigned char>(label[5])))
         return label[5] - 'A' + 1;
     return 0;
 }
@@ -43,8 +44,13 @@ int KeyCode(const std::string &label)
 
 bool Interpreter::EventsDue() const
 {
+    // Between statements: a trapped key in the type-ahead buffer (ON KEY
+    // LABEL is checked between lines whatever AutoYield says), and a due
+    // timer while _VFP.AutoYield is .T.
     if (!typeahead_.empty() && !keyTraps_.empty())
         return true;
+    if (!autoYield_)
+        return false;
     if (timersDirty_)
         return !timers_.empty();
     return nextDue_ <= clockMs_;
@@ -62,7 +68,8 @@ double Interpreter::NextTimerDue()
         const Property *enabled = t->Find("ENABLED");
         const Property *interval = t->Find("INTERVAL");
         if (enabled == nullptr || interval == nullptr || !enabled->cell->value.IsBool() ||
-            !enabled->cell->value.boolean() || !interval->cell->value.IsNum() || interval->cell->value.num() <= 0)
+            !enabled->cell->value.boolean() || !interval->cell->value.IsNum() ||
+            interval->cell->value.num() <= 0)
             continue;
         next = std::min(next, t->timerStart + interval->cell->value.num());
     }
@@ -90,8 +97,9 @@ void Interpreter::RunDueTimers()
             continue;
         const Property *enabled = t->Find("ENABLED");
         const Property *interval = t->Find("INTERVAL");
-        if (enabled->cell->value.IsBool() && enabled->cell->value.boolean() && interval->cell->value.IsNum() &&
-            interval->cell->value.num() > 0 && t->timerStart + interval->cell->value.num() <= clockMs_)
+        if (enabled->cell->value.IsBool() && enabled->cell->value.boolean() &&
+            interval->cell->value.IsNum() && interval->cell->value.num() > 0 &&
+            t->timerStart + interval->cell->value.num() <= clockMs_)
             due.push_back(t);
     }
     for (const ObjectRef &t : due)
@@ -105,7 +113,8 @@ void Interpreter::RunEvents(bool waitState)
     inEvent_ = true;
     try {
         HandleKeys(waitState);
-        RunDueTimers();
+        if (waitState || autoYield_)
+            RunDueTimers();
     } catch (...) {
         inEvent_ = false;
         throw;
@@ -164,7 +173,8 @@ void Interpreter::DeliverToWindow(const std::string &label, int code)
     else if (label == "END") {
         const std::int32_t next = editor->LineStart(editor->LineOf(editor->cursor) + 1);
         std::int32_t end = next > editor->Length() ? editor->Length() : next - 1;
-        while (end > 0 && end <= editor->Length() && (editor->CharAt(end - 1) == '\n' || editor->CharAt(end - 1) == '\r') &&
+        while (end > 0 && end <= editor->Length() &&
+               (editor->CharAt(end - 1) == '\n' || editor->CharAt(end - 1) == '\r') &&
                end > editor->LineStart(editor->LineOf(editor->cursor)))
             --end;
         editor->SetPos(end);
@@ -201,7 +211,8 @@ void Interpreter::PushKeys(const std::string &text, bool plain)
             }
         }
         const char c = text[i];
-        key.label = c == ' ' ? "SPACEBAR" : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        key.label = c == ' ' ? "SPACEBAR"
+                             : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
         key.code = static_cast<unsigned char>(c);
         typeahead_.push_back(key);
     }

@@ -28,21 +28,36 @@ std::string UpperText(std::string s)
 const std::vector<Interpreter::CoreFunction> &Interpreter::CoreFunctions()
 {
     static const std::vector<CoreFunction> table = {
-        {"ACOPY", &Interpreter::FnAcopy},         {"ADDPROPERTY", &Interpreter::FnAddproperty},
-        {"ADEL", &Interpreter::FnAdel},           {"AERROR", &Interpreter::FnAerror},
-        {"AINS", &Interpreter::FnAins},           {"ALEN", &Interpreter::FnAlen},
-        {"ALINES", &Interpreter::FnAlines},       {"AMEMBERS", &Interpreter::FnAmembers},
-        {"ASCAN", &Interpreter::FnAscan},         {"ASORT", &Interpreter::FnAsort},
-        {"ASTACKINFO", &Interpreter::FnAstackinfo}, {"CREATEOBJECT", &Interpreter::FnCreateobject},
-        {"DODEFAULT", &Interpreter::FnDodefault}, {"ERROR", &Interpreter::FnError},
-        {"EVALUATE", &Interpreter::FnEvaluate},   {"IIF", &Interpreter::FnIif},
-        {"INKEY", &Interpreter::FnInkey},         {"LASTKEY", &Interpreter::FnLastkey},
-        {"LINENO", &Interpreter::FnLineno},       {"MESSAGE", &Interpreter::FnMessage},
-        {"ON", &Interpreter::FnOn},               {"PARAMETERS", &Interpreter::FnPcount},
-        {"PCOUNT", &Interpreter::FnPcount},       {"PEMSTATUS", &Interpreter::FnPemstatus},
-        {"PROGRAM", &Interpreter::FnProgram},     {"SET", &Interpreter::FnSet},
-        {"SYS", &Interpreter::FnSys},             {"TEXTMERGE", &Interpreter::FnTextmerge},
-        {"TYPE", &Interpreter::FnType},           {"VARTYPE", &Interpreter::FnVartype},
+        {"ACOPY", &Interpreter::FnAcopy},
+        {"ADDPROPERTY", &Interpreter::FnAddproperty},
+        {"ADEL", &Interpreter::FnAdel},
+        {"AERROR", &Interpreter::FnAerror},
+        {"AINS", &Interpreter::FnAins},
+        {"ALEN", &Interpreter::FnAlen},
+        {"ALINES", &Interpreter::FnAlines},
+        {"AMEMBERS", &Interpreter::FnAmembers},
+        {"ASCAN", &Interpreter::FnAscan},
+        {"ASORT", &Interpreter::FnAsort},
+        {"ASTACKINFO", &Interpreter::FnAstackinfo},
+        {"CREATEOBJECT", &Interpreter::FnCreateobject},
+        {"DODEFAULT", &Interpreter::FnDodefault},
+        {"ERROR", &Interpreter::FnError},
+        {"EVALUATE", &Interpreter::FnEvaluate},
+        {"IIF", &Interpreter::FnIif},
+        {"INKEY", &Interpreter::FnInkey},
+        {"LASTKEY", &Interpreter::FnLastkey},
+        {"LINENO", &Interpreter::FnLineno},
+        {"MESSAGE", &Interpreter::FnMessage},
+        {"ON", &Interpreter::FnOn},
+        {"PARAMETERS", &Interpreter::FnPcount},
+        {"PCOUNT", &Interpreter::FnPcount},
+        {"PEMSTATUS", &Interpreter::FnPemstatus},
+        {"PROGRAM", &Interpreter::FnProgram},
+        {"SET", &Interpreter::FnSet},
+        {"SYS", &Interpreter::FnSys},
+        {"TEXTMERGE", &Interpreter::FnTextmerge},
+        {"TYPE", &Interpreter::FnType},
+        {"VARTYPE", &Interpreter::FnVartype},
         {"WONTOP", &Interpreter::FnWontop},
     };
     return table;
@@ -53,7 +68,8 @@ int Interpreter::FindCore(const std::string &name, bool abbreviated) const
     const auto &table = CoreFunctions();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const std::string n = table[i].name;
-        if (n == name || (abbreviated && name.size() >= 4 && n.size() > name.size() && n.compare(0, name.size(), name) == 0))
+        if (n == name || (abbreviated && name.size() >= 4 && n.size() > name.size() &&
+                          n.compare(0, name.size(), name) == 0))
             return static_cast<int>(i);
     }
     return -1;
@@ -156,7 +172,8 @@ Value Interpreter::FnLineno(const Expr &c)
     ArgCount(c, 0, 1);
     if (!c.args.empty()) {
         const Frame &f = Top();
-        return Value::Num(f.routine != nullptr ? f.line - f.routine->line + (f.routine->line > 1 ? 0 : 1) : f.line);
+        return Value::Num(f.routine != nullptr ? f.line - f.routine->line + (f.routine->line > 1 ? 0 : 1)
+                                               : f.line);
     }
     return Value::Num(Top().line);
 }
@@ -310,7 +327,8 @@ Value Interpreter::FnAmembers(const Expr &c)
     } else {
         Raise(err::InvalidArgument);
     }
-    const int type = c.args.size() > 2 && c.args[2]->kind != ExprKind::Skip ? static_cast<int>(EvalNumber(*c.args[2])) : 0;
+    const int type =
+        c.args.size() > 2 && c.args[2]->kind != ExprKind::Skip ? static_cast<int>(EvalNumber(*c.args[2])) : 0;
     const std::string flags = c.args.size() > 3 ? Upper(EvalText(*c.args[3])) : "";
     std::vector<Member> members;
     for (const Member &m : MembersOf(*o)) {
@@ -654,7 +672,8 @@ Value Interpreter::FnAscan(const Expr &c)
         else
             equal = Equal(item, wanted, s);
         if (equal)
-            return Value::Num((flags & 8) && a->cols > 0 ? static_cast<double>(i / cols + 1) : static_cast<double>(i + 1));
+            return Value::Num((flags & 8) && a->cols > 0 ? static_cast<double>(i / cols + 1)
+                                                         : static_cast<double>(i + 1));
     }
     return Value::Num(0);
 }
@@ -686,7 +705,8 @@ Value Interpreter::FnAcopy(const Expr &c)
     for (long i = 0; i < count && start - 1 + i < total; ++i) {
         if (at - 1 + i >= static_cast<long>(dst->items.size()))
             Raise(err::SubscriptOutOfRange);
-        dst->items[static_cast<std::size_t>(at - 1 + i)] = src->items[static_cast<std::size_t>(start - 1 + i)];
+        dst->items[static_cast<std::size_t>(at - 1 + i)] =
+            src->items[static_cast<std::size_t>(start - 1 + i)];
         ++copied;
     }
     return Value::Num(static_cast<double>(copied));
@@ -705,7 +725,8 @@ Value Interpreter::FnAins(const Expr &c)
             Raise(err::SubscriptOutOfRange);
         for (long r = 0; r < a->rows; ++r) {
             for (long k = cols - 1; k >= n; --k)
-                items[static_cast<std::size_t>(r * cols + k)] = items[static_cast<std::size_t>(r * cols + k - 1)];
+                items[static_cast<std::size_t>(r * cols + k)] =
+                    items[static_cast<std::size_t>(r * cols + k - 1)];
             items[static_cast<std::size_t>(r * cols + n - 1)] = Value();
         }
     } else {
@@ -732,7 +753,8 @@ Value Interpreter::FnAdel(const Expr &c)
             Raise(err::SubscriptOutOfRange);
         for (long r = 0; r < a->rows; ++r) {
             for (long k = n - 1; k < cols - 1; ++k)
-                items[static_cast<std::size_t>(r * cols + k)] = items[static_cast<std::size_t>(r * cols + k + 1)];
+                items[static_cast<std::size_t>(r * cols + k)] =
+                    items[static_cast<std::size_t>(r * cols + k + 1)];
             items[static_cast<std::size_t>(r * cols + cols - 1)] = Value();
         }
     } else {
@@ -751,8 +773,9 @@ Value Interpreter::FnAsort(const Expr &c)
     ArgCount(c, 1, 5);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
     auto opt = [&](std::size_t i, long fallback) {
-        return c.args.size() > i && c.args[i]->kind != ExprKind::Skip ? static_cast<long>(EvalNumber(*c.args[i]))
-                                                                       : fallback;
+        return c.args.size() > i && c.args[i]->kind != ExprKind::Skip
+                   ? static_cast<long>(EvalNumber(*c.args[i]))
+                   : fallback;
     };
     long start = opt(1, 1);
     long count = opt(2, -1);
@@ -785,9 +808,8 @@ Value Interpreter::FnAsort(const Expr &c)
             lt = !p.boolean() && q.boolean();
         return lt;
     };
-    std::stable_sort(table.begin(), table.end(), [&](const auto &x, const auto &y) {
-        return order > 0 ? less(y, x) : less(x, y);
-    });
+    std::stable_sort(table.begin(), table.end(),
+                     [&](const auto &x, const auto &y) { return order > 0 ? less(y, x) : less(x, y); });
     for (long r = 0; r < count; ++r)
         std::copy(table[static_cast<std::size_t>(r)].begin(), table[static_cast<std::size_t>(r)].end(),
                   a->items.begin() + (firstRow + r) * cols);
@@ -860,12 +882,6 @@ Value Interpreter::FnAlines(const Expr &c)
     for (std::size_t i = 0; i < lines.size(); ++i)
         a->items[i] = Value::Text(lines[i]);
     return Value::Num(static_cast<double>(lines.size()));
-}
-
-Value Interpreter::FnIsnull(const Expr &c)
-{
-    ArgCount(c, 1, 1);
-    return Value::Bool(Eval(*c.args[0]).IsNull());
 }
 
 } // namespace hostlang

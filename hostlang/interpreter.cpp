@@ -38,7 +38,8 @@ std::string ReportOf(const std::string &file, int line, int number, const std::s
 } // namespace
 
 ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
-    : file(std::move(f)), line(l), number(n), message(std::move(m)), report_(ReportOf(file, line, number, message))
+    : file(std::move(f)), line(l), number(n), message(std::move(m)),
+      report_(ReportOf(file, line, number, message))
 {
 }
 
@@ -56,6 +57,7 @@ Interpreter::Interpreter(InterpreterOptions options) : options_(std::move(option
 Interpreter::~Interpreter()
 {
     Shutdown();
+    gone_ = true;
 }
 
 void Interpreter::Shutdown()
@@ -70,6 +72,7 @@ void Interpreter::Shutdown()
         scopes_.Clear();
         screen_.reset();
         application_.reset();
+        lastError_ = ErrorInfo{};
         if (host_ != nullptr && !libraries_.empty())
             host_->Unload();
         libraries_.clear();
@@ -81,7 +84,7 @@ void Interpreter::Shutdown()
 std::string Interpreter::ResolvePath(std::string_view name) const
 {
     const fs::path p(name);
-    if (p.is_absolute())
+    if (p.is_absolute() || p.has_root_directory()) // /x is rooted on Windows too
         return p.string();
     return (fs::path(folder_) / p).string();
 }
@@ -115,7 +118,7 @@ std::string Interpreter::FindProgramFile(const std::string &name) const
     fs::path p(name);
     if (!p.has_extension())
         p += ".prg";
-    if (!p.is_absolute()) {
+    if (!p.is_absolute() && !p.has_root_directory()) {
         // The folder of the running program first, then the first program's.
         for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
             if ((*f)->program != nullptr) {
@@ -124,7 +127,8 @@ std::string Interpreter::FindProgramFile(const std::string &name) const
                 if (fs::is_regular_file(candidate, ec))
                     return candidate.string();
                 // File names on the host ignore case.
-                const fs::path folder = candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
+                const fs::path folder =
+                    candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
                 for (const auto &entry : fs::directory_iterator(folder, ec))
                     if (Upper(entry.path().filename().string()) == Upper(p.filename().string()))
                         return entry.path().string();
@@ -178,7 +182,11 @@ void Interpreter::EndOutput()
 void Interpreter::RunLine(const std::string &line)
 {
     statements_ = 0;
-    const Program *p = LoadProgramText(line, "(command)");
+    // A line run again is parsed once.
+    auto &cached = commandLines_[line];
+    if (cached == nullptr)
+        cached = ParseProgram(ReadSource(line, "(command)"));
+    const Program *p = cached.get();
     Frame &base = *frames_.front();
     base.program = p;
     try {
@@ -204,6 +212,16 @@ void Interpreter::CheckLimits()
     }
 }
 
+void Interpreter::LoopPass()
+{
+    // Going round a loop is a line of code too: it takes time, and events
+    // may run there.
+    CheckLimits();
+    clockMs_ += 0.001;
+    if (!inEvent_ && EventsDue())
+        RunEvents(false);
+}
+
 Interpreter::Flow Interpreter::Exec(const Block &block)
 {
     for (const Stmt &s : block) {
@@ -222,7 +240,7 @@ Interpreter::Flow Interpreter::ExecOne(const Stmt &s)
     CheckLimits();
     // Code takes time on the simulated clock: a microsecond a statement.
     clockMs_ += 0.001;
-    if (autoYield_ && !inEvent_ && EventsDue())
+    if (!inEvent_ && EventsDue())
         RunEvents(false);
     try {
         return Run(s);
@@ -364,7 +382,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             if (f == Flow::Return)
                 return f;
             Top().line = s.line;
-            CheckLimits();
+            LoopPass();
         }
         return Flow::Next;
     case StmtKind::For: return RunFor(s);
@@ -621,7 +639,7 @@ Interpreter::Flow Interpreter::RunFor(const Stmt &s)
         if (f == Flow::Return)
             return f;
         Top().line = s.line;
-        CheckLimits();
+        LoopPass();
         AssignVar(*var, Binary(BinaryOp::Add, var->value, step, settings_));
     }
     return Flow::Next;
@@ -668,7 +686,7 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
         if (f == Flow::Return)
             return f;
         Top().line = s.line;
-        CheckLimits();
+        LoopPass();
     }
     return Flow::Next;
 }
@@ -717,8 +735,23 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
         if (f != Flow::Next && pending == nullptr)
             flow = f;
     }
-    if (pending != nullptr)
+    if (pending != nullptr) {
+        // An error no CATCH took, with no TRY around: ON ERROR sees it as
+        // error 2059, its message the original's, and the program goes on
+        // after ENDTRY.
+        if (tryDepth_ == 0 && !onError_.empty() && !inOnError_) {
+            try {
+                std::rethrow_exception(pending);
+            } catch (const Raised &r) {
+                ErrorInfo info = r.info;
+                info.number = err::UnhandledException;
+                if (HandleWithOnError(info))
+                    return Flow::Next;
+                throw;
+            }
+        }
         std::rethrow_exception(pending);
+    }
     return flow;
 }
 
@@ -756,7 +789,8 @@ Interpreter::Flow Interpreter::RunDo(const Stmt &s)
         CallRoutine(it->second, std::move(args), true);
         return Flow::Next;
     }
-    if (asPath.has_extension() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+    if (asPath.has_extension() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos) {
         const Program *p = Load(FindProgramFile(name));
         CallRoutine(p->main, std::move(args), true);
         return Flow::Next;
@@ -840,7 +874,8 @@ Interpreter::Flow Interpreter::RunText(const Stmt &s)
             line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : 0);
         if (pretext & 3) {
             std::size_t k = 0;
-            while (k < line.size() && (((pretext & 1) && line[k] == ' ') || ((pretext & 2) && line[k] == '\t')))
+            while (k < line.size() &&
+                   (((pretext & 1) && line[k] == ' ') || ((pretext & 2) && line[k] == '\t')))
                 ++k;
             line.erase(0, k);
         }
@@ -1182,8 +1217,25 @@ Value Interpreter::CallBuiltin(const Builtin &b, const std::vector<ExprPtr> &arg
     return CheckedText(b.fn(*this, std::span<const Value>(values)));
 }
 
+Interpreter::NestingGuard::NestingGuard(Interpreter &interpreter) : interpreter_(interpreter)
+{
+    // Calls nested without a routine between them (EVALUATE of EVALUATE, a
+    // property default that creates its own class) would otherwise grow
+    // the C++ stack without bound.
+    if (++interpreter_.nesting_ > kMaxNesting) {
+        --interpreter_.nesting_;
+        RaiseText(1556, "DO nesting level exceeded.");
+    }
+}
+
+Interpreter::NestingGuard::~NestingGuard()
+{
+    --interpreter_.nesting_;
+}
+
 Value Interpreter::CallExpr(const Expr &e)
 {
+    const NestingGuard guard(*this);
     // An array visible by that name makes name(...) an element; a variable
     // holding a collection makes it the collection's Item().
     if (VarRef var = FindVar(e.name)) {

@@ -34,7 +34,7 @@ struct InterpreterOptions {
     // The library SET LIBRARY loads when the program's folder has none of
     // that name (codewren-host's --library, $CODEWREN_LIBRARY, or beside it).
     std::string fallbackLibrary;
-    std::ostream *out = nullptr; // ?, ??, WAIT WINDOW and TEXT output
+    std::ostream *out = nullptr;            // ?, ??, WAIT WINDOW and TEXT output
     long long statementLimit = 200'000'000; // statements one run may take
     int depthLimit = 128;                   // nested routine calls
     std::size_t stringLimit = 16'777'184;   // bytes in one character value
@@ -193,6 +193,7 @@ class Interpreter : public BuiltinEnv
     ObjectRef MakeException(const ErrorInfo &info);
     std::string Expand(const std::string &line);
     void CheckLimits();
+    void LoopPass();
 
     // Expressions.
     Value Eval(const Expr &e);
@@ -300,7 +301,6 @@ class Interpreter : public BuiltinEnv
     Value FnAdel(const Expr &c);
     Value FnAsort(const Expr &c);
     Value FnAlines(const Expr &c);
-    Value FnIsnull(const Expr &c);
     // The array an array function names in `arg`; `create` makes a new
     // private one when none exists.
     std::shared_ptr<Array> ArrayArg(const Expr &arg, bool create);
@@ -361,6 +361,23 @@ class Interpreter : public BuiltinEnv
 
     long long statements_ = 0;
     bool shutDown_ = false;
+    bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
+    std::unordered_map<std::string, std::unique_ptr<Program>> commandLines_;
+
+    // Counts nested calls; raises 1556 past kMaxNesting.
+    class NestingGuard
+    {
+      public:
+        explicit NestingGuard(Interpreter &interpreter);
+        ~NestingGuard();
+        NestingGuard(const NestingGuard &) = delete;
+        NestingGuard &operator=(const NestingGuard &) = delete;
+
+      private:
+        Interpreter &interpreter_;
+    };
+    static constexpr int kMaxNesting = 256;
+    int nesting_ = 0;
 };
 
 } // namespace hostlang

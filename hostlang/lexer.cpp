@@ -37,8 +37,8 @@ Tok DottedWord(const std::string &line, std::size_t i, std::size_t *length)
     static const struct {
         const char *word;
         Tok kind;
-    } words[] = {{".T.", Tok::True},   {".F.", Tok::False}, {".Y.", Tok::True},   {".N.", Tok::False},
-                 {".NULL.", Tok::Null}, {".AND.", Tok::And}, {".OR.", Tok::Or},     {".NOT.", Tok::Not}};
+    } words[] = {{".T.", Tok::True},    {".F.", Tok::False}, {".Y.", Tok::True}, {".N.", Tok::False},
+                 {".NULL.", Tok::Null}, {".AND.", Tok::And}, {".OR.", Tok::Or},  {".NOT.", Tok::Not}};
     for (const auto &w : words) {
         const std::string word = w.word;
         if (line.size() - i >= word.size() && UpperAscii(line.substr(i, word.size())) == word) {
@@ -69,7 +69,11 @@ std::vector<Token> Tokenize(const std::string &line)
         space = false;
         const Token *prev = out.empty() ? nullptr : &out.back();
         const bool afterOperand =
-            prev != nullptr && (prev->kind == Tok::Name || (prev->kind == Tok::Op && (prev->text == ")" || prev->text == "]")));
+            prev != nullptr &&
+            (prev->kind == Tok::Name || (prev->kind == Tok::Op && (prev->text == ")" || prev->text == "]")));
+        // `[` right after a name, `)` or `]` is a subscript (a[2]); after a
+        // blank or anything else it opens a string (WAIT WINDOW [text]).
+        const bool subscript = afterOperand && !t.spaceBefore;
         if (IsNameStart(c)) {
             std::size_t j = i;
             while (j < line.size() && IsNameChar(line[j]))
@@ -78,8 +82,8 @@ std::vector<Token> Tokenize(const std::string &line)
             t.text = UpperAscii(line.substr(i, j - i));
             i = j;
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                   (c == '.' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])) &&
-                    !afterOperand)) {
+                   (c == '.' && i + 1 < line.size() &&
+                    std::isdigit(static_cast<unsigned char>(line[i + 1])) && !afterOperand)) {
             std::size_t j = i;
             t.kind = Tok::Number;
             if (c == '0' && i + 1 < line.size() && (line[i + 1] == 'x' || line[i + 1] == 'X')) {
@@ -87,7 +91,8 @@ std::vector<Token> Tokenize(const std::string &line)
                 double v = 0;
                 while (j < line.size() && std::isxdigit(static_cast<unsigned char>(line[j]))) {
                     const char h = line[j++];
-                    v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::toupper(h) - 'A' + 10));
+                    v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
+                                                                              : (std::toupper(h) - 'A' + 10));
                 }
                 if (j == i + 2)
                     Raise(err::Syntax);
@@ -95,7 +100,8 @@ std::vector<Token> Tokenize(const std::string &line)
             } else {
                 while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j])))
                     ++j;
-                if (j < line.size() && line[j] == '.' && !(j + 1 < line.size() && std::isalpha(static_cast<unsigned char>(line[j + 1])))) {
+                if (j < line.size() && line[j] == '.' &&
+                    !(j + 1 < line.size() && std::isalpha(static_cast<unsigned char>(line[j + 1])))) {
                     ++j;
                     const std::size_t f = j;
                     while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j])))
@@ -114,7 +120,7 @@ std::vector<Token> Tokenize(const std::string &line)
             }
             t.text = line.substr(i, j - i);
             i = j;
-        } else if (c == '"' || c == '\'' || (c == '[' && !afterOperand)) {
+        } else if (c == '"' || c == '\'' || (c == '[' && !subscript)) {
             const char close = c == '[' ? ']' : c;
             const std::size_t end = line.find(close, i + 1);
             if (end == std::string::npos)

@@ -29,7 +29,7 @@ struct Token {
     std::string text;
     double number = 0;
     int decimals = 0;
-    std::size_t pos = 0;   // offset in the line
+    std::size_t pos = 0; // offset in the line
     bool spaceBefore = false;
 };
 

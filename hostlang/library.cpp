@@ -52,7 +52,7 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
             name += ".fll";
         std::string path;
         const fs::path asPath(name);
-        if (asPath.is_absolute()) {
+        if (asPath.is_absolute() || asPath.has_root_directory()) {
             std::error_code ec;
             if (fs::is_regular_file(asPath, ec))
                 path = asPath.string();
@@ -60,8 +60,9 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
             // The running program's folder first.
             for (auto f = frames_.rbegin(); f != frames_.rend() && path.empty(); ++f)
                 if ((*f)->program != nullptr && (*f)->program->path != "(command)") {
-                    path = FindInFolder(fs::absolute((*f)->program->path).parent_path() / asPath.parent_path(),
-                                        asPath.filename().string());
+                    path =
+                        FindInFolder(fs::absolute((*f)->program->path).parent_path() / asPath.parent_path(),
+                                     asPath.filename().string());
                     break;
                 }
             if (path.empty())
@@ -75,7 +76,8 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
             }
         }
         if (path.empty())
-            RaiseText(err::FileNotFound, "File '" + Lower(fs::path(name).filename().string()) + "' does not exist.",
+            RaiseText(err::FileNotFound,
+                      "File '" + Lower(fs::path(name).filename().string()) + "' does not exist.",
                       Upper(fs::path(name).filename().string()));
         const std::string absolute = fs::absolute(path).lexically_normal().string();
         bool already = false;
@@ -85,14 +87,15 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
         if (already)
             continue;
         if (!libraries_.empty())
-            RaiseText(err::FileNotFound,
-                      "Only one library at a time is loaded here: release " + libraries_.front().name + " first.");
+            RaiseText(err::FileNotFound, "Only one library at a time is loaded here: release " +
+                                             libraries_.front().name + " first.");
         // A host that already holds this library (a scenario's host) keeps it.
         if (!(host_->Loaded() && host_->LoadedPath() == absolute)) {
             try {
                 host_->Load(absolute);
             } catch (const hostsim::LoadError &e) {
-                RaiseText(err::FileNotFound, std::string(e.what()) + ".", Upper(fs::path(name).filename().string()));
+                RaiseText(err::FileNotFound, std::string(e.what()) + ".",
+                          Upper(fs::path(name).filename().string()));
             }
         }
         libraries_.push_back({Upper(fs::path(absolute).filename().string()), absolute});
@@ -105,7 +108,8 @@ void Interpreter::ReleaseLibrary(const std::string &given)
     if (!fs::path(name).has_extension())
         name += ".FLL";
     for (auto it = libraries_.begin(); it != libraries_.end(); ++it)
-        if (it->name == name || Upper(fs::path(it->path).stem().string()) == Upper(fs::path(given).stem().string())) {
+        if (it->name == name ||
+            Upper(fs::path(it->path).stem().string()) == Upper(fs::path(given).stem().string())) {
             libraries_.erase(it);
             host_->Unload();
             return;
@@ -147,8 +151,11 @@ bool Interpreter::CallLibrary(const std::string &name, const std::vector<Value> 
     const hostsim::CallResult r = host_->Call(entry->name, kitArgs);
     if (r.error.has_value()) {
         const int number = *r.error;
-        const std::string text = ErrorText(number, "");
-        RaiseText(number, text.empty() ? "Error " + std::to_string(number) + " raised by the library." : text);
+        std::string text = ErrorText(number, "");
+        if (text.empty())
+            text = number == 182 ? "Not enough memory."
+                                 : "Error " + std::to_string(number) + " raised by the library.";
+        RaiseText(number, text);
     }
     if (r.dispatchAnswer == 1)
         RaiseText(2059, ErrorText(2059, ""));

@@ -13,6 +13,8 @@ namespace
 // Columns ? gives the integer part of a number, as STR() does by default.
 constexpr std::size_t kPrintIntegerWidth = 10;
 
+} // namespace
+
 std::string WithPoint(std::string text, const std::string &point)
 {
     if (point != ".") {
@@ -22,8 +24,6 @@ std::string WithPoint(std::string text, const std::string &point)
     }
     return text;
 }
-
-} // namespace
 
 std::string Asterisks(std::size_t width)
 {

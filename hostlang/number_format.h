@@ -23,6 +23,8 @@ std::string FixedText(double n, int decimals);
 // `n` as d.dddE+nn with `mantissaDecimals` places, the exponent at least two
 // digits (the same on every C library).
 std::string ScientificText(double n, int mantissaDecimals);
+// `text` with its decimal point shown as SET POINT says.
+std::string WithPoint(std::string text, const std::string &point);
 // The overflow value (x/0) and numbers too wide for their room show as this.
 std::string Asterisks(std::size_t width);
 

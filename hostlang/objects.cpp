@@ -147,7 +147,8 @@ Property &Object::Add(const std::string &upperName, Value value, bool native)
     return properties.back();
 }
 
-const Routine *Object::FindMethod(const std::string &upperName, std::size_t from, std::size_t *definedAt) const
+const Routine *Object::FindMethod(const std::string &upperName, std::size_t from,
+                                  std::size_t *definedAt) const
 {
     for (std::size_t i = from; i < classes.size(); ++i) {
         const auto it = classes[i]->methods.find(upperName);
@@ -193,13 +194,14 @@ const ClassDef *Interpreter::FindClass(const std::string &upperName) const
 
 Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> args)
 {
+    const NestingGuard guard(*this);
     const std::string upper = Upper(className);
     BaseClass base;
     std::vector<const ClassDef *> chain;
     std::string name = upper;
-    for (int guard = 0; !BaseClassNamed(name, &base); ++guard) {
+    for (int depth = 0; !BaseClassNamed(name, &base); ++depth) {
         const ClassDef *k = FindClass(name);
-        if (k == nullptr || guard > 64)
+        if (k == nullptr || depth > 64)
             Raise(err::ClassNotFound, name);
         chain.push_back(k);
         name = k->parent;
@@ -218,7 +220,8 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
         o->Find("NAME") != nullptr ? (void)(o->Find("NAME")->cell->value = Value::Text(proper)) : (void)0;
         if (chain.size() > 0 && o->Find("PARENTCLASS") == nullptr && !chain.empty())
             o->Add("PARENTCLASS",
-                   Value::Text(chain.size() > 1 ? Proper(chain[1]->name) : std::string(BaseClassName(base))), true);
+                   Value::Text(chain.size() > 1 ? Proper(chain[1]->name) : std::string(BaseClassName(base))),
+                   true);
     }
     // Property defaults from the class nearest the base to the object's own.
     for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
@@ -259,7 +262,7 @@ void Interpreter::DestroyObject(Object &object)
 {
     std::size_t at = 0;
     const Routine *m = object.FindMethod("DESTROY", 0, &at);
-    if (m == nullptr || frames_.empty())
+    if (m == nullptr || frames_.empty() || gone_)
         return;
     // A reference that does not own the object: it is being destroyed.
     ObjectRef self(ObjectRef(), &object);
@@ -344,6 +347,7 @@ void Interpreter::SetMember(const ObjectRef &o, const std::string &name, Value v
 Value Interpreter::CallMember(const ObjectRef &o, const std::string &name, const std::vector<ExprPtr> &args,
                               bool brackets)
 {
+    const NestingGuard guard(*this);
     if (Property *p = o->Find(name); p != nullptr && p->cell->array != nullptr && IsVisible(*o, *p))
         return Element(*p->cell, args);
     if (brackets)
@@ -351,7 +355,8 @@ Value Interpreter::CallMember(const ObjectRef &o, const std::string &name, const
     return CallMethod(o, name, EvalArgs(args, false), 0);
 }
 
-Value Interpreter::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args, std::size_t from)
+Value Interpreter::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args,
+                              std::size_t from)
 {
     std::size_t at = 0;
     if (const Routine *m = o->FindMethod(name, from, &at)) {
@@ -407,7 +412,8 @@ Value Interpreter::AddProperty(const ObjectRef &o, const std::string &spec, cons
     return Value::Bool(true);
 }
 
-Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args, bool *found)
+Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args,
+                                bool *found)
 {
     *found = true;
     auto argText = [&](std::size_t i) -> std::string {

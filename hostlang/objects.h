@@ -29,7 +29,7 @@ const char *BaseClassName(BaseClass base);
 struct Property {
     std::string name; // upper case
     VarRef cell;
-    bool native = false;   // a base-class property
+    bool native = false; // a base-class property
     bool isProtected = false;
 };
 

@@ -2,6 +2,7 @@
 // and commands, and over lines for blocks, routines and classes.
 #include "parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -55,9 +56,7 @@ ExprPtr MakeConst(Value v)
 class Cursor
 {
   public:
-    Cursor(const std::string &line) : line_(line), tokens_(Tokenize(line))
-    {
-    }
+    Cursor(const std::string &line) : line_(line), tokens_(Tokenize(line)) {}
 
     const Token &Peek(std::size_t ahead = 0) const
     {
@@ -137,10 +136,15 @@ class Cursor
         return MakeConst(Value::Text(line_.substr(start, end - start)));
     }
 
-    // Expressions, lowest precedence first.
+    // Expressions, lowest precedence first. Nesting is bounded so that a
+    // pathological text cannot exhaust the stack.
     ExprPtr Expression()
     {
-        return OrExpr();
+        if (++depth_ > 200)
+            Raise(err::Syntax);
+        ExprPtr e = OrExpr();
+        --depth_;
+        return e;
     }
 
     std::vector<ExprPtr> Arguments(const char *close)
@@ -194,6 +198,9 @@ class Cursor
   private:
     ExprPtr Binary(ExprKind kind, BinaryOp op, ExprPtr a, ExprPtr b)
     {
+        // A chain of operators makes a tree as deep as it is long.
+        if (++binary_ > 2000)
+            Raise(err::Syntax);
         auto e = std::make_unique<Expr>();
         e->kind = kind;
         e->op = op;
@@ -231,6 +238,8 @@ class Cursor
     }
     ExprPtr NotExpr()
     {
+        if (++unary_ > 200)
+            Raise(err::Syntax);
         if (Peek().kind == Tok::Not || IsOp("!") ||
             (Peek().kind == Tok::Name && Peek().text == "NOT" && !IsOp("(", 1) && !IsOp("=", 1))) {
             Take();
@@ -302,6 +311,8 @@ class Cursor
     }
     ExprPtr Unary()
     {
+        if (++unary_ > 200)
+            Raise(err::Syntax);
         if (IsOp("-")) {
             Take();
             auto e = std::make_unique<Expr>();
@@ -394,6 +405,9 @@ class Cursor
     const std::string &line_;
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
+    int depth_ = 0;
+    int unary_ = 0;  // prefix operators read on this line
+    int binary_ = 0; // binary operators read on this line
 };
 
 // Command words at the start of a line that shape blocks.
@@ -731,8 +745,8 @@ Stmt Simple(const std::string &text, int line)
                 if (c.IsOp("@")) {
                     c.Take();
                 }
-                if (c.Peek().kind == Tok::Name && (c.IsOp(",", 1) || c.Peek(1).kind == Tok::End ||
-                                                   IsWord(c.Peek(1), "IN", 2))) {
+                if (c.Peek().kind == Tok::Name &&
+                    (c.IsOp(",", 1) || c.Peek(1).kind == Tok::End || IsWord(c.Peek(1), "IN", 2))) {
                     auto ref = std::make_unique<Expr>();
                     ref->kind = ExprKind::Ref;
                     ref->name = c.Take().text;
@@ -750,9 +764,9 @@ Stmt Simple(const std::string &text, int line)
     } else if (IsWord(w, "SET", 3)) {
         s.kind = StmtKind::Set;
         const std::string option = c.Name();
-        static const char *const options[] = {"EXACT",   "DECIMALS", "FIXED",  "SPACE",     "POINT",
-                                              "LIBRARY", "PROCEDURE", "TEXTMERGE", "TALK", "SAFETY",
-                                              "NOTIFY",  "ESCAPE",   "COMPATIBLE"};
+        static const char *const options[] = {"EXACT",   "DECIMALS",  "FIXED",     "SPACE", "POINT",
+                                              "LIBRARY", "PROCEDURE", "TEXTMERGE", "TALK",  "SAFETY",
+                                              "NOTIFY",  "ESCAPE",    "COMPATIBLE"};
         std::string known;
         for (const char *o : options) {
             Token t;
@@ -924,9 +938,7 @@ Stmt Simple(const std::string &text, int line)
 class FileParser
 {
   public:
-    FileParser(const SourceFile &file, Program &program) : file_(file), program_(program)
-    {
-    }
+    FileParser(const SourceFile &file, Program &program) : file_(file), program_(program) {}
 
     void Run()
     {
@@ -1320,6 +1332,36 @@ class FileParser
 };
 
 } // namespace
+
+namespace
+{
+
+void CollectFaults(const Block &block, std::vector<const Stmt *> *out)
+{
+    for (const Stmt &s : block) {
+        if (s.kind == StmtKind::Fault)
+            out->push_back(&s);
+        for (const Block &b : s.blocks)
+            CollectFaults(b, out);
+        for (const Catch &c : s.catches)
+            CollectFaults(c.body, out);
+    }
+}
+
+} // namespace
+
+std::vector<const Stmt *> FaultsIn(const Program &program)
+{
+    std::vector<const Stmt *> out;
+    CollectFaults(program.main.body, &out);
+    for (const auto &[name, r] : program.routines)
+        CollectFaults(r.body, &out);
+    for (const auto &[name, k] : program.classes)
+        for (const auto &[m, r] : k.methods)
+            CollectFaults(r.body, &out);
+    std::sort(out.begin(), out.end(), [](const Stmt *a, const Stmt *b) { return a->line < b->line; });
+    return out;
+}
 
 bool HasMacro(const std::string &line)
 {

@@ -24,6 +24,10 @@ Stmt ParseLine(const std::string &text, int line);
 // Parses an expression (EVALUATE, TYPE); raises 10 when text is not one.
 ExprPtr ParseExpression(const std::string &text);
 
+// The statements of a program (its routines and methods too) that raise
+// because they could not be read, in the order of their lines.
+std::vector<const Stmt *> FaultsIn(const Program &program);
+
 // True when the line holds a macro: `&` followed by a name.
 bool HasMacro(const std::string &line);
 

@@ -48,11 +48,10 @@ bool IsCommentLine(const std::string &trimmed)
 }
 
 // Cuts an `&&` comment, outside "..." and '...' strings; a `[` opens a
-// string unless it follows a name, `)` or `]`.
+// string unless it follows a name, `)` or `]` at once.
 std::string CutComment(const std::string &line)
 {
     char quote = 0;
-    char prev = ' ';
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quote != 0) {
@@ -62,13 +61,12 @@ std::string CutComment(const std::string &line)
         }
         if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '[' && !(IsNameChar(prev) || prev == ')' || prev == ']')) {
+        } else if (c == '[' &&
+                   !(i > 0 && (IsNameChar(line[i - 1]) || line[i - 1] == ')' || line[i - 1] == ']'))) {
             quote = ']';
         } else if (c == '&' && i + 1 < line.size() && line[i + 1] == '&') {
             return line.substr(0, i);
         }
-        if (c != ' ' && c != '\t')
-            prev = c;
     }
     return line;
 }
@@ -103,9 +101,7 @@ bool DirectiveTrue(std::string expr, const Defines &defines)
 class Reader
 {
   public:
-    Reader(SourceFile &file, Defines &defines, int depth) : file_(file), defines_(defines), depth_(depth)
-    {
-    }
+    Reader(SourceFile &file, Defines &defines, int depth) : file_(file), defines_(defines), depth_(depth) {}
 
     void Read(const std::string &text, bool top)
     {

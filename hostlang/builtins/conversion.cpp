@@ -99,7 +99,7 @@ Value Evl(BuiltinEnv &, Args args)
     return v;
 }
 
-Value Str(BuiltinEnv &, Args args)
+Value Str(BuiltinEnv &env, Args args)
 {
     if (AnyNull(args))
         return Value::Null();
@@ -113,7 +113,7 @@ Value Str(BuiltinEnv &, Args args)
         return Value::Text(Asterisks(width));
     // The integer part first; the decimals get what room is left.
     for (int places = static_cast<int>(std::min<std::int64_t>(decimals, 18)); places >= 0; --places) {
-        std::string text = FixedText(n, places);
+        std::string text = WithPoint(FixedText(n, places), env.settings().point);
         if (text.size() <= width)
             return Value::Text(std::string(width - text.size(), ' ') + text);
     }

@@ -242,12 +242,13 @@ Value Strconv(BuiltinEnv &, Args args)
         return Value::Null();
     const std::string &s = TextArg(args, 0);
     std::int64_t setting = IntArg(args, 1);
-    // nLocale / nType name a locale or code page; only the host's own
-    // (Windows-1252) is modelled, so they are read and checked, not used.
-    if (Given(args, 2))
-        NumArg(args, 2);
-    if (Given(args, 3))
-        NumArg(args, 3);
+    // nLocale names a locale (nType 0, the default) or, with nType 1, a code
+    // page. Only the host's own code page is modelled: another one is refused
+    // rather than converted as if it were Windows-1252.
+    double locale = Given(args, 2) ? NumArg(args, 2) : 0;
+    std::int64_t type = IntArgOr(args, 3, 0);
+    if (type < 0 || type > 2 || (type == 1 && locale != 0 && locale != 1252))
+        BadArgument();
     std::string out;
     switch (setting) {
     case 5: out = Convert(s, Encoding::CodePage, Encoding::Utf16); break;

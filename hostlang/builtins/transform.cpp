@@ -213,17 +213,19 @@ std::string TransformLogical(bool b, const Format &f)
 
 } // namespace
 
-Value Transform(BuiltinEnv &, Args args)
+Value Transform(BuiltinEnv &env, Args args)
 {
     const Value &v = args[0];
+    const std::string &point = env.settings().point;
     if (!Given(args, 1) || v.IsNull() || v.IsObj())
-        return Value::Text(ShowTransform(v));
+        return Value::Text(v.IsNum() ? WithPoint(ShowTransform(v), point) : ShowTransform(v));
     if (args[1].IsNull())
         return Value::Null();
     Format f = ReadFormat(TextArg(args, 1));
     switch (v.Type()) {
     case 'C': return Value::Text(TransformText(v.text(), f));
-    case 'N': return Value::Text(TransformNumber(v, f));
+    case 'N':
+        return Value::Text(f.Has('0') ? TransformNumber(v, f) : WithPoint(TransformNumber(v, f), point));
     default: return Value::Text(TransformLogical(v.boolean(), f));
     }
 }

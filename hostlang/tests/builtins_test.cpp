@@ -313,7 +313,12 @@ TEST(BuiltinConversionTest, ValReadsTheLeadingNumber)
     TestEnv point;
     point.set.point = ",";
     point.set.decimals = 3;
-    RunRows({{"VAL", {S("7,5")}, "N:7.500"}}, point);
+    RunRows({{"VAL", {S("7,5")}, "N:7.500"},
+             {"STR", {N(2.5, 1), N(5), N(1)}, "C:  2,5"},
+             {"TRANSFORM", {N(2.5, 1)}, "C:2,5"},
+             {"TRANSFORM", {N(2.5, 1), S("99.99")}, "C: 2,50"},
+             {"TRANSFORM", {N(255), S("@0")}, "C:0x000000FF"}},
+            point);
     RunErrorRows({{"VAL", {N(5)}, 11}});
 }
 
@@ -568,9 +573,14 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
         {"STRCONV", {S("Hi\xFF"), N(15)}, "C:4869FF"},
         {"STRCONV", {S("4869ff"), N(16)}, "C:Hi\xFF"},
         {"STRCONV", {NUL, N(9)}, "X:.NULL."},
+        {"STRCONV", {S("\xE9"), N(9), N(1252), N(1)}, "C:\xC3\xA9"}, // the code page named
+        {"STRCONV", {S("\xE9"), N(9), N(1033)}, "C:\xC3\xA9"},       // a locale
     });
-    RunErrorRows(
-        {{"STRCONV", {S("a"), N(3)}, 11}, {"STRCONV", {S("a"), N(17)}, 11}, {"STRCONV", {N(1), N(9)}, 11}});
+    RunErrorRows({{"STRCONV", {S("a"), N(3)}, 11},
+                  {"STRCONV", {S("a"), N(17)}, 11},
+                  {"STRCONV", {N(1), N(9)}, 11},
+                  {"STRCONV", {S("a"), N(9), N(1251), N(1)}, 11},
+                  {"STRCONV", {S("a"), N(9), N(0), N(5)}, 11}});
 }
 
 TEST(BuiltinStrconvTest, EveryCodePageByteSurvivesBothRoundTrips)

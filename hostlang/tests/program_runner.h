@@ -75,6 +75,9 @@ inline ProgramRun RunProgramFile(const std::string &path, const std::vector<std:
 inline ProgramRun RunProgramText(const std::string &name, const std::string &source,
                                  const std::vector<std::string> &args = {}, InterpreterOptions options = {})
 {
+    // A runaway loop is stopped sooner than the default allows.
+    if (options.statementLimit == InterpreterOptions{}.statementLimit)
+        options.statementLimit = 2'000'000;
     const auto folder = ScratchFolder(name);
     const auto path = folder / "main.prg";
     WriteFile(path, source);

@@ -12,9 +12,9 @@ namespace
 struct ProgramCase {
     const char *name;
     const char *source;
-    const char *out;   // everything printed, lines ended by \n
-    int error = 0;     // the uncaught error's number; 0: none
-    int line = 0;      // and its line
+    const char *out; // everything printed, lines ended by \n
+    int error = 0;   // the uncaught error's number; 0: none
+    int line = 0;    // and its line
 };
 
 class ProgramTable : public ::testing::TestWithParam<ProgramCase>
@@ -43,7 +43,8 @@ const ProgramCase kValues[] = {
     {"no_empty_first_line", "?? 'x'\n? 'y'\n", "x\ny\n"},
     {"literal_decimals", "? 2.50, 1/4, 9/4\n", "         2.50          0.25          2.25\n"},
     {"string_minus", "? '[' + ('ab  ' - 'cd') + ']'\n", "[abcd  ]\n"},
-    {"exact_off_on", "? 'fox' = 'fo', 'fo' = 'fox'\nSET EXACT ON\n? 'fox' = 'fo', 'fo' = 'fo  ', 'fo' == 'fo  '\n",
+    {"exact_off_on",
+     "? 'fox' = 'fo', 'fo' = 'fox'\nSET EXACT ON\n? 'fox' = 'fo', 'fo' = 'fo  ', 'fo' == 'fo  '\n",
      ".T. .F.\n.F. .T. .F.\n"},
     {"contains", "? 'ox' $ 'fox', 'OX' $ 'fox'\n", ".T. .F.\n"},
     {"null_propagates", "x = .NULL.\n? x + 1, ISNULL(x = x), .F. AND x, .T. OR x, .T. AND x\n",
@@ -56,14 +57,20 @@ const ProgramCase kValues[] = {
     {"non_logical_condition", "IF 1\n? 'x'\nENDIF\n", "", 9, 1},
     {"mod_by_zero", "? 1\nx = 5 % 0\n", "         1\n", 1307, 2},
     {"continuation_and_comments",
-     "* comment ;\nx = 'swallowed'\nNOTE also a comment\nx = 1 + ; && first part\n  2\n? TRANSFORM(x) && the sum\n",
+     "* comment ;\nx = 'swallowed'\nNOTE also a comment\nx = 1 + ; && first part\n  2\n? TRANSFORM(x) && the "
+     "sum\n",
      "3\n"},
+    {"bracket_string_after_a_blank",
+     "WAIT WINDOW [a && b] NOWAIT\nDIMENSION q[2]\nq[2] = [x]\n? q[2] + [y]\n", "a && b\nxy\n"},
     {"three_delimiters", "? \"a'b\" + 'c\"d' + [e'f\"g]\n", "a'bc\"de'f\"g\n"},
-    {"defines", "#DEFINE GREETING 'hi'\n#DEFINE TWICE(x) x\n? GREETING, 'GREETING'\n#UNDEF GREETING\n? TYPE('GREETING')\n",
+    {"defines",
+     "#DEFINE GREETING 'hi'\n#DEFINE TWICE(x) x\n? GREETING, 'GREETING'\n#UNDEF GREETING\n? "
+     "TYPE('GREETING')\n",
      "hi GREETING\nU\n"},
     {"define_twice", "#DEFINE A 1\n#DEFINE A 2\n? A\n", "", 1725, 2},
     {"if_directive", "#DEFINE DEBUG .F.\n#IF DEBUG\n? 'debug'\n#ELSE\n? 'release'\n#ENDIF\n", "release\n"},
-    {"abbreviations", "LOCAL lcText\nlcText = SUBS('interpreter', 6, 3)\n? lcText, ALLT('  x  ')\nSTOR 3 TO n\n? TRANS(n)\n",
+    {"abbreviations",
+     "LOCAL lcText\nlcText = SUBS('interpreter', 6, 3)\n? lcText, ALLT('  x  ')\nSTOR 3 TO n\n? TRANS(n)\n",
      "pre x\n3\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Values, ProgramTable, ::testing::ValuesIn(kValues), CaseName);
@@ -72,26 +79,30 @@ INSTANTIATE_TEST_SUITE_P(Values, ProgramTable, ::testing::ValuesIn(kValues), Cas
 const ProgramCase kScopes[] = {
     {"private_visible_in_callee", "x = 1\nDO Show\nPROCEDURE Show\n? TRANSFORM(x)\n", "1\n"},
     {"local_not_visible_in_callee", "LOCAL x\nx = 1\nDO Show\nPROCEDURE Show\n? x\n", "", 12, 5},
-    {"private_hides_caller", "a = 1\nb = 2\nDO Callee\n? TRANSFORM(a), TRANSFORM(b)\nPROCEDURE Callee\nPRIVATE a\na = 9\nb = 8\n",
+    {"private_hides_caller",
+     "a = 1\nb = 2\nDO Callee\n? TRANSFORM(a), TRANSFORM(b)\nPROCEDURE Callee\nPRIVATE a\na = 9\nb = 8\n",
      "1 8\n"},
     {"private_all_hides", "x = 1\nDO Callee\nPROCEDURE Callee\nPRIVATE ALL\n? x\n", "", 12, 5},
-    {"private_all_like", "ab = 1\nxy = 2\nDO Callee\nPROCEDURE Callee\nPRIVATE ALL LIKE a*\n? TRANSFORM(xy)\n? ab\n",
-     "2\n", 12, 7},
+    {"private_all_like",
+     "ab = 1\nxy = 2\nDO Callee\nPROCEDURE Callee\nPRIVATE ALL LIKE a*\n? TRANSFORM(xy)\n? ab\n", "2\n", 12,
+     7},
     {"public_lives_on", "DO Make\n? g\nPROCEDURE Make\nPUBLIC g\ng = 'kept'\n", "kept\n"},
     {"private_released_on_return", "DO Make\n? v\nPROCEDURE Make\nv = 1\n", "", 12, 2},
     {"local_redefined", "LOCAL a\nLOCAL a\n", "", 1960, 2},
     {"by_value_and_reference",
-     "x = 1\ny = 1\n=Bump(x)\n=Bump(@y)\nDO Bump WITH x\n? TRANSFORM(x), TRANSFORM(y)\nFUNCTION Bump(n)\nn = n + 1\n",
+     "x = 1\ny = 1\n=Bump(x)\n=Bump(@y)\nDO Bump WITH x\n? TRANSFORM(x), TRANSFORM(y)\nFUNCTION Bump(n)\nn = "
+     "n + 1\n",
      "2 2\n"},
-    {"pcount_and_skipped", "? TRANSFORM(Count(1,,3)), TRANSFORM(Count())\nFUNCTION Count(a, b, c)\nRETURN PCOUNT()\n",
-     "3 0\n"},
+    {"pcount_and_skipped",
+     "? TRANSFORM(Count(1,,3)), TRANSFORM(Count())\nFUNCTION Count(a, b, c)\nRETURN PCOUNT()\n", "3 0\n"},
     {"missing_are_false", "? Show(1)\nFUNCTION Show(a, b)\nRETURN VARTYPE(b) + TRANSFORM(b)\n", "L.F.\n"},
     {"too_many_for_do", "DO Two WITH 1, 2, 3\nPROCEDURE Two\nPARAMETERS a, b\n", "", 94, 1},
     {"no_parameter_statement", "DO None WITH 1\nPROCEDURE None\n? 'x'\n", "", 1238, 1},
     {"return_default_true", "? Nothing()\nFUNCTION Nothing\n", ".T.\n"},
     {"unknown_routine", "? 1\nDO Missing\n", "         1\n", 1, 2},
     {"unknown_function", "x = NoSuchThing(1)\n", "", 1, 1},
-    {"m_dot_and_store", "STORE 5 TO m.a, b\n? TRANSFORM(m.a + b)\nSTORE 1 TO ('c')\n? TRANSFORM(c)\n", "10\n1\n"},
+    {"m_dot_and_store", "STORE 5 TO m.a, b\n? TRANSFORM(m.a + b)\nSTORE 1 TO ('c')\n? TRANSFORM(c)\n",
+     "10\n1\n"},
     {"release", "x = 1\nRELEASE x\n? x\n", "", 12, 3},
     {"lparameters_are_local", "=F(1)\nFUNCTION F\nLPARAMETERS p\nDO G\nPROCEDURE G\n? p\n", "", 12, 6},
     {"routine_ends_at_next", "? A() + B()\nFUNCTION A\nRETURN 'a'\nFUNCTION B\nRETURN 'b'\n", "ab\n"},
@@ -103,61 +114,94 @@ INSTANTIATE_TEST_SUITE_P(Scopes, ProgramTable, ::testing::ValuesIn(kScopes), Cas
 const ProgramCase kFlow[] = {
     {"do_while_loop_exit",
      "i = 0\nDO WHILE .T.\ni = i + 1\nIF i < 3\nLOOP\nENDIF\nEXIT\nENDDO\n? TRANSFORM(i)\n", "3\n"},
-    {"for_step_and_after", "FOR i = 10 TO 1 STEP -4\n?? TRANSFORM(i) + ' '\nNEXT\n? TRANSFORM(i)\n", "10 6 2 \n-2\n"},
+    {"for_step_and_after", "FOR i = 10 TO 1 STEP -4\n?? TRANSFORM(i) + ' '\nNEXT\n? TRANSFORM(i)\n",
+     "10 6 2 \n-2\n"},
     {"for_zero_times", "FOR i = 5 TO 1\n? 'x'\nENDFOR\n? TRANSFORM(i)\n", "5\n"},
-    {"for_each_array", "DIMENSION a[3]\na[1] = 'x'\na[2] = 'y'\na[3] = 'z'\nFOR EACH v IN a\n?? v\nENDFOR\n", "xyz\n"},
+    {"for_each_array", "DIMENSION a[3]\na[1] = 'x'\na[2] = 'y'\na[3] = 'z'\nFOR EACH v IN a\n?? v\nENDFOR\n",
+     "xyz\n"},
     {"case_first_true_only", "DO CASE\nCASE 1 = 1\n? 'first'\nCASE 2 = 2\n? 'second'\nENDCASE\n", "first\n"},
     {"try_catch_finally",
-     "TRY\n? 'in'\nx = 1 + 'a'\n? 'not here'\nCATCH TO e\n? TRANSFORM(e.ErrorNo), TRANSFORM(e.LineNo), e.LineContents\nFINALLY\n? 'finally'\nENDTRY\n",
+     "TRY\n? 'in'\nx = 1 + 'a'\n? 'not here'\nCATCH TO e\n? TRANSFORM(e.ErrorNo), TRANSFORM(e.LineNo), "
+     "e.LineContents\nFINALLY\n? 'finally'\nENDTRY\n",
      "in\n107 3 x = 1 + 'a'\nfinally\n"},
-    {"catch_when", "TRY\nERROR 1307\nCATCH TO e WHEN e.ErrorNo = 12\n? 'twelve'\nCATCH TO e\n? e.Message\nENDTRY\n",
+    {"catch_when",
+     "TRY\nERROR 1307\nCATCH TO e WHEN e.ErrorNo = 12\n? 'twelve'\nCATCH TO e\n? e.Message\nENDTRY\n",
      "Cannot divide by 0.\n"},
-    {"throw_value", "TRY\nTHROW 'mine'\nCATCH TO e\n? TRANSFORM(e.ErrorNo), e.UserValue\nENDTRY\n", "2071 mine\n"},
-    {"error_in_callee_caught", "TRY\nDO Bad\nCATCH TO e\n? TRANSFORM(e.LineNo), e.Procedure\nENDTRY\nPROCEDURE Bad\nx = y\n",
+    {"throw_value", "TRY\nTHROW 'mine'\nCATCH TO e\n? TRANSFORM(e.ErrorNo), e.UserValue\nENDTRY\n",
+     "2071 mine\n"},
+    {"error_in_callee_caught",
+     "TRY\nDO Bad\nCATCH TO e\n? TRANSFORM(e.LineNo), e.Procedure\nENDTRY\nPROCEDURE Bad\nx = y\n",
      "7 BAD\n"},
     {"uncaught_after_finally", "TRY\nx = y\nFINALLY\n? 'cleanup'\nENDTRY\n", "cleanup\n", 12, 2},
     {"error_command", "ERROR 12, 'abc'\n", "", 12, 1},
-    {"error_text", "TRY\nERROR 'custom'\nCATCH TO e\n? TRANSFORM(e.ErrorNo), e.Message\nENDTRY\n", "1098 custom\n"},
+    {"error_text", "TRY\nERROR 'custom'\nCATCH TO e\n? TRANSFORM(e.ErrorNo), e.Message\nENDTRY\n",
+     "1098 custom\n"},
     {"error_invalid_number", "ERROR 99999\n", "", 1941, 1},
     {"on_error_resumes",
-     "ON ERROR DO Handler WITH ERROR(), LINENO()\nx = y\n? 'resumed'\nON ERROR\nPROCEDURE Handler(n, l)\n? TRANSFORM(n), TRANSFORM(l), MESSAGE()\n",
+     "ON ERROR DO Handler WITH ERROR(), LINENO()\nx = y\n? 'resumed'\nON ERROR\nPROCEDURE Handler(n, l)\n? "
+     "TRANSFORM(n), TRANSFORM(l), MESSAGE()\n",
      "12 2 Variable 'Y' is not found.\nresumed\n"},
+    {"on_error_sees_uncaught_try_as_2059",
+     "ON ERROR ? TRANSFORM(ERROR()), MESSAGE()\nTRY\nx = y\nCATCH TO e WHEN .F.\nENDTRY\n? 'after'\n",
+     "2059 Variable 'Y' is not found.\nafter\n"},
     {"unknown_command", "? 1\nFROBNICATE now\n", "         1\n", 16, 2},
+    {"unknown_clause", "SET EXACT ON\nSET CENTURY ON\n", "", 36, 2},
+    {"extra_words", "x = 1 2\n", "", 36, 1},
     {"unclosed_if", "IF .T.\n? 1\n", "", 10, 1},
-    {"with_block", "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'n', 1)\nWITH o\n.n = .n + 1\n? TRANSFORM(.n)\nENDWITH\n", "2\n"},
+    {"with_block",
+     "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'n', 1)\nWITH o\n.n = .n + 1\n? TRANSFORM(.n)\nENDWITH\n",
+     "2\n"},
     {"macro", "c = 'x'\n&c = 5\nv = 'TRANSFORM(x * 2)'\n? &v\nn = 'Fox'\n? '&n.Pro'\ncmd = '? 1 + 1'\n&cmd\n",
      "10\nFoxPro\n         2\n"},
-    {"evaluate_and_type", "x = 3\n? TRANSFORM(EVALUATE('x + 1')), TYPE('x'), TYPE('nope'), TYPE('1 +'), VARTYPE(nope)\n",
+    {"evaluate_and_type",
+     "x = 3\n? TRANSFORM(EVALUATE('x + 1')), TYPE('x'), TYPE('nope'), TYPE('1 +'), VARTYPE(nope)\n",
      "4 N U U U\n"},
     {"iif_only_chosen", "? IIF(.T., 'yes', Boom())\nFUNCTION Boom\nERROR 'boom'\n", "yes\n"},
     {"recursion_limit", "=Deep(1)\nFUNCTION Deep(n)\nRETURN Deep(n + 1)\n", "", 1556, 3},
-    {"program_and_stack", "DO Inner\nPROCEDURE Inner\n? PROGRAM(), TRANSFORM(ASTACKINFO(a)), a[2, 3], TRANSFORM(a[2, 5])\n",
+    {"evaluate_nesting_limit", "x = 'EVALUATE(x)'\n? EVALUATE(x)\n", "", 1556, 2},
+    {"string_limit", "z = 'x'\nFOR i = 1 TO 30\nz = z + z\nENDFOR\n", "", 1903, 3},
+    {"runaway_loop_limit", "DO WHILE .T.\nENDDO\n", "", -1, 1},
+    {"expression_depth_limit", "x = EVALUATE(REPLICATE('(', 300) + '1' + REPLICATE(')', 300))\n", "", 10, 1},
+    {"program_and_stack",
+     "DO Inner\nPROCEDURE Inner\n? PROGRAM(), TRANSFORM(ASTACKINFO(a)), a[2, 3], TRANSFORM(a[2, 5])\n",
      "INNER 2 INNER 3\n"},
-    {"text_merge", "n = 2\nTEXT TO x NOSHOW TEXTMERGE\nn is <<n>>\nand <<n + 1>>\nENDTEXT\n? x == 'n is 2' + CHR(13) + CHR(10) + 'and 3'\n",
+    {"text_merge",
+     "n = 2\nTEXT TO x NOSHOW TEXTMERGE\nn is <<n>>\nand <<n + 1>>\nENDTEXT\n? x == 'n is 2' + CHR(13) + "
+     "CHR(10) + 'and 3'\n",
      ".T.\n"},
     {"text_shows", "TEXT\nraw <<1>> && kept\nENDTEXT\n", "raw <<1>> && kept\n"},
-    {"set_function", "SET DECIMALS TO 4\nSET EXACT ON\n? SET('EXACT'), TRANSFORM(SET('DECIMALS')), TRANSFORM(2/3)\n",
+    {"set_function",
+     "SET DECIMALS TO 4\nSET EXACT ON\n? SET('EXACT'), TRANSFORM(SET('DECIMALS')), TRANSFORM(2/3)\n",
      "ON 4 0.6667\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Flow, ProgramTable, ::testing::ValuesIn(kFlow), CaseName);
 
 // Arrays.
 const ProgramCase kArrays[] = {
-    {"two_dimensions", "DIMENSION a(2, 3)\na[2, 1] = 'x'\n? a[4], TRANSFORM(ALEN(a)), TRANSFORM(ALEN(a, 1)), TRANSFORM(ALEN(a, 2))\n",
+    {"two_dimensions",
+     "DIMENSION a(2, 3)\na[2, 1] = 'x'\n? a[4], TRANSFORM(ALEN(a)), TRANSFORM(ALEN(a, 1)), TRANSFORM(ALEN(a, "
+     "2))\n",
      "x 6 2 3\n"},
-    {"redimension_keeps", "DIMENSION a[2]\na[1] = 1\na[2] = 2\nDIMENSION a[3]\n? TRANSFORM(a[2]), a[3]\n", "2 .F.\n"},
+    {"redimension_keeps", "DIMENSION a[2]\na[1] = 1\na[2] = 2\nDIMENSION a[3]\n? TRANSFORM(a[2]), a[3]\n",
+     "2 .F.\n"},
     {"outside_range", "DIMENSION a[2]\n? a[3]\n", "", 1234, 2},
     {"not_an_array", "x = 1\n? x[1]\n", "", 232, 2},
     {"ascan_table",
-     "DIMENSION a[4, 2]\nFOR i = 1 TO 8\na[i] = 10 + i\nENDFOR\n? TRANSFORM(ASCAN(a, 14)), TRANSFORM(ASCAN(a, 12, 3)), TRANSFORM(ASCAN(a, 15, 2, 4)), TRANSFORM(ASCAN(a, 16, -1, -1, 2)), TRANSFORM(ASCAN(a, 16, -1, -1, 2, 8))\n",
+     "DIMENSION a[4, 2]\nFOR i = 1 TO 8\na[i] = 10 + i\nENDFOR\n? TRANSFORM(ASCAN(a, 14)), "
+     "TRANSFORM(ASCAN(a, 12, 3)), TRANSFORM(ASCAN(a, 15, 2, 4)), TRANSFORM(ASCAN(a, 16, -1, -1, 2)), "
+     "TRANSFORM(ASCAN(a, 16, -1, -1, 2, 8))\n",
      "4 0 5 6 3\n"},
     {"ascan_exact_off", "DIMENSION a[2]\na[1] = 'ABC'\na[2] = 'AB'\n? TRANSFORM(ASCAN(a, 'AB'))\n", "1\n"},
     {"asort_and_ains_adel",
-     "DIMENSION a[4]\na[1] = 'c'\na[2] = 'a'\na[3] = 'd'\na[4] = 'b'\n=ASORT(a)\n? a[1] + a[2] + a[3] + a[4]\n=ASORT(a, 1, -1, 1)\n? a[1] + a[4]\n=AINS(a, 2)\n? a[2], a[4]\n=ADEL(a, 1)\n? a[1], a[4]\n",
+     "DIMENSION a[4]\na[1] = 'c'\na[2] = 'a'\na[3] = 'd'\na[4] = 'b'\n=ASORT(a)\n? a[1] + a[2] + a[3] + "
+     "a[4]\n=ASORT(a, 1, -1, 1)\n? a[1] + a[4]\n=AINS(a, 2)\n? a[2], a[4]\n=ADEL(a, 1)\n? a[1], a[4]\n",
      "abcd\nda\n.F. b\n.F. .F.\n"},
-    {"alines", "n = ALINES(a, 'one' + CHR(13) + CHR(10) + 'two' + CHR(10) + 'three')\n? TRANSFORM(n), a[3]\n", "3 three\n"},
-    {"acopy_creates", "DIMENSION s[3]\ns = 7\n? TRANSFORM(ACOPY(s, d)), TRANSFORM(d[3]), TRANSFORM(ALEN(d))\n", "3 7 3\n"},
-    {"array_by_reference", "DIMENSION a[2]\n=Fill(@a)\n? a[2]\nFUNCTION Fill(t)\nt[2] = 'filled'\n", "filled\n"},
+    {"alines", "n = ALINES(a, 'one' + CHR(13) + CHR(10) + 'two' + CHR(10) + 'three')\n? TRANSFORM(n), a[3]\n",
+     "3 three\n"},
+    {"acopy_creates",
+     "DIMENSION s[3]\ns = 7\n? TRANSFORM(ACOPY(s, d)), TRANSFORM(d[3]), TRANSFORM(ALEN(d))\n", "3 7 3\n"},
+    {"array_by_reference", "DIMENSION a[2]\n=Fill(@a)\n? a[2]\nFUNCTION Fill(t)\nt[2] = 'filled'\n",
+     "filled\n"},
     {"local_array", "LOCAL ARRAY la[2]\nla[1] = 'q'\n? la[1], TYPE('la', 1)\n", "q A\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Arrays, ProgramTable, ::testing::ValuesIn(kArrays), CaseName);
@@ -166,30 +210,44 @@ INSTANTIATE_TEST_SUITE_P(Arrays, ProgramTable, ::testing::ValuesIn(kArrays), Cas
 const ProgramCase kObjects[] = {
     {"defaults_init_methods",
      "o = CREATEOBJECT('Counter', 5)\n=o.Add(2)\n? TRANSFORM(o.nValue), o.cLabel, o.Class, o.BaseClass\n"
-     "DEFINE CLASS Counter AS Custom\nnValue = 0\ncLabel = 'n' + 'x'\nPROCEDURE Init(tn)\nThis.nValue = tn\nENDPROC\nPROCEDURE Add(tn)\nThis.nValue = This.nValue + tn\nENDPROC\nENDDEFINE\n",
+     "DEFINE CLASS Counter AS Custom\nnValue = 0\ncLabel = 'n' + 'x'\nPROCEDURE Init(tn)\nThis.nValue = "
+     "tn\nENDPROC\nPROCEDURE Add(tn)\nThis.nValue = This.nValue + tn\nENDPROC\nENDDEFINE\n",
      "7 nx Counter Custom\n"},
-    {"init_false_gives_null", "o = CREATEOBJECT('No')\n? ISNULL(o)\nDEFINE CLASS No AS Custom\nPROCEDURE Init\nRETURN .F.\nENDDEFINE\n",
+    {"init_false_gives_null",
+     "o = CREATEOBJECT('No')\n? ISNULL(o)\nDEFINE CLASS No AS Custom\nPROCEDURE Init\nRETURN "
+     ".F.\nENDDEFINE\n",
      ".T.\n"},
     {"destroy_on_release",
-     "o = CREATEOBJECT('Noisy')\n? 'before'\no = .NULL.\n? 'after'\nDEFINE CLASS Noisy AS Custom\nPROCEDURE Destroy\n? 'destroyed'\nENDPROC\nENDDEFINE\n",
+     "o = CREATEOBJECT('Noisy')\n? 'before'\no = .NULL.\n? 'after'\nDEFINE CLASS Noisy AS Custom\nPROCEDURE "
+     "Destroy\n? 'destroyed'\nENDPROC\nENDDEFINE\n",
      "before\ndestroyed\nafter\n"},
-    {"dodefault", "o = CREATEOBJECT('Child')\n? o.Hello()\nDEFINE CLASS Base AS Custom\nFUNCTION Hello\nRETURN 'base'\nENDDEFINE\n"
-                  "DEFINE CLASS Child AS Base\nFUNCTION Hello\nRETURN 'child+' + DODEFAULT()\nENDDEFINE\n",
+    {"dodefault",
+     "o = CREATEOBJECT('Child')\n? o.Hello()\nDEFINE CLASS Base AS Custom\nFUNCTION Hello\nRETURN "
+     "'base'\nENDDEFINE\n"
+     "DEFINE CLASS Child AS Base\nFUNCTION Hello\nRETURN 'child+' + DODEFAULT()\nENDDEFINE\n",
      "child+base\n"},
     {"unknown_class", "o = CREATEOBJECT('Nowhere')\n", "", 1733, 1},
     {"unknown_property", "o = CREATEOBJECT('Custom')\n? o.nothing\n", "", 1734, 2},
     {"protected_hidden_outside",
-     "o = CREATEOBJECT('Safe')\n? o.Peek()\n? o.cSecret\nDEFINE CLASS Safe AS Custom\nPROTECTED cSecret\ncSecret = 's'\nFUNCTION Peek\nRETURN This.cSecret\nENDDEFINE\n",
+     "o = CREATEOBJECT('Safe')\n? o.Peek()\n? o.cSecret\nDEFINE CLASS Safe AS Custom\nPROTECTED "
+     "cSecret\ncSecret = 's'\nFUNCTION Peek\nRETURN This.cSecret\nENDDEFINE\n",
      "s\n", 1734, 3},
     {"addproperty_pemstatus_amembers",
-     "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'cName', 'x')\n=ADDPROPERTY(o, 'aList(2)', 0)\n? PEMSTATUS(o, 'cName', 5), PEMSTATUS(o, 'other', 5), TRANSFORM(AMEMBERS(m, o)), m[1], TRANSFORM(o.aList(2))\n",
+     "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'cName', 'x')\n=ADDPROPERTY(o, 'aList(2)', 0)\n? "
+     "PEMSTATUS(o, 'cName', 5), PEMSTATUS(o, 'other', 5), TRANSFORM(AMEMBERS(m, o)), m[1], "
+     "TRANSFORM(o.aList(2))\n",
      ".T. .F. 2 ALIST 0\n"},
     {"screen_addproperty", "_SCREEN.AddProperty('oKeep', 5)\n? TRANSFORM(_SCREEN.oKeep)\n", "5\n"},
     {"collection",
-     "c = CREATEOBJECT('Collection')\nc.Add('first', 'k1')\nc.Add('second', 'k2')\n? TRANSFORM(c.Count), c.Item(2), c('k1'), c.GetKey(1), TRANSFORM(c.GetKey('k2'))\nc.Remove(1)\nFOR EACH x IN c\n? x\nENDFOR\n",
+     "c = CREATEOBJECT('Collection')\nc.Add('first', 'k1')\nc.Add('second', 'k2')\n? TRANSFORM(c.Count), "
+     "c.Item(2), c('k1'), c.GetKey(1), TRANSFORM(c.GetKey('k2'))\nc.Remove(1)\nFOR EACH x IN c\n? "
+     "x\nENDFOR\n",
      "2 second first k1 2\nsecond\n"},
-    {"object_reference_shared", "a = CREATEOBJECT('Empty')\n=ADDPROPERTY(a, 'n', 1)\nb = a\nb.n = 2\n? TRANSFORM(a.n), a = b\n", "2 .T.\n"},
-    {"exception_object", "e = CREATEOBJECT('Exception')\ne.Message = 'set'\n? e.Message, TRANSFORM(e.ErrorNo)\n", "set 0\n"},
+    {"object_reference_shared",
+     "a = CREATEOBJECT('Empty')\n=ADDPROPERTY(a, 'n', 1)\nb = a\nb.n = 2\n? TRANSFORM(a.n), a = b\n",
+     "2 .T.\n"},
+    {"exception_object",
+     "e = CREATEOBJECT('Exception')\ne.Message = 'set'\n? e.Message, TRANSFORM(e.ErrorNo)\n", "set 0\n"},
     {"this_outside_method", "? This.Name\n", "", 12, 1},
     {"vfp_autoyield", "? _VFP.AutoYield\n_VFP.AutoYield = .F.\n? _VFP.AutoYield\n", ".T.\n.F.\n"},
 };
@@ -199,28 +257,60 @@ INSTANTIATE_TEST_SUITE_P(Objects, ProgramTable, ::testing::ValuesIn(kObjects), C
 const ProgramCase kEvents[] = {
     {"timer_ticks_in_read_events",
      "PUBLIC o\no = CREATEOBJECT('Ticker')\nREAD EVENTS\n? 'done', TRANSFORM(o.nTicks)\n"
-     "DEFINE CLASS Ticker AS Timer\nInterval = 100\nnTicks = 0\nPROCEDURE Timer\nThis.nTicks = This.nTicks + 1\nIF This.nTicks = 3\nCLEAR EVENTS\nENDIF\nENDDEFINE\n",
+     "DEFINE CLASS Ticker AS Timer\nInterval = 100\nnTicks = 0\nPROCEDURE Timer\nThis.nTicks = This.nTicks + "
+     "1\nIF This.nTicks = 3\nCLEAR EVENTS\nENDIF\nENDDEFINE\n",
      "done 3\n"},
     {"timer_clock_advances",
      "o = CREATEOBJECT('Once')\nt = SECONDS()\nREAD EVENTS\n? TRANSFORM(ROUND(SECONDS() - t, 1))\n"
      "DEFINE CLASS Once AS Timer\nInterval = 400\nPROCEDURE Timer\nCLEAR EVENTS\nENDDEFINE\n",
      "0.4\n"},
+    {"timer_kept_on_screen",
+     "_SCREEN.AddProperty('oTimer')\n_SCREEN.oTimer = CREATEOBJECT('Twice')\nREAD EVENTS\n? "
+     "TRANSFORM(_SCREEN.oTimer.n)\n"
+     "DEFINE CLASS Twice AS Timer\nInterval = 10\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nIF This.n = "
+     "2\nThis.Enabled = .F.\nCLEAR EVENTS\nENDIF\nENDDEFINE\n",
+     "2\n"},
+    {"timer_reset_restarts_the_countdown",
+     "PUBLIC o\no = CREATEOBJECT('Late')\n=INKEY(0.3)\no.Reset()\n=INKEY(0.3)\n? "
+     "TRANSFORM(o.n)\n=INKEY(0.2)\n? TRANSFORM(o.n)\n"
+     "DEFINE CLASS Late AS Timer\nInterval = 500\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     "0\n1\n"},
     {"read_events_with_nothing_to_end_it", "READ EVENTS\n", "", -1, 1},
-    {"on_key_label_trap", "ON KEY LABEL TAB DO Trapped\nKEYBOARD '{TAB}'\n? 'next'\nPROCEDURE Trapped\n? 'trapped', TRANSFORM(LASTKEY())\n",
+    {"on_key_label_trap",
+     "ON KEY LABEL TAB DO Trapped\nKEYBOARD '{TAB}'\n? 'next'\nPROCEDURE Trapped\n? 'trapped', "
+     "TRANSFORM(LASTKEY())\n",
      "trapped 9\nnext\n"},
-    {"keyboard_plain_bypasses_trap", "ON KEY LABEL TAB ? 'trapped'\nKEYBOARD '{TAB}' PLAIN\n? TRANSFORM(INKEY())\n", "9\n"},
-    {"inkey_reads_buffer", "KEYBOARD 'ab'\n? TRANSFORM(INKEY()), TRANSFORM(INKEY()), TRANSFORM(INKEY())\n", "97 98 0\n"},
+    {"keyboard_plain_bypasses_trap",
+     "ON KEY LABEL TAB ? 'trapped'\nKEYBOARD '{TAB}' PLAIN\n? TRANSFORM(INKEY())\n", "9\n"},
+    {"inkey_reads_buffer", "KEYBOARD 'ab'\n? TRANSFORM(INKEY()), TRANSFORM(INKEY()), TRANSFORM(INKEY())\n",
+     "97 98 0\n"},
     {"autoyield_off_waits_for_doevents",
      "_VFP.AutoYield = .F.\nPUBLIC o\no = CREATEOBJECT('Flag')\nx = INKEY(0.2)\n? 'waited', TRANSFORM(o.n)\n"
-     "DEFINE CLASS Flag AS Timer\nInterval = 50\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nThis.Enabled = .F.\nENDDEFINE\n",
+     "DEFINE CLASS Flag AS Timer\nInterval = 50\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nThis.Enabled = "
+     ".F.\nENDDEFINE\n",
      "waited 1\n"},
+    {"autoyield_on_runs_timers_between_statements",
+     "PUBLIC o\no = CREATEOBJECT('Flag')\nFOR i = 1 TO 3000\nENDFOR\n? o.n > 0\n"
+     "DEFINE CLASS Flag AS Timer\nInterval = 1\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     ".T.\n"},
+    {"autoyield_off_runs_them_at_doevents",
+     "_VFP.AutoYield = .F.\nPUBLIC o\no = CREATEOBJECT('Flag')\nFOR i = 1 TO 3000\nENDFOR\n? "
+     "TRANSFORM(o.n)\nDOEVENTS\n? TRANSFORM(o.n)\n"
+     "DEFINE CLASS Flag AS Timer\nInterval = 1\nn = 0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     "0\n1\n"},
+    {"key_traps_between_statements_without_autoyield",
+     "_VFP.AutoYield = .F.\nON KEY LABEL F5 n = 5\nn = 0\nKEYBOARD '{F5}'\n? TRANSFORM(n)\n", "5\n"},
+    {"cliptext", "_CLIPTEXT = 'copied'\n? _CLIPTEXT, VARTYPE(_CLIPTEXT)\n", "copied C\n"},
     {"wait_window_nowait", "WAIT WINDOW 'working' NOWAIT\n? 'on'\n", "working\non\n"},
-    {"modify_command_and_wontop", "MODIFY COMMAND scratch NOWAIT\n? WONTOP(), WONTOP('scratch')\n", "SCRATCH.PRG .T.\n"},
+    {"modify_command_and_wontop", "MODIFY COMMAND scratch NOWAIT\n? WONTOP(), WONTOP('scratch')\n",
+     "SCRATCH.PRG .T.\n"},
     {"typed_key_reaches_editor",
-     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND typed NOWAIT\nKEYBOARD 'ab{TAB}' PLAIN\n? CODEWREN_GETLINE() == ''\nDOEVENTS\n? CODEWREN_GETLINE() == 'ab' + CHR(9)\n",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND typed NOWAIT\nKEYBOARD "
+     "'ab{TAB}' PLAIN\n? CODEWREN_GETLINE() == ''\nDOEVENTS\n? CODEWREN_GETLINE() == 'ab' + CHR(9)\n",
      ".T.\n.T.\n"},
     {"trapped_key_does_not_reach_editor",
-     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND trapped NOWAIT\nON KEY LABEL TAB x = 1\nKEYBOARD '{TAB}'\nDOEVENTS\n? LEN(CODEWREN_GETLINE()), TRANSFORM(x)\n",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND trapped NOWAIT\nON KEY LABEL "
+     "TAB x = 1\nKEYBOARD '{TAB}'\nDOEVENTS\n? LEN(CODEWREN_GETLINE()), TRANSFORM(x)\n",
      "         0 1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Events, ProgramTable, ::testing::ValuesIn(kEvents), CaseName);
@@ -228,21 +318,73 @@ INSTANTIATE_TEST_SUITE_P(Events, ProgramTable, ::testing::ValuesIn(kEvents), Cas
 // The library through SET LIBRARY, against the built Codewren.fll.
 const ProgramCase kLibrary[] = {
     {"set_library_and_call",
-     "SET LIBRARY TO Codewren.fll ADDITIVE\n? CODEWREN_VERSION(), CODEWREN_ISACTIVE(), CODEWREN_INIT(), CODEWREN_ISACTIVE()\n? CODEWREN_STATUS()\n",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n? CODEWREN_VERSION(), CODEWREN_ISACTIVE(), CODEWREN_INIT(), "
+     "CODEWREN_ISACTIVE()\n? CODEWREN_STATUS()\n",
      "1.0.0 .F. .T. .T.\nState: 1, Window: 0, Initialized: Yes\n"},
-    {"integer_results_are_numbers", "SET LIBRARY TO Codewren ADDITIVE\n=CODEWREN_INIT()\n? VARTYPE(CODEWREN_GETPOS()), TRANSFORM(CODEWREN_GETPOS())\n",
+    {"integer_results_are_numbers",
+     "SET LIBRARY TO Codewren ADDITIVE\n=CODEWREN_INIT()\n? VARTYPE(CODEWREN_GETPOS()), "
+     "TRANSFORM(CODEWREN_GETPOS())\n",
      "N -1\n"},
     {"library_edits_the_front_editor",
-     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND work NOWAIT\n? CODEWREN_INSERT('x = 1'), CODEWREN_GETLINE(), TRANSFORM(CODEWREN_GETCOL())\n? CODEWREN_SUGGEST(' && set'), CODEWREN_HASSELECTION(), CODEWREN_GETSELECTED()\n? CODEWREN_ACCEPT(), CODEWREN_GETLINE()\n",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND work NOWAIT\n? "
+     "CODEWREN_INSERT('x = 1'), CODEWREN_GETLINE(), TRANSFORM(CODEWREN_GETCOL())\n? CODEWREN_SUGGEST(' && "
+     "set'), CODEWREN_HASSELECTION(), CODEWREN_GETSELECTED()\n? CODEWREN_ACCEPT(), CODEWREN_GETLINE()\n",
      ".T. x = 1 6\n.T. .T.  && set\n.T. x = 1 && set\n"},
     {"functions_need_set_library", "? CODEWREN_VERSION()\n", "", 1, 1},
     {"missing_library", "SET LIBRARY TO Nowhere.fll ADDITIVE\n", "", 1, 1},
-    {"release_library", "SET LIBRARY TO Codewren.fll ADDITIVE\nRELEASE LIBRARY Codewren.fll\n? CODEWREN_VERSION()\n", "", 1, 3},
+    {"release_library",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\nRELEASE LIBRARY Codewren.fll\n? CODEWREN_VERSION()\n", "", 1, 3},
     {"release_unloaded_library", "RELEASE LIBRARY Codewren.fll\n", "", 1726, 1},
     {"wrong_parameter_type", "SET LIBRARY TO Codewren.fll ADDITIVE\n? CODEWREN_SUGGEST(5)\n", "", 11, 2},
-    {"set_function_library", "SET LIBRARY TO Codewren.fll ADDITIVE\n? 'CODEWREN.FLL' $ UPPER(SET('LIBRARY'))\n", ".T.\n"},
+    {"set_function_library",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n? 'CODEWREN.FLL' $ UPPER(SET('LIBRARY'))\n", ".T.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Library, ProgramTable, ::testing::ValuesIn(kLibrary), CaseName);
+
+TEST(LibrarySearch, TheProgramsFolderComesFirst)
+{
+    // A library beside the program is loaded by its own name; no fallback
+    // is needed for it.
+    const auto folder = ScratchFolder("library_beside");
+    std::filesystem::copy_file(BuiltLibrary(), folder / "Beside.fll");
+    WriteFile(folder / "main.prg",
+              "SET LIBRARY TO Beside ADDITIVE\n? CODEWREN_VERSION(), JUSTFNAME(SET('LIBRARY'))\n");
+    hostsim::Host host;
+    InterpreterOptions options;
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string(), {}, &host, options);
+    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.out, "1.0.0 Beside.fll\n");
+}
+
+TEST(LibrarySearch, TheFallbackServesOnlyItsOwnName)
+{
+    // Where codewren-host finds its library stands in for Codewren.fll (and
+    // a library of the fallback's own name), never for another one.
+    const auto folder = ScratchFolder("library_fallback");
+    WriteFile(folder / "main.prg", "SET LIBRARY TO Other.fll ADDITIVE\n");
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string());
+    EXPECT_EQ(run.error, 1);
+    EXPECT_EQ(run.message, "File 'other.fll' does not exist.");
+}
+
+TEST(LibraryErrors, AHostErrorIsTheLanguagesError)
+{
+    // The host cannot grow a text parameter's memory: the library raises
+    // host error 182, which the program catches like any other.
+    const auto folder = ScratchFolder("host_error_182");
+    WriteFile(folder / "main.prg",
+              "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND work NOWAIT\n"
+              "TRY\nx = CODEWREN_SUGGEST('abc')\nCATCH TO e\n? TRANSFORM(e.ErrorNo), TRANSFORM(e.LineNo), "
+              "VARTYPE(x)\nENDTRY\n"
+              "x = CODEWREN_SUGGEST('abc')\n");
+    hostsim::Host host;
+    host.FailSetHandSize(true);
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string(), {}, &host);
+    EXPECT_EQ(run.out, "182 5 U\n");
+    EXPECT_EQ(run.error, 182);
+    EXPECT_EQ(run.line, 9);
+    EXPECT_EQ(run.message, "Not enough memory.");
+}
 
 } // namespace
 } // namespace hostlang::testing

@@ -293,7 +293,7 @@ TEST(ValueShowTest, ScientificFormHasATwoDigitExponentAndCarries)
 {
     EXPECT_EQ(ScientificText(12345678901.0, 4), "1.2346E+10");
     EXPECT_EQ(ScientificText(-0.00012345, 3), "-1.235E-04"); // half away from zero
-    EXPECT_EQ(ScientificText(99999.6, 3), "1.000E+05");    // the mantissa's carry moves the exponent
+    EXPECT_EQ(ScientificText(99999.6, 3), "1.000E+05");      // the mantissa's carry moves the exponent
     EXPECT_EQ(ScientificText(0, 2), "0.00E+00");
     EXPECT_EQ(ScientificText(1e100, 1), "1.0E+100");
 }
@@ -322,8 +322,9 @@ TEST(ErrorTableTest, TextsWithTheirNames)
     for (const auto &c : cases)
         EXPECT_EQ(ErrorText(c.number, c.detail), c.text) << c.number;
     EXPECT_EQ(ErrorText(4242, "x"), "");
-    for (int n : {1,    9,    10,   11,   12,   16,   31,   78,   94,   107,  232,  1230, 1234, 1238, 1307,
-                  1429, 1725, 1726, 1733, 1734, 1903, 1925, 1927, 1941, 1960, 2032, 2044, 2059, 2071})
+    for (int n : {1,    9,    10,   11,   12,   16,   31,   78,   94,   107,  232,  1230, 1234,
+                  1238, 1307, 1429, 1725, 1726, 1733, 1734, 1903, 1925, 1927, 1931, 1941, 1960,
+                  2032, 2033, 2034, 2044, 2059, 2061, 2062, 2071, 1423, 1426, 1428, 1098})
         EXPECT_TRUE(IsKnownError(n)) << n;
     EXPECT_FALSE(IsKnownError(0));
     EXPECT_FALSE(IsKnownError(4242));

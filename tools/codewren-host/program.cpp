@@ -21,7 +21,8 @@ int RunProgram(const ProgramOptions &options, std::ostream &out, std::ostream &e
     hostsim::Host host;
     hostlang::InterpreterOptions o;
     o.host = &host;
-    o.fallbackLibrary = options.library.empty() ? "" : fs::absolute(options.library).lexically_normal().string();
+    o.fallbackLibrary =
+        options.library.empty() ? "" : fs::absolute(options.library).lexically_normal().string();
     o.out = &out;
     int status = 0;
     {

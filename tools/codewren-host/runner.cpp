@@ -513,7 +513,7 @@ void Runner::Do(const Command &c, const cmd::Lang &a)
         lang_ = std::make_unique<hostlang::Interpreter>(options);
     }
     if (transcript_)
-        User("lang: " + c.source.substr(c.source.find_first_not_of(' ')));
+        User("runs host-language code: " + c.source.substr(c.source.find("lang") + 5));
     try {
         switch (a.kind) {
         case cmd::Lang::Kind::File: lang_->RunFile(a.text, a.args); break;

@@ -5,9 +5,9 @@
 
 #include <map>
 #include <memory>
-#include <sstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "host.h"

@@ -176,7 +176,7 @@ std::string Suggestion(const std::string &word, const std::vector<std::string> &
 // The words that may follow `expect`.
 const std::vector<std::string> kExpectWords = {"result", "error",     "dispatch", "trace",     "unlocked",
                                                "text",   "line",      "cursor",   "selection", "selected",
-                                               "front",  "clipboard", "dirty",  "output"};
+                                               "front",  "clipboard", "dirty",    "output"};
 
 // The words of one command, read from left to right with checks that name
 // what was expected where the script has something else.

@@ -220,15 +220,13 @@ struct ExpectOutput : Check {
 
 } // namespace cmd
 
-using Action =
-    std::variant<cmd::Echo, cmd::Open, cmd::New, cmd::Window, cmd::Front, cmd::Close, cmd::Cursor,
-                 cmd::Select, cmd::Type, cmd::Backspace, cmd::Delete, cmd::Press, cmd::Release,
-                 cmd::ReleaseAll, cmd::Call, cmd::Print, cmd::Show, cmd::Lang, cmd::Force, cmd::ForceEnv, cmd::Raise,
-                 cmd::RaiseAt, cmd::FailSetHandSize, cmd::Reset, cmd::ExpectResult, cmd::ExpectError,
-                 cmd::ExpectDispatch, cmd::ExpectTrace, cmd::ExpectTraceHas, cmd::ExpectUnlocked,
-                 cmd::ExpectText, cmd::ExpectLine, cmd::ExpectCursor, cmd::ExpectSelection,
-                 cmd::ExpectSelected, cmd::ExpectDirty, cmd::ExpectFront, cmd::ExpectClipboard,
-                 cmd::ExpectOutput>;
+using Action = std::variant<
+    cmd::Echo, cmd::Open, cmd::New, cmd::Window, cmd::Front, cmd::Close, cmd::Cursor, cmd::Select, cmd::Type,
+    cmd::Backspace, cmd::Delete, cmd::Press, cmd::Release, cmd::ReleaseAll, cmd::Call, cmd::Print, cmd::Show,
+    cmd::Lang, cmd::Force, cmd::ForceEnv, cmd::Raise, cmd::RaiseAt, cmd::FailSetHandSize, cmd::Reset,
+    cmd::ExpectResult, cmd::ExpectError, cmd::ExpectDispatch, cmd::ExpectTrace, cmd::ExpectTraceHas,
+    cmd::ExpectUnlocked, cmd::ExpectText, cmd::ExpectLine, cmd::ExpectCursor, cmd::ExpectSelection,
+    cmd::ExpectSelected, cmd::ExpectDirty, cmd::ExpectFront, cmd::ExpectClipboard, cmd::ExpectOutput>;
 
 // True for the commands that check something (`expect` lines).
 bool IsCheck(const Action &action);
