@@ -6,7 +6,7 @@
 #   addin_test.sh CODEWREN_HOST
 set -euo pipefail
 
-host=$1
+host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 # The add-in's own settings come from each case, never from the caller's environment.
 for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
     unset "$name"
@@ -62,6 +62,19 @@ requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || e
 mkdir -p "$work/doc"
 run json "$here/json_test.prg" "$addin" || true
 CODEWREN_SOURCE=TestSource run cycle "$here/cycle_test.prg" "$work/doc" "$addin" || true
+
+# The package README's add-in section as installed: the two files in one
+# folder, a source of the user's own beside them.
+mkdir -p "$work/installed"
+cp "$addin" "$here/../../examples/addin/own_source.prg" "$here/../../examples/addin/mysnippets.prg" "$work/installed/"
+cd "$work/installed"
+CODEWREN_SOURCE=MySnippets run "the README's own source" own_source.prg || true
+cd - >/dev/null
+if [ "$(tr -d '\r' <"$work/installed/demo.prg" 2>/dev/null)" != "$(printf 'IF .T.\nENDIF x')" ]; then
+    echo "FAIL [the README's own source]: demo.prg holds $(od -c "$work/installed/demo.prg" | head -3)" >&2
+    failed=1
+fi
+grep -q $'IF .T.\r' "$work/installed/demo.prg" 2>/dev/null || { echo "FAIL [the README's own source]: not CR LF" >&2; failed=1; }
 
 serve --choice " = 1 + 2" --choice " = 3"
 CODEWREN_MODEL_URL=$url run "model answer" "$here/model_test.prg" "$work/doc" "$addin" answer || true
