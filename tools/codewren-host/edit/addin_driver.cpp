@@ -27,7 +27,8 @@ std::string LastLine(const std::string &text)
     if (end == std::string::npos)
         return "";
     const std::size_t start = text.find_last_of("\r\n", end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 } // namespace

@@ -43,9 +43,7 @@ class AddinDriver : public SuggestionDriver
     bool TakeKey(int key, Clock::time_point now) override;
     void Tick(Clock::time_point now) override;
     Clock::time_point NextDeadline() const override;
-    void Watch(std::vector<pollfd> *) const override
-    {
-    }
+    void Watch(std::vector<pollfd> *) const override {}
 
     const ShownSuggestion *Suggestion() const override;
     DriverFollowUp TakeFollowUp() override

@@ -266,8 +266,9 @@ int RunEdit(const EditOptions &options)
         return 2;
     }
     if (!options.addin.empty()) {
-        AddinDriver addin(host, {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
-                                 options.cycle.contextLines});
+        AddinDriver addin(host,
+                          {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
+                           options.cycle.contextLines});
         EditLoop loop(host, addin, window, options.file, saved);
         return loop.Run();
     }
