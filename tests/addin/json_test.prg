@@ -8,6 +8,7 @@ PUBLIC gnFailed, gnChecked
 gnFailed = 0
 gnChecked = 0
 #DEFINE Q CHR(34)
+SET PROCEDURE TO test_support ADDITIVE
 
 DO (tcAddin)
 LOCAL loJson
@@ -123,13 +124,3 @@ FUNCTION Joined(toChoices)
    ENDFOR
    RETURN lcOut
 ENDFUNC
-
-PROCEDURE Check(tcName, teGot, teExpected)
-   gnChecked = gnChecked + 1
-   IF VARTYPE(teGot) == VARTYPE(teExpected) AND teGot == teExpected
-      ? "ok " + tcName
-   ELSE
-      gnFailed = gnFailed + 1
-      ? "FAIL " + tcName + ": got [" + TRANSFORM(teGot) + "], expected [" + TRANSFORM(teExpected) + "]"
-   ENDIF
-ENDPROC

@@ -17,6 +17,7 @@ gcWork = ADDBS(tcWork)
 gnFailed = 0
 gnChecked = 0
 #DEFINE CRLF CHR(13) + CHR(10)
+SET PROCEDURE TO test_support ADDITIVE
 
 DO (tcAddin)
 DO CASE
@@ -65,54 +66,3 @@ IF gnFailed > 0
    ERROR TRANSFORM(gnFailed) + " of the add-in's checks failed"
 ENDIF
 RETURN
-
-* An editor window on a file of the work folder, in front.
-PROCEDURE Open(tcName)
-   MODIFY COMMAND (gcWork + tcName) NOWAIT
-   Pause(50)
-ENDPROC
-
-PROCEDURE Pause(tnMs)
-   PRIVATE poClock
-   poClock = CREATEOBJECT("TestClock", tnMs)
-   READ EVENTS
-ENDPROC
-
-PROCEDURE Typed(tcKeys)
-   KEYBOARD tcKeys
-   Pause(150)
-ENDPROC
-
-FUNCTION Shown
-   RETURN "State: 2," $ CODEWREN_STATUS()
-ENDFUNC
-
-FUNCTION Line
-   RETURN CHRTRAN(CODEWREN_GETLINE(), CHR(13) + CHR(10), "")
-ENDFUNC
-
-FUNCTION Saved(tcName)
-   KEYBOARD "{CTRL+S}"
-   Pause(50)
-   RETURN FILETOSTR(gcWork + tcName)
-ENDFUNC
-
-PROCEDURE Check(tcName, teGot, teExpected)
-   gnChecked = gnChecked + 1
-   IF VARTYPE(teGot) == VARTYPE(teExpected) AND teGot == teExpected
-      ? "ok " + tcName
-   ELSE
-      gnFailed = gnFailed + 1
-      ? "FAIL " + tcName + ": got [" + TRANSFORM(teGot) + "], expected [" + TRANSFORM(teExpected) + "]"
-   ENDIF
-ENDPROC
-
-DEFINE CLASS TestClock AS Timer
-   PROCEDURE Init(tnMs)
-      This.Interval = tnMs
-   ENDPROC
-   PROCEDURE Timer
-      This.Enabled = .F.
-      CLEAR EVENTS
-   ENDPROC
-ENDDEFINE
