@@ -319,6 +319,24 @@ multi_line_crlf() {
     expect_file "$doc" 'IF .T.\r\n   x = 1\r\n   y = 2\r\nENDIF'
 }
 
+ask_key_mid_line() {
+    mode=addin
+    doc=$work/ask.prg
+    start "$doc"
+    type_text "ab"
+    keys Left
+    sleep 0.5 # a pause mid-line asks nothing
+    status_line | grep -qF "Library: ready" || fail "asked in the middle of a line"
+    [ "$(requests)" = 0 ] || fail "$(requests) requests after a pause mid-line"
+    keys C-Space
+    shown
+    wait_for "a = 1b"
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'a = 1b'
+}
+
 code_page() {
     mode=addin
     doc=$work/page.prg
@@ -352,11 +370,10 @@ scenario "a multi-line suggestion line by line, CR LF (add-in)" multi_line_crlf
 serve --choice " = café"
 scenario "the server's UTF-8 in the host's code page (add-in)" code_page
 serve --choice " = 1"
-port=$(cat "$work/port")
+scenario "Ctrl-Space asks in the middle of a line (add-in)" ask_key_mid_line
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
 server_pid=""
 both "no server running" nothing_there
-count_before=$(requests)
 serve --choice " = 1"
 url="http://127.0.0.1@example.com:$(cat "$work/port")/v1/completions"
 nothing_says="Codewren: refusing" scenario "a server not on loopback is refused (add-in)" play addin nothing_there
