@@ -44,6 +44,8 @@ std::string KeyLabel(int key)
     case '\n':
     case KEY_ENTER: return "ENTER";
     case ' ': return "SPACEBAR";
+    case '{': return "LBRACE";
+    case '}': return "RBRACE";
     case KEY_BACKSPACE:
     case kKeyDel: return "BACKSPACE";
     case KEY_DC: return "DEL";
