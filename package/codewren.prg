@@ -418,6 +418,10 @@ DEFINE CLASS CodewrenAddin AS Timer
    PROCEDURE FollowShown
       IF !(WONTOP() == This.cWindow)
          This.TrapKeys(.F.)
+         * Ended there by other code (the host's, another add-in's)?
+         IF !This.LibraryShows()
+            This.Ended("")
+         ENDIF
          RETURN
       ENDIF
       IF This.StillShownHere()

@@ -125,6 +125,16 @@ Check("another window: Tab is the editor's", ON("KEY", "TAB"), "")
 Typed("b{TAB}c")
 Check("another window: Tab types a tab", Saved("second.prg"), "b" + CHR(9) + "c")
 Check("another window: the suggestion stays in its own", IIF(Shown(), "shown", "none"), "shown")
+Check("another window: the add-in still has it", IIF(goCodewren.lShown, "shown", "none"), "shown")
+* Forgotten by a call made elsewhere: the add-in lets it go at its next tick.
+=CODEWREN_CLEARSTATE()
+Pause(150)
+Check("forgotten elsewhere: the add-in lets it go", IIF(goCodewren.lShown, "shown", "none"), "none")
+gcAnswer = " && next"
+Typed("d")
+Pause(600)
+Check("and asks again", Line() + "|" + IIF(Shown(), "shown", "none"), "b" + CHR(9) + "cd && next|shown")
+Typed("{ESC}")
 * Stopped, it stays there as text; started again for what follows.
 DO (gcAddin) WITH "stop"
 DO (gcAddin)
