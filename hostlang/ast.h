@@ -92,7 +92,6 @@ enum class StmtKind {
     Macro,         // text: the raw line, expanded and parsed each time it runs
     NoDefault,
     Quit,
-    Nothing, // a line that does nothing here (ENDWITH extra words ...)
 };
 
 // One name a LOCAL/PRIVATE/PUBLIC/DIMENSION declares; dims for an array.
@@ -111,7 +110,7 @@ struct Catch {
 };
 
 struct Stmt {
-    StmtKind kind = StmtKind::Nothing;
+    StmtKind kind = StmtKind::Eval;
     int line = 0;
     std::string source; // the line as written (MESSAGE(1), LineContents)
     std::vector<ExprPtr> e;

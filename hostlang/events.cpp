@@ -122,12 +122,21 @@ void Interpreter::RunEvents(bool waitState)
     inEvent_ = false;
 }
 
+bool Interpreter::Trapped(const Key &key) const
+{
+    // KEYBOARD ... PLAIN keeps its keys from the traps set when they were
+    // put in the buffer; a trap set after that, before the key is read,
+    // takes it (as the host does: the key is only read later).
+    const auto it = keyTraps_.find(key.label);
+    return it != keyTraps_.end() && (!key.plain || it->second.setAt > key.trapsAt);
+}
+
 bool Interpreter::RunTrap(const std::string &label)
 {
     const auto it = keyTraps_.find(label);
     if (it == keyTraps_.end())
         return false;
-    const std::string command = it->second;
+    const std::string command = it->second.command;
     RunCommandText(command);
     return true;
 }
@@ -139,7 +148,7 @@ void Interpreter::HandleKeys(bool waitState)
     // in front.
     while (!typeahead_.empty()) {
         const Key key = typeahead_.front();
-        const bool trapped = !key.plain && keyTraps_.count(key.label) != 0;
+        const bool trapped = Trapped(key);
         if (!trapped && !waitState)
             return;
         typeahead_.pop_front();
@@ -195,6 +204,7 @@ void Interpreter::PushKeys(const std::string &text, bool plain)
     for (std::size_t i = 0; i < text.size() && typeahead_.size() < 128; ++i) {
         Key key;
         key.plain = plain;
+        key.trapsAt = trapCount_;
         if (text[i] == '{') {
             const std::size_t close = text.find('}', i);
             if (close != std::string::npos) {
@@ -256,7 +266,7 @@ Value Interpreter::Inkey(double seconds, bool wait)
         // Trapped keys run their command; the first other key is the answer.
         while (!typeahead_.empty()) {
             const Key key = typeahead_.front();
-            if (!key.plain && keyTraps_.count(key.label) != 0) {
+            if (Trapped(key)) {
                 typeahead_.pop_front();
                 lastKey_ = key.code;
                 RunTrap(key.label);
@@ -286,7 +296,6 @@ void Interpreter::Wait(double ms)
         WaitState([] { return false; }, ms, "a wait");
     } catch (const Raised &r) {
         throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
-    } catch (const ReturnToTop &) {
     }
     if (options_.out != nullptr)
         options_.out->flush();

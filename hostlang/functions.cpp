@@ -483,7 +483,7 @@ Value Interpreter::FnOn(const Expr &c)
         return Value::Text(onError_);
     if (which == "KEY" && c.args.size() == 2) {
         const auto it = keyTraps_.find(Upper(EvalText(*c.args[1])));
-        return Value::Text(it != keyTraps_.end() ? it->second : "");
+        return Value::Text(it != keyTraps_.end() ? it->second.command : "");
     }
     Raise(err::InvalidArgument);
 }
@@ -628,7 +628,7 @@ Value Interpreter::FnAlen(const Expr &c)
 namespace
 {
 
-double OptionalNumber(Interpreter *, const Value &v, double fallback)
+double OptionalNumber(const Value &v, double fallback)
 {
     return v.IsNum() ? v.num() : fallback;
 }
@@ -645,14 +645,14 @@ Value Interpreter::FnAscan(const Expr &c)
         opt.push_back(c.args[i]->kind == ExprKind::Skip ? Value() : Eval(*c.args[i]));
     opt.resize(4);
     const long total = static_cast<long>(a->items.size());
-    long start = static_cast<long>(OptionalNumber(this, opt[0], 1));
+    long start = static_cast<long>(OptionalNumber(opt[0], 1));
     if (start == -1)
         start = 1;
-    long count = static_cast<long>(OptionalNumber(this, opt[1], -1));
+    long count = static_cast<long>(OptionalNumber(opt[1], -1));
     if (count == -1)
         count = total - start + 1;
-    const long col = static_cast<long>(OptionalNumber(this, opt[2], -1));
-    const int flags = static_cast<int>(OptionalNumber(this, opt[3], 0));
+    const long col = static_cast<long>(OptionalNumber(opt[2], -1));
+    const int flags = static_cast<int>(OptionalNumber(opt[3], 0));
     if (start < 1 || start > total || count < 0)
         Raise(err::InvalidArgument);
     Settings s = settings_;

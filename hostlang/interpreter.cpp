@@ -154,7 +154,6 @@ void Interpreter::RunFile(const std::string &path, const std::vector<std::string
         const Program *p = Load(path);
         CallRoutine(p->main, std::move(values), true);
     } catch (const QuitSignal &) {
-    } catch (const ReturnToTop &) {
     } catch (const Raised &r) {
         EndOutput();
         throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
@@ -192,7 +191,6 @@ void Interpreter::RunLine(const std::string &line)
     try {
         Exec(p->main.body);
     } catch (const QuitSignal &) {
-    } catch (const ReturnToTop &) {
     } catch (const Raised &r) {
         throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
     }
@@ -415,7 +413,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         if (s.text.empty())
             keyTraps_.erase(s.names[0]);
         else
-            keyTraps_[s.names[0]] = s.text;
+            keyTraps_[s.names[0]] = Trap{s.text, ++trapCount_};
         return Flow::Next;
     case StmtKind::Declare: return RunDeclare(s);
     case StmtKind::PrivateAll:
@@ -544,7 +542,6 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     case StmtKind::Macro: return RunMacro(s);
     case StmtKind::NoDefault: return Flow::Next;
     case StmtKind::Quit: throw QuitSignal{};
-    case StmtKind::Nothing: return Flow::Next;
     }
     return Flow::Next;
 }
@@ -927,14 +924,12 @@ Interpreter::Flow Interpreter::RunWait(const Stmt &s)
     int key = 0;
     if (!nowait) {
         // Waits for a key (or the timeout); the key is taken.
-        const double start = clockMs_;
         WaitState([this] { return !typeahead_.empty(); }, timeout <= 0 ? 1e300 : timeout, "WAIT");
         if (!typeahead_.empty()) {
             key = typeahead_.front().code;
             lastKey_ = key;
             typeahead_.pop_front();
         }
-        (void)start;
     }
     if (!s.names.empty()) {
         VarRef var = FindVar(s.names[0]);
@@ -1003,10 +998,7 @@ ObjectRef Interpreter::EvalObject(const Expr &e)
     }
     const Value v = Eval(e);
     if (!v.IsObj() || v.obj() == nullptr) {
-        std::string name = e.kind == ExprKind::Name || e.kind == ExprKind::Member ? e.name : "";
-        if (e.kind == ExprKind::Name && v.IsNull())
-            Raise(err::NotAnObject, name);
-        Raise(err::NotAnObject, name);
+        Raise(err::NotAnObject, e.kind == ExprKind::Name || e.kind == ExprKind::Member ? e.name : "");
     }
     return v.obj();
 }

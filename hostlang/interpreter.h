@@ -34,10 +34,10 @@ struct InterpreterOptions {
     // The library SET LIBRARY loads when the program's folder has none of
     // that name (codewren-host's --library, $CODEWREN_LIBRARY, or beside it).
     std::string fallbackLibrary;
-    std::ostream *out = nullptr;            // ?, ??, WAIT WINDOW and TEXT output
-    long long statementLimit = 200'000'000; // statements one run may take
-    int depthLimit = 128;                   // nested routine calls
-    std::size_t stringLimit = 16'777'184;   // bytes in one character value
+    std::ostream *out = nullptr;           // ?, ??, WAIT WINDOW and TEXT output
+    long long statementLimit = 20'000'000; // statements one run may take
+    int depthLimit = 128;                  // nested routine calls
+    std::size_t stringLimit = 16'777'184;  // bytes in one character value
 };
 
 // An error no handler took: the program stops. what() is the report,
@@ -163,8 +163,6 @@ class Interpreter : public BuiltinEnv
 
   private:
     struct QuitSignal {
-    };
-    struct ReturnToTop {
     };
 
     // Programs.
@@ -343,9 +341,17 @@ class Interpreter : public BuiltinEnv
         std::string label; // upper case ON KEY LABEL name
         int code = 0;
         bool plain = false;
+        long trapsAt = 0; // PLAIN: the traps set up to here do not take it
     };
+    // Whether a trap takes `key` as it is read.
+    bool Trapped(const Key &key) const;
     std::deque<Key> typeahead_;
-    std::map<std::string, std::string> keyTraps_; // label to command
+    struct Trap {
+        std::string command;
+        long setAt = 0; // trapCount_ when it was set
+    };
+    std::map<std::string, Trap> keyTraps_; // by label
+    long trapCount_ = 0;
     int lastKey_ = 0;
     bool inEvent_ = false;
     bool clearEvents_ = false;

@@ -216,9 +216,10 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
     o->classes = chain;
     if (!chain.empty()) {
         const std::string proper = o->ClassName();
-        o->Find("CLASS") != nullptr ? (void)(o->Find("CLASS")->cell->value = Value::Text(proper)) : (void)0;
-        o->Find("NAME") != nullptr ? (void)(o->Find("NAME")->cell->value = Value::Text(proper)) : (void)0;
-        if (chain.size() > 0 && o->Find("PARENTCLASS") == nullptr && !chain.empty())
+        for (const char *shown : {"CLASS", "NAME"})
+            if (Property *p = o->Find(shown))
+                p->cell->value = Value::Text(proper);
+        if (base != BaseClass::Exception)
             o->Add("PARENTCLASS",
                    Value::Text(chain.size() > 1 ? Proper(chain[1]->name) : std::string(BaseClassName(base))),
                    true);

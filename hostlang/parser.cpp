@@ -480,21 +480,21 @@ Head Classify(const std::string &text)
         return Head::EndFor;
     if (IsWord(w, "TRY", 3))
         return Head::Try;
-    if (IsWord(w, "CATCH", 5))
+    if (IsWord(w, "CATCH"))
         return Head::Catch;
     if (IsWord(w, "FINALLY"))
         return Head::Finally;
-    if (IsWord(w, "ENDTRY", 6))
+    if (IsWord(w, "ENDTRY"))
         return Head::EndTry;
     if (IsWord(w, "WITH") && !(n.kind == Tok::Op && n.text == "="))
         return Head::With;
-    if (IsWord(w, "ENDWITH", 5))
+    if (IsWord(w, "ENDWITH"))
         return Head::EndWith;
     if (IsWord(w, "PROCEDURE") || IsWord(w, "FUNCTION"))
         return Head::Procedure;
     if ((IsWord(w, "PROTECTED") || IsWord(w, "HIDDEN")) && (IsWord(n, "PROCEDURE") || IsWord(n, "FUNCTION")))
         return Head::Procedure;
-    if (IsWord(w, "ENDPROC", 5) || IsWord(w, "ENDFUNC", 5))
+    if (IsWord(w, "ENDPROC") || IsWord(w, "ENDFUNC", 5))
         return Head::EndProc;
     if (IsWord(w, "DEFINE") && IsWord(n, "CLASS"))
         return Head::DefineClass;

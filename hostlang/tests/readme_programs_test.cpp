@@ -139,6 +139,22 @@ TEST(ReadmePrograms, JsonStringEscapesTheContext)
     EXPECT_EQ(run.out, "\"a\\\"b\\\\c\\r\\n\\td\"\n");
 }
 
+TEST(HttpObject, IsThereWhereLibcurlIs)
+{
+    const ProgramRun run =
+        RunProgramText("http_object", "o = CREATEOBJECT('MSXML2.ServerXMLHTTP.6.0')\n? TRANSFORM(o.readyState)\n");
+#ifdef CODEWREN_HOSTLANG_HTTP
+    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.out, "0\n");
+#else
+    EXPECT_EQ(run.error, 1733);
+    EXPECT_EQ(run.line, 1);
+#endif
+}
+
+// The HTTP object is built where libcurl is: the Linux builds. The Windows
+// cross build has no libcurl, so the model source's tests run on Linux only
+// (CREATEOBJECT("MSXML2.ServerXMLHTTP.6.0") there is error 1733).
 #ifdef CODEWREN_HOSTLANG_HTTP
 // One HTTP exchange on a loopback port: reads the request, keeps its body,
 // answers `response`.

@@ -73,6 +73,8 @@ int main(int argc, char **argv)
     doCommand->fallthrough();
     doCommand->add_option("program", program.program, "the program (.prg)")->required();
     doCommand->add_option("args", program.args, "arguments, passed as character values to PARAMETERS");
+    doCommand->add_flag("-t,--trace", program.trace,
+                        "show the library's trace lines on stderr as they arrive");
     doCommand->prefix_command(false);
 
 #ifdef CODEWREN_EDIT

@@ -19,6 +19,11 @@ int RunProgram(const ProgramOptions &options, std::ostream &out, std::ostream &e
         return kBadInput;
     }
     hostsim::Host host;
+    if (options.trace)
+        host.OnTrace([&out, &errors](const std::string &line) {
+            out.flush();
+            errors << line << "\n";
+        });
     hostlang::InterpreterOptions o;
     o.host = &host;
     o.fallbackLibrary =

@@ -14,6 +14,7 @@ struct ProgramOptions {
     std::string program;
     std::vector<std::string> args;
     std::string library; // where SET LIBRARY looks when the program's folder has none
+    bool trace = false;  // the library's trace lines on the error stream as they arrive
 };
 
 // Runs the program: output on `out`; an uncaught error is told on `errors`
