@@ -337,6 +337,27 @@ ask_key_mid_line() {
     expect_file "$doc" 'a = 1b'
 }
 
+trace_keys() {
+    mode=addin
+    doc=$work/trace.prg
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys F3
+    wait_for "Diagnosis in the trace pane"
+    wait_for "Library trace (F2 hides)"
+    keys F2
+    local deadline=$((SECONDS + 5))
+    while screen | grep -qF "Library trace (F2 hides)"; do
+        [ $SECONDS -le "$deadline" ] || fail "F2 did not hide the trace pane"
+        sleep 0.05
+    done
+    keys Escape
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x'
+}
+
 code_page() {
     mode=addin
     doc=$work/page.prg
@@ -371,6 +392,7 @@ serve --choice " = café"
 scenario "the server's UTF-8 in the host's code page (add-in)" code_page
 serve --choice " = 1"
 scenario "Ctrl-Space asks in the middle of a line (add-in)" ask_key_mid_line
+scenario "F3 and F2 with the add-in driving" trace_keys
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
 server_pid=""
 both "no server running" nothing_there
