@@ -319,6 +319,43 @@ multi_line_crlf() {
     expect_file "$doc" 'IF .T.\r\n   x = 1\r\n   y = 2\r\nENDIF'
 }
 
+typed_through_and_over() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    type_text " = 1"
+    sleep 0.3
+    status_line | grep -qF "suggestion shown" || fail "typing what it holds next ended it"
+    type_text "0"
+    wait_for "LOCAL x = 10"
+    sleep 0.3
+    status_line | grep -qF "Library: ready" || fail "typing over it did not end it"
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 10'
+}
+
+undo_after_esc() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Escape
+    ready
+    keys C-z
+    sleep 0.3
+    save_and_quit
+}
+
+undo_after_tab() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Tab
+    ready
+    keys C-z
+    sleep 0.3
+    save_and_quit
+}
+
 ask_key_mid_line() {
     mode=addin
     doc=$work/ask.prg
@@ -377,6 +414,9 @@ both "next word to the end is Tab" word_by_word
 both "first line to the end is Tab" line_by_line
 both "alternatives round trip" alternatives_round_trip
 both "saved without the suggestion" saved_without_it
+both "typed through, then over" typed_through_and_over
+both "undo after Esc" undo_after_esc
+both "undo after Tab" undo_after_tab
 both "a suggestion left in another window" another_window
 scenario "the next alternative (add-in)" play addin alternatives_step
 serve --choice " = 1"
