@@ -509,6 +509,8 @@ DEFINE CLASS CodewrenAddin AS Timer
          ENDIF
       ENDIF
       This.Ended("suggestion typed over: your text stays")
+      * That was typing: the next pause here asks again.
+      This.nAskedPos = -1
    ENDPROC
 
    * The alternatives that begin with tcPart, without it, the shown one first.

@@ -327,9 +327,9 @@ typed_through_and_over() {
     sleep 0.3
     status_line | grep -qF "suggestion shown" || fail "typing what it holds next ended it"
     type_text "0"
-    wait_for "LOCAL x = 10"
-    sleep 0.3
-    status_line | grep -qF "Library: ready" || fail "typing over it did not end it"
+    # Typed over: the typing stays; then a pause at the end of the line asks again.
+    wait_for "LOCAL x = 10 = 1 + 2"
+    shown
     save_and_quit
     expect_file "$doc" 'LOCAL x = 10'
 }

@@ -113,6 +113,10 @@ Typed("x")
 Check("typed over: the typing stays", CODEWREN_GETLINE() + "|" + IIF(Shown(), "shown", "none"), ;
    "z = Wx|none")
 Check("typed over: Tab is the editor's", ON("KEY", "TAB"), "")
+Pause(600)
+Check("typed over, then a pause: asked again", Line() + "|" + IIF(Shown(), "shown", "none"), ;
+   "z = Wx = Widget()|shown")
+Typed("{ESC}")
 
 * ---- In another window, Tab types a tab; the suggestion stays in its own ----
 gcAnswer = " && kept"
