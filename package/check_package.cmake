@@ -1,5 +1,6 @@
 # Fails unless the release zip holds exactly the library (the very file the
-# build made), the README and the license, in one folder.
+# build made), the add-in (the repository's codewren.prg with CR LF line
+# ends), the README and the license, in one folder.
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -10,7 +11,7 @@ endif()
 string(REGEX MATCHALL "[^\n]+" entries "${listing}")
 list(FILTER entries EXCLUDE REGEX "/$")
 list(SORT entries)
-set(expected ${NAME}/Codewren.fll ${NAME}/LICENSE.txt ${NAME}/README.txt)
+set(expected ${NAME}/Codewren.fll ${NAME}/LICENSE.txt ${NAME}/README.txt ${NAME}/codewren.prg)
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "the package holds [${entries}], expected [${expected}]")
 endif()
@@ -22,6 +23,16 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${NAME}/Codewr
   RESULT_VARIABLE same)
 if(NOT same EQUAL 0)
   message(FATAL_ERROR "the packaged Codewren.fll is not the built one")
+endif()
+# In hexadecimal, since reading text drops the carriage returns.
+file(READ ${WORK}/${NAME}/codewren.prg packaged_addin HEX)
+file(READ ${ADDIN} addin HEX)
+string(REGEX REPLACE "(..)" "\\1 " packaged_bytes "${packaged_addin}")
+string(REGEX REPLACE "(..)" "\\1 " addin_bytes "${addin}")
+string(REPLACE "0d 0a " "0a " packaged_lines "${packaged_bytes}")
+string(REPLACE "0d 0a " "" no_crlf "${packaged_bytes}")
+if(NOT packaged_lines STREQUAL addin_bytes OR no_crlf MATCHES "0a ")
+  message(FATAL_ERROR "the packaged codewren.prg is not the repository's with CR LF line ends")
 endif()
 file(READ ${WORK}/${NAME}/README.txt readme)
 foreach(needed "SET LIBRARY TO Codewren.fll" "CODEWREN_CHECKKEYS" "OutputDebugStringA" "Codewren: ")

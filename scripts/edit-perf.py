@@ -19,6 +19,14 @@ client (`tmux -C`), so no process is started between a key and its timing.
 
 With --write-doc the table replaces what stands between the editor-figures
 markers in docs/performance.md. It takes about two minutes.
+
+    scripts/edit-perf.py --addin package/codewren.prg [--write-doc]
+
+measures the editor with the host-language add-in driving the cycle
+(`edit --addin`), its source a stand-in model server on loopback: idle CPU
+and wake-ups with nothing pending and with a suggestion shown, and the time
+from the end of the pause until the suggestion is on the screen, into the
+add-in-figures markers.
 """
 
 import argparse
@@ -38,6 +46,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOC = os.path.join(ROOT, "docs", "performance.md")
 BEGIN = "<!-- editor-figures:begin -->"
 END = "<!-- editor-figures:end -->"
+ADDIN_BEGIN = "<!-- addin-figures:begin -->"
+ADDIN_END = "<!-- addin-figures:end -->"
+STAND_IN = os.path.join(ROOT, "tests", "addin", "stand_in_model_server.py")
 DEBOUNCE_MS = 400
 IDLE_SECONDS = 10.0
 SIZES = (300, 10_000, 100_000)
@@ -61,10 +72,11 @@ def unescape(data):
 
 
 class Session:
-    def __init__(self, host, file):
+    def __init__(self, host, file, options=(), environment=""):
         self.sock = f"codewren-perf-{os.getpid()}"
         self.tm = ["tmux", "-L", self.sock, "-f", "/dev/null"]
-        command = " ".join(shlex.quote(a) for a in [host, "edit", "--debounce", str(DEBOUNCE_MS), file])
+        command = environment + " ".join(
+            shlex.quote(a) for a in [host, "edit", "--debounce", str(DEBOUNCE_MS), *options, file])
         started = time.perf_counter()
         subprocess.run(self.tm + ["new-session", "-d", "-s", "ed", "-x", "100", "-y", "24", command],
                        check=True)
@@ -243,6 +255,61 @@ def measure(host, lines, work):
         s.close()
 
 
+def measure_addin(host, lines, work, addin, url):
+    """Idle with the add-in driving, with nothing pending and with a
+    suggestion shown, and the pause to the suggestion on the screen."""
+    path = os.path.join(work, f"addin{lines}.prg")
+    make_file(path, lines)
+    s = Session(host, path, ["--addin", addin], f"CODEWREN_MODEL_URL={shlex.quote(url)} ")
+    try:
+        result = {"lines": lines, "open": s.open_ms}
+        s.settle(1.0)
+        result["idle"] = s.idle()
+        # The cursor stays at the start of a line, where the add-in does not
+        # ask; each new line opened above it is asked about after the pause.
+        after = []
+        for i in range(10):
+            s.send("Home", "Enter", "Up")
+            s.settle(0.05)
+            for k in "  E":
+                s.send(k, literal=True)
+                s.wait_output()
+            s.send("N", literal=True)
+            echoed = s.wait_output("N")
+            # The row of the add-in's keys is drawn whole when it is shown.
+            shown = s.wait_output("add-in's keys", timeout=DEBOUNCE_MS / 1000 + 10)
+            after.append(shown - echoed - DEBOUNCE_MS / 1000)
+            if i < 9:
+                s.send("Escape")
+                s.settle(0.3)
+        result["suggest"] = ms(after)
+        s.settle(0.5)
+        result["idle_shown"] = s.idle()
+        s.send("Escape")
+        s.settle()
+        return result
+    finally:
+        s.close()
+
+
+def addin_table(results, host, addin):
+    out = [
+        f"`scripts/edit-perf.py --addin {os.path.relpath(addin, ROOT)}`, {os.path.relpath(host, ROOT)}, "
+        f"the add-in's source a stand-in model server on loopback; pause {DEBOUNCE_MS} ms, idle over "
+        f"{IDLE_SECONDS:.0f} s. Latencies in ms, median / worst.",
+        "",
+        "| Lines | Open | Idle CPU | Wake-ups idle | Idle CPU, suggestion shown | Wake-ups, suggestion shown "
+        "| Suggestion after the pause |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    for r in results:
+        out.append(
+            f"| {r['lines']:,} | {r['open']:.0f} | {r['idle'][0]:.2f} % | {r['idle'][1]} "
+            f"| {r['idle_shown'][0]:.2f} % | {r['idle_shown'][1]} "
+            f"| {r['suggest'][0]:.2f} / {r['suggest'][1]:.2f} |")
+    return "\n".join(out)
+
+
 def table(results, host):
     cpu = "unknown CPU"
     try:
@@ -272,15 +339,15 @@ def table(results, host):
     return "\n".join(out)
 
 
-def write_doc(text):
+def write_doc(text, begin=BEGIN, end=END):
     with open(DOC) as f:
         doc = f.read()
-    if BEGIN not in doc or END not in doc:
-        raise SystemExit(f"{DOC} has no {BEGIN} ... {END} markers")
-    head, rest = doc.split(BEGIN, 1)
-    _, tail = rest.split(END, 1)
+    if begin not in doc or end not in doc:
+        raise SystemExit(f"{DOC} has no {begin} ... {end} markers")
+    head, rest = doc.split(begin, 1)
+    _, tail = rest.split(end, 1)
     with open(DOC, "w") as f:
-        f.write(head + BEGIN + "\n" + text + "\n" + END + tail)
+        f.write(head + begin + "\n" + text + "\n" + end + tail)
 
 
 def main():
@@ -288,9 +355,33 @@ def main():
     parser.add_argument("--host", default=os.path.join(ROOT, "build", "release", "codewren-host"))
     parser.add_argument("--write-doc", action="store_true", help="put the table into docs/performance.md")
     parser.add_argument("--lines", type=int, nargs="*", default=list(SIZES))
+    parser.add_argument("--addin", help="measure the editor with this host-language add-in driving the cycle")
     args = parser.parse_args()
     if not os.access(args.host, os.X_OK):
         raise SystemExit(f"{args.host} is not built (cmake --preset release && cmake --build --preset release)")
+    if args.addin:
+        with tempfile.TemporaryDirectory() as work:
+            port_file = os.path.join(work, "port")
+            server = subprocess.Popen([sys.executable, STAND_IN, "--port-file", port_file, "--seconds", "600",
+                                       "--choice", "DIF"])
+            try:
+                while not os.path.exists(port_file):
+                    time.sleep(0.02)
+                with open(port_file) as f:
+                    url = f"http://127.0.0.1:{f.read().strip()}/v1/completions"
+                results = []
+                for lines in args.lines:
+                    print(f"measuring {lines:,} lines with the add-in ...", file=sys.stderr)
+                    results.append(measure_addin(os.path.abspath(args.host), lines, work,
+                                                 os.path.abspath(args.addin), url))
+            finally:
+                server.terminate()
+                server.wait()
+        text = addin_table(results, os.path.abspath(args.host), os.path.abspath(args.addin))
+        print(text)
+        if args.write_doc:
+            write_doc(text, ADDIN_BEGIN, ADDIN_END)
+        return
     results = []
     with tempfile.TemporaryDirectory() as work:
         for lines in args.lines:

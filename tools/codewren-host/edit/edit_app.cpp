@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "addin_driver.h"
 #include "code_page.h"
 #include "compositions.h"
 #include "crash_rescue.h"
@@ -179,7 +180,9 @@ void EditLoop::Key(int key, Clock::time_point now)
         helpShown_ = false;
     else {
         actions_.BeginKey();
-        Perform(binding, now);
+        // A driver may take the key first (the add-in's key traps).
+        if (!driver_.TakeKey(key, now))
+            Perform(binding, now);
     }
 }
 
@@ -393,6 +396,13 @@ int RunEdit(const EditOptions &options)
         std::fprintf(stderr, "codewren-host edit: standard %s is not a terminal\n",
                      isatty(STDIN_FILENO) == 0 ? "input" : "output");
         return 2;
+    }
+    if (!options.addin.empty()) {
+        AddinDriver addin(host,
+                          {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
+                           options.cycle.contextLines});
+        EditLoop loop(host, addin, window, options.file, saved, read.stamp, *page, signals);
+        return loop.Run();
     }
     SuggestionCycle cycle(host, options.cycle);
     EditLoop loop(host, cycle, window, options.file, saved, read.stamp, *page, signals);

@@ -15,6 +15,7 @@ struct EditOptions {
     std::string library; // path of Codewren.fll
     CycleOptions cycle;
     std::string encoding = "windows-1252"; // the document's code page: windows-1252 or utf-8
+    std::string addin;                     // a host-language add-in that drives the cycle instead
 };
 
 // Runs the editor until the user quits (0); ended by SIGTERM, SIGHUP or

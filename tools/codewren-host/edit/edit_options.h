@@ -29,6 +29,10 @@ inline CLI::App *AddEditCommand(CLI::App &app, EditCommandLine &line)
     edit->add_option("--debounce", line.debounceMs,
                      "pause in typing, in ms, before a suggestion (default 400)")
         ->check(CLI::Range(0, 60000));
+    edit->add_option("--addin", line.options.addin,
+                     "a host-language add-in (package/codewren.prg) that drives the cycle instead, "
+                     "run on the simulated host")
+        ->check(CLI::ExistingFile);
     edit->add_option("--context-lines", line.options.cycle.contextLines,
                      "lines of context asked of the library (default 30)")
         ->check(CLI::Range(1, 10000));

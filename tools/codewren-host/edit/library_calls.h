@@ -44,6 +44,12 @@ class Library
     {
         return current_;
     }
+    // The state may have changed by calls made elsewhere (host-language
+    // code): CODEWREN_STATUS is asked again.
+    void Forget()
+    {
+        stateKnown_ = false;
+    }
     // Told the name of each function as it is called.
     void OnCall(std::function<void(const char *)> listener)
     {

@@ -72,6 +72,8 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     if (count > 1)
         status_.file += " (" + std::to_string(documents.FrontIndex() + 1) + "/" + std::to_string(count) + ")";
     status_.library = "Library: " + LibraryStateWords(StatusState(driver.Calls().Status()));
+    if (!driver.DrivenBy().empty())
+        status_.library = driver.DrivenBy() + " drives, " + status_.library;
     const bool shownHere = ShownIn(driver, front.handle);
     if (driver.Suggestion() != nullptr && !shownHere)
         status_.library += " in another window";

@@ -84,6 +84,13 @@ class SuggestionDriver
 
     // A key: what the user did.
     virtual void On(const DriverEvent &event) = 0;
+    // A key offered to the driver before the editor acts on it (the host's
+    // key traps, for an add-in); true when the driver took it, and the
+    // editor then does nothing with it.
+    virtual bool TakeKey(int /*key*/, Clock::time_point /*now*/)
+    {
+        return false;
+    }
     // A pause and an answer: acts on what is due at `now` (a debounce's end,
     // an answer arrived, a time limit); when it next has something to do
     // without a key (Clock::time_point::max() when nothing is pending); the
@@ -112,6 +119,13 @@ class SuggestionDriver
     // The line end of the document in front: what the driver puts into it
     // (a suggestion, a rewrite) gets it.
     virtual void UseLineEnd(LineEnd style) = 0;
+
+    // Who drives the cycle, for the status line ("add-in"); "" for the
+    // built-in cycle.
+    virtual std::string DrivenBy() const
+    {
+        return "";
+    }
 };
 
 // Whether a suggestion stands in `window`.

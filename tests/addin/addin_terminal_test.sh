@@ -1,0 +1,445 @@
+#!/usr/bin/env bash
+# Drives `codewren-host edit --addin package/codewren.prg` in tmux as a
+# person would, against the stand-in model server on loopback. Each scenario
+# that both can play is played again, the same keys, against the built-in
+# cycle with examples/local-model-provider.py asking the same server, and the
+# two saved documents must be equal byte for byte.
+#
+#   addin_terminal_test.sh CODEWREN_HOST
+set -euo pipefail
+
+host=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+addin=$root/package/codewren.prg
+provider=$root/examples/local-model-provider.py
+command -v tmux >/dev/null || { echo "tmux is not installed (scripts/test.sh installs it)" >&2; exit 1; }
+for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
+    unset "$name"
+done
+work=$(mktemp -d)
+sock="codewren-addin-test-$$"
+server_pid=""
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() {
+    tm kill-server 2>/dev/null || true
+    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+current=""
+
+screen() { tm capture-pane -p -t ed 2>/dev/null || true; }
+status_line() { screen | tail -n 1; }
+
+fail() {
+    echo "FAIL [$current]: $*" >&2
+    echo "--- screen ---" >&2
+    screen >&2
+    [ ! -s "$work/stderr" ] || { echo "--- error output ---" >&2; cat "$work/stderr" >&2; }
+    exit 1
+}
+
+wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while [ $SECONDS -le "$deadline" ]; do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "the screen never showed: $1"
+}
+
+# serve ARG...: the stand-in model server; its address in $url.
+serve() {
+    [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
+    rm -f "$work/port" "$work/requests"
+    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" --seconds 170 "$@" &
+    server_pid=$!
+    for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+    url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
+}
+requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
+
+# start FILE: the editor on FILE, driven by the add-in ($mode addin) or by the
+# built-in cycle with the example provider ($mode builtin).
+start() {
+    : >"$work/stderr"
+    local driver
+    if [ "$mode" = addin ]; then
+        driver="--addin $(printf '%q' "$addin")"
+    else
+        driver="--provider $(printf '%q' "python3 $provider")"
+    fi
+    tm new-session -d -s ed -x 120 -y 24 \
+        "CODEWREN_MODEL_URL=$(printf '%q' "$url") ${extra_env:-} $(printf '%q ' "$host") edit --debounce 50 $driver $(printf '%q' "$1") 2>>$(printf '%q' "$work/stderr")"
+    wait_for "Library: ready"
+    [ "$mode" = builtin ] || status_line | grep -qF "add-in drives" || fail "the status line does not say the add-in drives"
+}
+keys() { tm send-keys -t ed "$@"; }
+type_text() { tm send-keys -t ed -l -- "$1"; }
+shown() { wait_for "Library: suggestion shown" "${1:-10}"; }
+ready() { wait_for "Library: ready"; }
+
+save_and_quit() {
+    keys C-s
+    wait_for "Saved "
+    keys C-q
+    local deadline=$((SECONDS + 10))
+    while tm has-session -t ed 2>/dev/null; do
+        [ $SECONDS -le "$deadline" ] || fail "the editor did not quit"
+        sleep 0.05
+    done
+    [ ! -s "$work/stderr" ] || fail "the editor wrote to its error output"
+}
+
+expect_file() {
+    local want
+    want=$(mktemp -p "$work")
+    printf "$2" >"$want"
+    cmp -s "$1" "$want" || fail "$1 holds $(od -c "$1" | head -5), expected $(od -c "$want" | head -5)"
+}
+
+# both NAME FUNCTION: plays FUNCTION with the add-in, then with the built-in
+# cycle, and compares the documents each saved ($doc, and $other when set).
+both() {
+    local name=$1 fn=$2
+    scenario "$name (add-in)" play addin "$fn"
+    scenario "$name (built-in cycle)" play builtin "$fn"
+    current="$name: the add-in and the built-in cycle"
+    for f in "$work/addin-$fn".doc "$work/addin-$fn".other; do
+        [ -e "$f" ] || continue
+        local twin=${f/addin-/builtin-}
+        if cmp -s "$f" "$twin"; then
+            passed=$((passed + 1))
+            echo "ok: $current agree on ${f##*.}"
+        else
+            failed=$((failed + 1))
+            echo "FAIL [$current]: ${f##*.} differs: $(od -c "$f" | head -3) / $(od -c "$twin" | head -3)" >&2
+        fi
+    done
+}
+
+# play MODE FUNCTION: FUNCTION's documents are $doc (and $other), kept as
+# $work/MODE-FUNCTION.doc (.other) for the comparison.
+play() {
+    mode=$1
+    doc=$work/$1-$2.prg
+    other=$work/$1-$2-other.prg
+    rm -f "$doc" "$other"
+    "$2"
+    [ ! -e "$doc" ] || cp "$doc" "$work/$1-$2.doc"
+    [ ! -e "$other" ] || cp "$other" "$work/$1-$2.other"
+}
+
+scenario() {
+    current=$1
+    shift
+    local rc=0
+    (
+        set -e
+        "$@"
+    ) || rc=$?
+    if [ "$rc" -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "ok: $current"
+    else
+        failed=$((failed + 1))
+        tm kill-session -t ed 2>/dev/null || true
+    fi
+}
+
+# ---- The scenarios ----------------------------------------------------------
+
+kept_with_tab() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    wait_for "LOCAL x = 1 + 2"
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 1 + 2'
+}
+
+withdrawn_with_esc() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Escape
+    ready
+    keys Escape # nothing shown: Esc reaches nothing
+    sleep 0.3
+    save_and_quit
+    expect_file "$doc" 'LOCAL x'
+}
+
+word_by_word() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    local n=0
+    while status_line | grep -qF "suggestion shown" && [ $n -lt 10 ]; do
+        keys C-Right
+        sleep 0.3
+        n=$((n + 1))
+    done
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 1 + 2'
+}
+
+line_by_line() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys BTab
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 1 + 2'
+}
+
+alternatives_round_trip() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys C-n
+    sleep 0.3
+    keys C-p
+    sleep 0.3
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 1 + 2'
+}
+
+alternatives_step() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys C-n
+    wait_for "LOCAL x = 3"
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 3'
+}
+
+another_window() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys C-o
+    wait_for "Open file:"
+    type_text "$other"
+    keys Enter
+    wait_for "$(basename "$other")"
+    sleep 0.3
+    type_text "b"
+    keys Tab
+    type_text "c"
+    sleep 0.3
+    keys C-s
+    wait_for "Saved "
+    keys F6
+    wait_for "$(basename "$doc")"
+    shown
+    [ "$mode" = builtin ] || wait_for "The add-in's keys"
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$other" 'b\tc'
+    expect_file "$doc" 'LOCAL x = 1 + 2'
+}
+
+saved_without_it() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys C-s
+    wait_for "Saved "
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x'
+}
+
+crlf_kept() {
+    printf 'IF .T.\r\n' >"$doc"
+    start "$doc"
+    keys Down
+    type_text "   x"
+    shown
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'IF .T.\r\n   x = 1'
+}
+
+nothing_there() {
+    start "$doc"
+    type_text "LOCAL x"
+    if [ -n "${nothing_says:-}" ]; then
+        wait_for "$nothing_says"
+    elif [ "$mode" = addin ]; then
+        wait_for "Codewren: no answer from"
+    else
+        wait_for "Provider failed"
+    fi
+    status_line | grep -qF "Library: ready" || fail "a suggestion came from nowhere"
+    type_text " = 5"
+    wait_for "LOCAL x = 5"
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 5'
+}
+
+# The add-in alone: a multi-line suggestion (the example provider completes
+# one line) and code pages.
+multi_line_crlf() {
+    mode=addin
+    doc=$work/multi.prg
+    printf 'IF .T.\r\n' >"$doc"
+    start "$doc"
+    keys Down
+    type_text "   x"
+    shown
+    wait_for "   y = 2"
+    keys BTab
+    sleep 0.3
+    status_line | grep -qF "suggestion shown" || fail "the rest is not shown after its first line"
+    local n=0
+    while status_line | grep -qF "suggestion shown" && [ $n -lt 5 ]; do
+        keys BTab
+        sleep 0.3
+        n=$((n + 1))
+    done
+    ready
+    save_and_quit
+    expect_file "$doc" 'IF .T.\r\n   x = 1\r\n   y = 2\r\nENDIF'
+}
+
+typed_through_and_over() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    type_text " = 1"
+    sleep 0.3
+    status_line | grep -qF "suggestion shown" || fail "typing what it holds next ended it"
+    type_text "0"
+    # Typed over: the typing stays; then a pause at the end of the line asks again.
+    wait_for "LOCAL x = 10 = 1 + 2"
+    shown
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 10'
+}
+
+undo_after_esc() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Escape
+    ready
+    keys C-z
+    sleep 0.3
+    save_and_quit
+}
+
+undo_after_tab() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Tab
+    ready
+    keys C-z
+    sleep 0.3
+    save_and_quit
+}
+
+ask_key_mid_line() {
+    mode=addin
+    doc=$work/ask.prg
+    start "$doc"
+    type_text "ab"
+    keys Left
+    sleep 0.5 # a pause mid-line asks nothing
+    status_line | grep -qF "Library: ready" || fail "asked in the middle of a line"
+    [ "$(requests)" = 0 ] || fail "$(requests) requests after a pause mid-line"
+    keys C-Space
+    shown
+    wait_for "a = 1b"
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'a = 1b'
+}
+
+trace_keys() {
+    mode=addin
+    doc=$work/trace.prg
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys F3
+    wait_for "Diagnosis in the trace pane"
+    wait_for "Library trace (F2 hides)"
+    keys F2
+    local deadline=$((SECONDS + 5))
+    while screen | grep -qF "Library trace (F2 hides)"; do
+        [ $SECONDS -le "$deadline" ] || fail "F2 did not hide the trace pane"
+        sleep 0.05
+    done
+    keys Escape
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x'
+}
+
+code_page() {
+    mode=addin
+    doc=$work/page.prg
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = caf\351'
+}
+
+serve --choice " = 1 + 2" --choice " = 3"
+both "kept with Tab" kept_with_tab
+both "withdrawn with Esc" withdrawn_with_esc
+both "next word to the end is Tab" word_by_word
+both "first line to the end is Tab" line_by_line
+both "alternatives round trip" alternatives_round_trip
+both "saved without the suggestion" saved_without_it
+both "typed through, then over" typed_through_and_over
+both "undo after Esc" undo_after_esc
+both "undo after Tab" undo_after_tab
+both "a suggestion left in another window" another_window
+scenario "the next alternative (add-in)" play addin alternatives_step
+serve --choice " = 1"
+both "a CR LF file stays CR LF" crlf_kept
+for m in addin builtin; do
+    f=$work/$m-crlf_kept.doc
+    [ ! -e "$f" ] || ! grep -qP '(?<!\r)\n' "$f" ||
+        { failed=$((failed + 1)); echo "FAIL [$m: CR LF]: a bare LF in $(od -c "$f" | head -3)" >&2; }
+done
+serve --choice ' = 1\n   y = 2\nENDIF'
+scenario "a multi-line suggestion line by line, CR LF (add-in)" multi_line_crlf
+serve --choice " = café"
+scenario "the server's UTF-8 in the host's code page (add-in)" code_page
+serve --choice " = 1"
+scenario "Ctrl-Space asks in the middle of a line (add-in)" ask_key_mid_line
+scenario "F3 and F2 with the add-in driving" trace_keys
+kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
+server_pid=""
+both "no server running" nothing_there
+serve --choice " = 1"
+url="http://127.0.0.1@example.com:$(cat "$work/port")/v1/completions"
+nothing_says="Codewren: refusing" scenario "a server not on loopback is refused (add-in)" play addin nothing_there
+[ "$(requests)" = 0 ] || { failed=$((failed + 1)); echo "FAIL: a request went to a refused address" >&2; }
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

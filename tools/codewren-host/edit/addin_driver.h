@@ -1,0 +1,110 @@
+// The suggestion cycle driven by a host-language add-in (package/codewren.prg)
+// that the interpreter runs on the editor's simulated host, beside the
+// built-in cycle. The editor is then the host's editor window: each key is
+// offered to the host's ON KEY LABEL traps first, and a trapped key runs its
+// command and goes no further; the add-in's Timer ticks on the host's clock,
+// which follows the editor's at each pass (its next tick is a deadline of the
+// editor's one wait); its WAIT WINDOW text is the status line's message.
+#ifndef CODEWREN_EDIT_ADDIN_DRIVER_H
+#define CODEWREN_EDIT_ADDIN_DRIVER_H
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "interpreter.h"
+#include "suggestion_driver.h"
+
+namespace codewren_edit
+{
+
+struct AddinOptions {
+    std::string program; // the add-in's .prg
+    std::string library; // the Codewren.fll its SET LIBRARY finds when its own folder has none
+    int pauseMs = 400;   // CODEWREN_PAUSE, unless the environment sets it
+    int contextLines = 30;
+};
+
+// The ON KEY LABEL name of a key the editor read ("TAB", "CTRL+N"); "" for
+// one the host has no label for.
+std::string KeyLabel(int key);
+
+class AddinDriver : public SuggestionDriver
+{
+  public:
+    AddinDriver(hostsim::Host &host, AddinOptions options);
+
+    // DO the add-in; DO it WITH "stop", then the session ends.
+    bool Start() override;
+    void Stop() override;
+
+    void On(const DriverEvent &event) override;
+    bool TakeKey(int key, Clock::time_point now) override;
+    void Tick(Clock::time_point now) override;
+    Clock::time_point NextDeadline() const override;
+    void Watch(std::vector<pollfd> *) const override {}
+
+    const ShownSuggestion *Suggestion() const override;
+    DriverFollowUp TakeFollowUp() override
+    {
+        return {};
+    }
+    std::string Which() const override
+    {
+        return "";
+    }
+    std::string KeysHint() const override;
+    bool Waiting() const override
+    {
+        return false;
+    }
+    const SuggestionCounts &Counted() const override
+    {
+        return counts_;
+    }
+    const std::string &Message() const override
+    {
+        return message_;
+    }
+    void Say(std::string message) override
+    {
+        message_ = std::move(message);
+    }
+    Library &Calls() override
+    {
+        return library_;
+    }
+    std::string DrivenBy() const override;
+    // The add-in makes a suggestion's line ends the document's itself, as it
+    // must on the host, where no editor does it for it.
+    void UseLineEnd(LineEnd) override {}
+
+  private:
+    // Runs host-language code; its output's last line becomes the message,
+    // an error that stops it is said too. False when it stopped.
+    bool Run(const std::function<void()> &code);
+    // The text of a host-language expression, "" when it cannot be had.
+    std::string Evaluate(const std::string &expression);
+    // After the add-in ran: what the library shows now, and where.
+    void Follow();
+
+    hostsim::Host &host_;
+    AddinOptions options_;
+    Library library_;
+    std::ostringstream out_;
+    std::unique_ptr<hostlang::Interpreter> interpreter_;
+    bool running_ = false;
+    double tickMs_ = 100; // the add-in timer's interval
+    Clock::time_point lastTick_{};
+    bool ticked_ = false;
+    bool shown_ = false;
+    bool trapped_ = false;
+    ShownSuggestion suggestion_;
+    SuggestionCounts counts_;
+    std::string message_;
+};
+
+} // namespace codewren_edit
+
+#endif
