@@ -83,9 +83,19 @@ type_text() { tm send-keys -t ed -l -- "$1"; }
 shown() { wait_for "Library: suggestion shown" "${1:-10}"; }
 ready() { wait_for "Library: ready"; }
 
-save_and_quit() {
+# Ctrl-S, and the save seen. "Saved" may give way at once to the add-in's
+# next message: the file name losing its [+] tells the save too.
+save_now() {
     keys C-s
-    wait_for "Saved "
+    local deadline=$((SECONDS + 10))
+    until screen | grep -qF "Saved " || ! status_line | grep -qF "[+]"; do
+        [ $SECONDS -le "$deadline" ] || fail "the save was never made"
+        sleep 0.05
+    done
+}
+
+save_and_quit() {
+    save_now
     keys C-q
     local deadline=$((SECONDS + 10))
     while tm has-session -t ed 2>/dev/null; do
@@ -152,6 +162,30 @@ scenario() {
 }
 
 # ---- The scenarios ----------------------------------------------------------
+
+# F9 stops the add-in as DO codewren WITH "stop" does, and starts it again.
+stop_and_start() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys F9
+    wait_for "add-in stopped, Library: not loaded"
+    ! screen | grep -qF "LOCAL x = 1" || fail "the stop left the suggestion in the text"
+    local asked
+    asked=$(requests)
+    type_text " "
+    keys BSpace
+    sleep 0.5
+    [ "$(requests)" = "$asked" ] || fail "the stopped add-in asked its source"
+    keys F9
+    # Started again, it asks at once: the cursor rests at the end of a line.
+    wait_for "add-in drives, Library:"
+    shown
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x = 1'
+}
 
 kept_with_tab() {
     start "$doc"
@@ -241,8 +275,7 @@ another_window() {
     keys Tab
     type_text "c"
     sleep 0.3
-    keys C-s
-    wait_for "Saved "
+    save_now
     keys F6
     wait_for "$(basename "$doc")"
     shown
@@ -258,8 +291,7 @@ saved_without_it() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    keys C-s
-    wait_for "Saved "
+    save_now
     ready
     save_and_quit
     expect_file "$doc" 'LOCAL x'
@@ -396,8 +428,6 @@ trace_keys() {
 }
 
 code_page() {
-    mode=addin
-    doc=$work/page.prg
     start "$doc"
     type_text "LOCAL x"
     shown
@@ -429,10 +459,11 @@ done
 serve --choice ' = 1\n   y = 2\nENDIF'
 scenario "a multi-line suggestion line by line, CR LF (add-in)" multi_line_crlf
 serve --choice " = café"
-scenario "the server's UTF-8 in the host's code page (add-in)" code_page
+both "the server's UTF-8 in the host's code page" code_page
 serve --choice " = 1"
 scenario "Ctrl-Space asks in the middle of a line (add-in)" ask_key_mid_line
 scenario "F3 and F2 with the add-in driving" trace_keys
+scenario "stopped with F9 and started again (add-in)" play addin stop_and_start
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
 server_pid=""
 both "no server running" nothing_there

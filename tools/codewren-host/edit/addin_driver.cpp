@@ -266,7 +266,25 @@ std::string AddinDriver::KeysHint() const
 
 std::string AddinDriver::DrivenBy() const
 {
-    return "add-in";
+    return running_ ? "add-in drives" : "add-in stopped";
+}
+
+bool AddinDriver::StopOrStart()
+{
+    if (interpreter_ == nullptr)
+        return false;
+    if (running_) {
+        // As the user stops it on the host: DO codewren WITH "stop" withdraws
+        // a shown suggestion, clears the key traps and releases the library.
+        Run([this] { interpreter_->RunFile(options_.program, {"stop"}); });
+        running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+    } else {
+        Run([this] { interpreter_->RunFile(options_.program, {}); });
+        running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+    }
+    library_.Forget();
+    Follow();
+    return true;
 }
 
 } // namespace codewren_edit

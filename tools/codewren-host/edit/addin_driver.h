@@ -38,6 +38,8 @@ class AddinDriver : public SuggestionDriver
     // DO the add-in; DO it WITH "stop", then the session ends.
     bool Start() override;
     void Stop() override;
+    // Runs the add-in's "stop", or the add-in again, in the same host.
+    bool StopOrStart() override;
 
     void On(const DriverEvent &event) override;
     bool TakeKey(int key, Clock::time_point now) override;

@@ -205,6 +205,10 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::Redraw: return;
     case Action::Help: helpShown_ = !helpShown_; return;
     case Action::ToggleTrace: screen_->ToggleTrace(); return;
+    case Action::StopOrStartAddin:
+        if (!driver_.StopOrStart())
+            driver_.Say("F9 stops and starts an add-in: this editor runs the built-in cycle");
+        return;
     case Action::Diagnose: {
         screen_->OpenTrace(); // where the diagnosis goes
         std::vector<std::string> lines = DiagnosisLines(driver_.Calls());

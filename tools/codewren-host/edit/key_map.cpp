@@ -32,6 +32,7 @@ const KeyBinding kBindings[] = {
     {KEY_F(1), Action::Help, kNoMove, "F1", "F1"},
     {KEY_F(2), Action::ToggleTrace, kNoMove, "F2", "F2"},
     {KEY_F(3), Action::Diagnose, kNoMove, "F3", "F3"},
+    {KEY_F(9), Action::StopOrStartAddin, kNoMove, "F9", "F9"},
     {KEY_F(6), Action::NextWindow, kNoMove, "F6", "F6"},
     {kKeyShiftF6, Action::PreviousWindow, kNoMove, "Shift-F6", "Shift-F6"},
     {kKeyCtrlO, Action::Open, kNoMove, "Ctrl-O", "Ctrl-O"},
@@ -116,6 +117,7 @@ const std::vector<std::string> &KeyHelp()
         "Ctrl-S saves, F12 saves under another name, Ctrl-Q quits;",
         "  F2 the library's trace, F3 its diagnosis; Ctrl-Up/Down and",
         "  Ctrl-PageUp/PageDown scroll the trace pane",
+        "F9 stops the add-in, or starts it again (with --addin)",
         "F1 shows or hides this list",
     };
     return help;

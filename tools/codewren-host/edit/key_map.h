@@ -57,6 +57,7 @@ enum class Action {
     PaneForward,
     PanePageBack, // the trace pane a page back
     PanePageForward,
+    StopOrStartAddin, // with --addin: its stop, or it again
 };
 
 struct KeyBinding {

@@ -30,6 +30,12 @@ class Library
     // CODEWREN_STATUS, asked again only after a call that could change the
     // library's state.
     const std::string &Status();
+    // Whether the host holds the library: an add-in's RELEASE LIBRARY lets
+    // it go.
+    bool Loaded() const
+    {
+        return host_.Loaded();
+    }
     bool Logical(const char *name, const std::vector<hostsim::Arg> &args = {});
     std::int32_t Integer(const char *name, const std::vector<hostsim::Arg> &args = {});
     std::string Text(const char *name, const std::vector<hostsim::Arg> &args = {});

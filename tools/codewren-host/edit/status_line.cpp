@@ -71,9 +71,11 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     const std::size_t count = documents.All().size();
     if (count > 1)
         status_.file += " (" + std::to_string(documents.FrontIndex() + 1) + "/" + std::to_string(count) + ")";
-    status_.library = "Library: " + LibraryStateWords(StatusState(driver.Calls().Status()));
+    status_.library = driver.Calls().Loaded()
+                          ? "Library: " + LibraryStateWords(StatusState(driver.Calls().Status()))
+                          : std::string("Library: not loaded");
     if (!driver.DrivenBy().empty())
-        status_.library = driver.DrivenBy() + " drives, " + status_.library;
+        status_.library = driver.DrivenBy() + ", " + status_.library;
     const bool shownHere = ShownIn(driver, front.handle);
     if (driver.Suggestion() != nullptr && !shownHere)
         status_.library += " in another window";

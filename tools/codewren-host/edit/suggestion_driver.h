@@ -91,6 +91,12 @@ class SuggestionDriver
     {
         return false;
     }
+    // Stops a driver the user can stop (an add-in, as its own stop command
+    // does), or starts it again; false when this driver has no such stop.
+    virtual bool StopOrStart()
+    {
+        return false;
+    }
     // A pause and an answer: acts on what is due at `now` (a debounce's end,
     // an answer arrived, a time limit); when it next has something to do
     // without a key (Clock::time_point::max() when nothing is pending); the
@@ -120,8 +126,8 @@ class SuggestionDriver
     // (a suggestion, a rewrite) gets it.
     virtual void UseLineEnd(LineEnd style) = 0;
 
-    // Who drives the cycle, for the status line ("add-in"); "" for the
-    // built-in cycle.
+    // Who drives the cycle, for the status line ("add-in drives"); "" for
+    // the built-in cycle.
     virtual std::string DrivenBy() const
     {
         return "";
