@@ -24,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "addin_driver.h"
 #include "code_page.h"
 #include "compositions.h"
 #include "crash_rescue.h"
@@ -38,7 +37,6 @@
 #include "screen.h"
 #include "status_line.h"
 #include "stop_signals.h"
-#include "suggestion_cycle.h"
 #include "terminal_keys.h"
 #include "trace_pane.h"
 
@@ -52,56 +50,7 @@ namespace
 // terminal that ended without saying so.
 constexpr int kSilentPasses = 50;
 
-class EditLoop
-{
-  public:
-    EditLoop(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-             std::string saved, const FileStamp &stamp, CodePage page, StopSignals &signals)
-        : host_(host), driver_(driver), documents_(host, driver, window, path, std::move(saved), stamp),
-          prompts_(documents_, driver), held_(host), actions_(documents_, driver, held_), statusLine_(page),
-          page_(page), signals_(signals)
-    {
-        prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
-        prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
-        actions_.SetCodePage(page);
-    }
-
-    int Run();
-
-  private:
-    void Perform(const KeyBinding &binding, Clock::time_point now);
-    void Wait();
-    // A key from the terminal: bytes of a UTF-8 character are gathered into
-    // it and typed in the document's code page.
-    void Key(int key, Clock::time_point now);
-    // Every window with unsaved text to its recovery file; the lines that say where.
-    std::vector<std::string> WriteRecoveries();
-    // Sets out the windows for the crash handler.
-    void SetOutRescue();
-
-    hostsim::Host &host_;
-    SuggestionDriver &driver_;
-    Documents documents_;
-    Prompts prompts_;
-    HeldKeys held_;
-    EditActions actions_;
-    StatusLine statusLine_;
-    TraceLog trace_;
-    Screen *screen_ = nullptr;
-    bool helpShown_ = false;
-    CodePage page_;
-    StopSignals &signals_;
-    Utf8Keys utf8_;
-    bool terminalLost_ = false;
-    bool inputReady_ = false; // the last wait said the terminal had input
-    // Each window's recovery paths, worked out once per path.
-    struct RescuePaths {
-        std::string path;
-        std::string beside;
-        std::string inTemp;
-    };
-    std::map<std::uint64_t, RescuePaths> rescuePaths_;
-};
+} // namespace
 
 // Sleeps until a key arrives on the terminal, the driver's answer arrives or
 // the next deadline falls due; with nothing pending, until a key arrives.
@@ -346,71 +295,6 @@ int EditLoop::Run()
     }
     driver_.Stop();
     return 0;
-}
-
-} // namespace
-
-int RunEdit(const EditOptions &options)
-{
-    std::signal(SIGPIPE, SIG_IGN); // a provider that stops reading must not end the editor
-    // A save past a file size limit fails with a reason instead of ending the editor.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // From here on SIGTERM, SIGHUP and SIGINT are taken only by the loop's wait.
-    StopSignals signals;
-
-    const std::optional<CodePage> page = CodePageNamed(options.encoding);
-    if (!page) {
-        std::fprintf(stderr, "codewren-host edit: unknown encoding %s (windows-1252 or utf-8)\n",
-                     options.encoding.c_str());
-        return 1;
-    }
-    // What a provider reads and must answer in, and the time it has.
-    setenv("CODEWREN_ENCODING", CodePageName(*page), 1);
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f",
-                  static_cast<double>(options.cycle.timeout.count()) / 1000.0);
-    setenv("CODEWREN_TIMEOUT", seconds, 1);
-
-    hostsim::Host host;
-    try {
-        host.Load(options.library);
-    } catch (const hostsim::LoadError &e) {
-        std::fprintf(stderr, "codewren-host edit: cannot load %s: %s\n", options.library.c_str(), e.what());
-        return 1;
-    }
-
-    // Only a regular file is read, and nothing blocks before that is known.
-    const ReadFile read = ReadDocument(options.file);
-    if (read.outcome == ReadFile::Outcome::Refused) {
-        std::fprintf(stderr, "codewren-host edit: cannot read %s: %s\n", options.file.c_str(),
-                     read.reason.c_str());
-        return 1;
-    }
-    std::string saved;
-    std::int32_t window = 0;
-    if (read.outcome == ReadFile::Outcome::Missing) {
-        window = host.OpenEditor("", false, options.file); // a new file, written on the first save
-    } else {
-        saved = read.bytes;
-        window = host.OpenEditor(saved, true, options.file);
-    }
-    // Without a terminal on both sides there is nothing to draw on or read
-    // keys from.
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fprintf(stderr, "codewren-host edit: standard %s is not a terminal\n",
-                     isatty(STDIN_FILENO) == 0 ? "input" : "output");
-        return 2;
-    }
-    if (!options.addin.empty()) {
-        AddinDriver addin(host,
-                          {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
-                           options.cycle.contextLines});
-        EditLoop loop(host, addin, window, options.file, saved, read.stamp, *page, signals);
-        return loop.Run();
-    }
-    SuggestionCycle cycle(host, options.cycle);
-    EditLoop loop(host, cycle, window, options.file, saved, read.stamp, *page, signals);
-    return loop.Run();
 }
 
 } // namespace codewren_edit

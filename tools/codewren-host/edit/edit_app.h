@@ -1,26 +1,82 @@
-// `codewren-host edit FILE`: a full-screen terminal editor on the simulated
-// host, with the library's suggestion cycle running live.
+// The editor's event loop (edit_app.cpp): one wait, each key to a question or
+// through the key map to its action, the suggestion driver run on, the
+// screen drawn; the signals and the lost terminal that end it, with the
+// unsaved windows written to recovery files.
 #ifndef CODEWREN_EDIT_EDIT_APP_H
 #define CODEWREN_EDIT_EDIT_APP_H
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "suggestion_cycle.h"
+#include "code_page.h"
+#include "documents.h"
+#include "edit_actions.h"
+#include "held_keys.h"
+#include "key_map.h"
+#include "prompts.h"
+#include "status_line.h"
+#include "stop_signals.h"
+#include "suggestion_driver.h"
+#include "terminal_keys.h"
+#include "trace_pane.h"
 
 namespace codewren_edit
 {
 
-struct EditOptions {
-    std::string file;
-    std::string library; // path of Codewren.fll
-    CycleOptions cycle;
-    std::string encoding = "windows-1252"; // the document's code page: windows-1252 or utf-8
-    std::string addin;                     // a host-language add-in that drives the cycle instead
-};
+class Screen;
 
-// Runs the editor until the user quits (0); ended by SIGTERM, SIGHUP or
-// SIGINT, 128 and the signal's number; with its terminal gone, 1.
-int RunEdit(const EditOptions &options);
+class EditLoop
+{
+  public:
+    EditLoop(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
+             std::string saved, const FileStamp &stamp, CodePage page, StopSignals &signals)
+        : host_(host), driver_(driver), documents_(host, driver, window, path, std::move(saved), stamp),
+          prompts_(documents_, driver), held_(host), actions_(documents_, driver, held_), statusLine_(page),
+          page_(page), signals_(signals)
+    {
+        prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
+        prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
+        actions_.SetCodePage(page);
+    }
+
+    int Run();
+
+  private:
+    void Perform(const KeyBinding &binding, Clock::time_point now);
+    void Wait();
+    // A key from the terminal: bytes of a UTF-8 character are gathered into
+    // it and typed in the document's code page.
+    void Key(int key, Clock::time_point now);
+    // Every window with unsaved text to its recovery file; the lines that say where.
+    std::vector<std::string> WriteRecoveries();
+    // Sets out the windows for the crash handler.
+    void SetOutRescue();
+
+    hostsim::Host &host_;
+    SuggestionDriver &driver_;
+    Documents documents_;
+    Prompts prompts_;
+    HeldKeys held_;
+    EditActions actions_;
+    StatusLine statusLine_;
+    TraceLog trace_;
+    Screen *screen_ = nullptr;
+    bool helpShown_ = false;
+    CodePage page_;
+    StopSignals &signals_;
+    Utf8Keys utf8_;
+    bool terminalLost_ = false;
+    bool inputReady_ = false; // the last wait said the terminal had input
+    // Each window's recovery paths, worked out once per path.
+    struct RescuePaths {
+        std::string path;
+        std::string beside;
+        std::string inTemp;
+    };
+    std::map<std::uint64_t, RescuePaths> rescuePaths_;
+};
 
 } // namespace codewren_edit
 

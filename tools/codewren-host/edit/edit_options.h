@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "edit_app.h"
+#include "edit_start.h"
 
 namespace codewren_edit
 {
