@@ -17,6 +17,12 @@ struct ProgramCase {
     int line = 0;    // and its line
 };
 
+// A case is named by its name in test listings, not by its bytes.
+void PrintTo(const ProgramCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ProgramTable : public ::testing::TestWithParam<ProgramCase>
 {
 };
