@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string ReportOf(const std::string &file, int line, int number, const std::string &message)
 {
     if (number == 0)

@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The file in `folder` whose name matches `name` without case, or "".
 std::string FindInFolder(const fs::path &folder, const std::string &name)
 {

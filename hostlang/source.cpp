@@ -259,6 +259,13 @@ std::string Upper(std::string s)
     return s;
 }
 
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool KeywordIs(const std::string &word, const char *keyword)
 {
     const std::string k = keyword;

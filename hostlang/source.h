@@ -40,6 +40,8 @@ std::string ApplyDefines(const std::string &line, const Defines &defines);
 
 // Upper-cases ASCII letters.
 std::string Upper(std::string s);
+// Lower-cases ASCII letters.
+std::string Lower(std::string s);
 
 // True when `word` names `keyword`: the whole keyword, or at least its first
 // four letters (both compared without case).

@@ -13,44 +13,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 addin=$root/package/codewren.prg
 provider=$root/examples/local-model-provider.py
-command -v tmux >/dev/null || { echo "tmux is not installed (scripts/test.sh installs it)" >&2; exit 1; }
 for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
     unset "$name"
 done
-work=$(mktemp -d)
-sock="codewren-addin-test-$$"
+# The editor's tmux driver: tm, screen, status_line, fail, wait_for, keys and
+# type_text; this script's own start, scenario and saving follow it.
+source "$root/tools/codewren-host/edit/tests/tmux_driver.sh"
 server_pid=""
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
     tm kill-server 2>/dev/null || true
     [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-passed=0
-failed=0
-current=""
-
-screen() { tm capture-pane -p -t ed 2>/dev/null || true; }
-status_line() { screen | tail -n 1; }
-
-fail() {
-    echo "FAIL [$current]: $*" >&2
-    echo "--- screen ---" >&2
-    screen >&2
-    [ ! -s "$work/stderr" ] || { echo "--- error output ---" >&2; cat "$work/stderr" >&2; }
-    exit 1
-}
-
-wait_for() {
-    local deadline=$((SECONDS + ${2:-10}))
-    while [ $SECONDS -le "$deadline" ]; do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "the screen never showed: $1"
-}
 
 # serve ARG...: the stand-in model server; its address in $url.
 serve() {
@@ -78,8 +53,6 @@ start() {
     wait_for "Library: ready"
     [ "$mode" = builtin ] || status_line | grep -qF "add-in drives" || fail "the status line does not say the add-in drives"
 }
-keys() { tm send-keys -t ed "$@"; }
-type_text() { tm send-keys -t ed -l -- "$1"; }
 shown() { wait_for "Library: suggestion shown" "${1:-10}"; }
 ready() { wait_for "Library: ready"; }
 
