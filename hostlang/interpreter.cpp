@@ -518,9 +518,11 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         if (!fs::path(name).has_extension())
             name += ".prg";
         const std::string path = ResolvePath(name);
-        std::int32_t handle = 0;
+        std::int32_t handle = OpenEditorOf(path);
         std::error_code ec;
-        if (fs::is_regular_file(path, ec))
+        if (handle != 0)
+            host_->BringToFront(handle); // a file already open: its window, not a second one
+        else if (fs::is_regular_file(path, ec))
             handle = host_->OpenFile(path);
         else
             handle = host_->OpenEditor("", false, path);
@@ -537,6 +539,23 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     case StmtKind::Quit: throw QuitSignal{};
     }
     return Flow::Next;
+}
+
+// The editor window that shows `path` already, however the path is written;
+// 0 when none does.
+std::int32_t Interpreter::OpenEditorOf(const std::string &path)
+{
+    std::error_code ec;
+    const fs::path wanted = fs::absolute(path, ec).lexically_normal();
+    for (const std::int32_t handle : host_->Order()) {
+        const hostsim::Window *w = host_->FindWindow(handle);
+        if (w == nullptr || !w->isEditor || w->editor.path.empty())
+            continue;
+        const fs::path shown = fs::absolute(w->editor.path, ec).lexically_normal();
+        if (shown == wanted || fs::equivalent(shown, wanted, ec))
+            return handle;
+    }
+    return 0;
 }
 
 Interpreter::Flow Interpreter::RunDeclare(const Stmt &s)

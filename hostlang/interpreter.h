@@ -176,6 +176,7 @@ class Interpreter : public BuiltinEnv
     Flow ExecOne(const Stmt &s);
     Flow Run(const Stmt &s);
     Flow RunDeclare(const Stmt &s);
+    std::int32_t OpenEditorOf(const std::string &path);
     Flow RunFor(const Stmt &s);
     Flow RunForEach(const Stmt &s);
     Flow RunTry(const Stmt &s);

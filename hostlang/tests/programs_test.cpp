@@ -329,6 +329,13 @@ const ProgramCase kEvents[] = {
     {"wait_window_nowait", "WAIT WINDOW 'working' NOWAIT\n? 'on'\n", "working\non\n"},
     {"modify_command_and_wontop", "MODIFY COMMAND scratch NOWAIT\n? WONTOP(), WONTOP('scratch')\n",
      "SCRATCH.PRG .T.\n"},
+    // A file already open comes to the front in its own window, with what was
+    // typed into it, not in a second one read from disk.
+    {"modify_command_of_an_open_file",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND first NOWAIT\nKEYBOARD 'ab' "
+     "PLAIN\nDOEVENTS\nMODIFY COMMAND second NOWAIT\nMODIFY COMMAND ./first.prg NOWAIT\n? WONTOP(), "
+     "CODEWREN_GETLINE()\n",
+     "FIRST.PRG ab\n"},
     {"typed_key_reaches_editor",
      "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND typed NOWAIT\nKEYBOARD "
      "'ab{TAB}' PLAIN\n? CODEWREN_GETLINE() == ''\nDOEVENTS\n? CODEWREN_GETLINE() == 'ab' + CHR(9)\n",
