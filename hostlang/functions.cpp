@@ -310,23 +310,25 @@ std::vector<Member> MembersOf(const Object &o)
 
 } // namespace
 
+// AMEMBERS' and PEMSTATUS' object: the one given, or for a class name an
+// instance made to read its members.
+ObjectRef Interpreter::ObjectOrClass(const Value &target)
+{
+    if (target.IsObj())
+        return target.obj();
+    if (!target.IsText())
+        Raise(err::InvalidArgument);
+    const Value made = CreateObject(target.text(), {});
+    if (!made.IsObj())
+        Raise(err::ClassNotFound, Upper(target.text()));
+    return made.obj();
+}
+
 Value Interpreter::FnAmembers(const Expr &c)
 {
     ArgCount(c, 2, 4);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
-    const Value target = Eval(*c.args[1]);
-    ObjectRef o;
-    if (target.IsObj()) {
-        o = target.obj();
-    } else if (target.IsText()) {
-        // A class name: instantiate it to read its members.
-        Value made = CreateObject(target.text(), {});
-        if (!made.IsObj())
-            Raise(err::ClassNotFound, Upper(target.text()));
-        o = made.obj();
-    } else {
-        Raise(err::InvalidArgument);
-    }
+    const ObjectRef o = ObjectOrClass(Eval(*c.args[1]));
     const int type =
         c.args.size() > 2 && c.args[2]->kind != ExprKind::Skip ? static_cast<int>(EvalNumber(*c.args[2])) : 0;
     const std::string flags = c.args.size() > 3 ? Upper(EvalText(*c.args[3])) : "";
@@ -372,18 +374,7 @@ Value Interpreter::FnAmembers(const Expr &c)
 Value Interpreter::FnPemstatus(const Expr &c)
 {
     ArgCount(c, 3, 3);
-    const Value target = Eval(*c.args[0]);
-    ObjectRef o;
-    if (target.IsObj()) {
-        o = target.obj();
-    } else if (target.IsText()) {
-        Value made = CreateObject(target.text(), {});
-        if (!made.IsObj())
-            Raise(err::ClassNotFound, Upper(target.text()));
-        o = made.obj();
-    } else {
-        Raise(err::InvalidArgument);
-    }
+    const ObjectRef o = ObjectOrClass(Eval(*c.args[0]));
     const std::string name = Upper(EvalText(*c.args[1]));
     const int attr = static_cast<int>(EvalNumber(*c.args[2]));
     const Member *found = nullptr;

@@ -366,15 +366,9 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             return Exec(s.blocks.back());
         return Flow::Next;
     case StmtKind::While:
-        while (Condition(*s.e[0])) {
-            const Flow f = Exec(s.blocks[0]);
-            if (f == Flow::Exit)
-                break;
-            if (f == Flow::Return)
-                return f;
-            Top().line = s.line;
-            LoopPass();
-        }
+        while (Condition(*s.e[0]))
+            if (const Flow f = LoopBody(s); f != Flow::Next)
+                return f == Flow::Return ? f : Flow::Next;
         return Flow::Next;
     case StmtKind::For: return RunFor(s);
     case StmtKind::ForEach: return RunForEach(s);
@@ -642,13 +636,8 @@ Interpreter::Flow Interpreter::RunFor(const Stmt &s)
         const double v = var->value.num();
         if (by >= 0 ? v > to : v < to)
             break;
-        const Flow f = Exec(s.blocks[0]);
-        if (f == Flow::Exit)
-            return Flow::Next;
-        if (f == Flow::Return)
-            return f;
-        Top().line = s.line;
-        LoopPass();
+        if (const Flow f = LoopBody(s); f != Flow::Next)
+            return f == Flow::Return ? f : Flow::Next;
         AssignVar(*var, Binary(BinaryOp::Add, var->value, step, settings_));
     }
     return Flow::Next;
@@ -689,14 +678,22 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
                 break;
             AssignVar(*var, collection->items[i]);
         }
-        const Flow f = Exec(s.blocks[0]);
-        if (f == Flow::Exit)
-            break;
-        if (f == Flow::Return)
-            return f;
-        Top().line = s.line;
-        LoopPass();
+        if (const Flow f = LoopBody(s); f != Flow::Next)
+            return f == Flow::Return ? f : Flow::Next;
     }
+    return Flow::Next;
+}
+
+// One pass of a loop's body (DO WHILE, FOR, FOR EACH): Exit when EXIT
+// leaves the loop, Return when RETURN leaves the routine, else Next (LOOP
+// included), the loop's own line current again for its next test.
+Interpreter::Flow Interpreter::LoopBody(const Stmt &s)
+{
+    const Flow f = Exec(s.blocks[0]);
+    if (f == Flow::Exit || f == Flow::Return)
+        return f;
+    Top().line = s.line;
+    LoopPass();
     return Flow::Next;
 }
 

@@ -176,6 +176,7 @@ class Interpreter : public BuiltinEnv
     Flow ExecOne(const Stmt &s);
     Flow Run(const Stmt &s);
     Flow RunDeclare(const Stmt &s);
+    Flow LoopBody(const Stmt &s);
     std::int32_t OpenEditorOf(const std::string &path);
     Flow RunFor(const Stmt &s);
     Flow RunForEach(const Stmt &s);
@@ -283,6 +284,7 @@ class Interpreter : public BuiltinEnv
     Value FnSys(const Expr &c);
     Value FnAerror(const Expr &c);
     Value FnAstackinfo(const Expr &c);
+    ObjectRef ObjectOrClass(const Value &target);
     Value FnAmembers(const Expr &c);
     Value FnPemstatus(const Expr &c);
     Value FnCreateobject(const Expr &c);

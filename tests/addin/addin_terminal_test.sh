@@ -16,8 +16,9 @@ provider=$root/examples/local-model-provider.py
 for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
     unset "$name"
 done
-# The editor's tmux driver: tm, screen, status_line, fail, wait_for, keys and
-# type_text; this script's own start, scenario and saving follow it.
+# The editor's tmux driver: tm, screen, status_line, fail, wait_for, keys,
+# type_text, expect_file and scenario; this script's own start and saving
+# follow it.
 source "$root/tools/codewren-host/edit/tests/tmux_driver.sh"
 server_pid=""
 cleanup() {
@@ -78,13 +79,6 @@ save_and_quit() {
     [ ! -s "$work/stderr" ] || fail "the editor wrote to its error output"
 }
 
-expect_file() {
-    local want
-    want=$(mktemp -p "$work")
-    printf "$2" >"$want"
-    cmp -s "$1" "$want" || fail "$1 holds $(od -c "$1" | head -5), expected $(od -c "$want" | head -5)"
-}
-
 # both NAME FUNCTION: plays FUNCTION with the add-in, then with the built-in
 # cycle, and compares the documents each saved ($doc, and $other when set).
 both() {
@@ -115,23 +109,6 @@ play() {
     "$2"
     [ ! -e "$doc" ] || cp "$doc" "$work/$1-$2.doc"
     [ ! -e "$other" ] || cp "$other" "$work/$1-$2.other"
-}
-
-scenario() {
-    current=$1
-    shift
-    local rc=0
-    (
-        set -e
-        "$@"
-    ) || rc=$?
-    if [ "$rc" -eq 0 ]; then
-        passed=$((passed + 1))
-        echo "ok: $current"
-    else
-        failed=$((failed + 1))
-        tm kill-session -t ed 2>/dev/null || true
-    fi
 }
 
 # ---- The scenarios ----------------------------------------------------------
