@@ -23,10 +23,11 @@
 
 #include <chrono>
 #include <memory>
-#include <poll.h>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct pollfd;
 
 namespace hostlang
 {

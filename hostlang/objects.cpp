@@ -3,10 +3,13 @@
 
 #include <cctype>
 
-#include "http_request.h"
 #include "interpreter.h"
 #include "operators.h"
 #include "source.h"
+
+#ifdef CODEWREN_HOSTLANG_HTTP
+#include "http_request.h"
+#endif
 
 namespace hostlang
 {
