@@ -356,8 +356,8 @@ void HttpRequest::Start(const std::string &body)
     curl_easy_setopt(c, CURLOPT_PREREQDATA, t.get());
     if (method_ == "HEAD")
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L); // an answer's Content-Length then announces no body
-    else if (method_ != "GET" && method_ != "POST")
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method_.c_str());
+    else
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method_.c_str()); // GET stays GET with a body
     if (method_ != "HEAD" && (!t->wireBody.empty() || method_ == "POST" || method_ == "PUT")) {
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, t->wireBody.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->wireBody.size()));

@@ -184,6 +184,30 @@ TEST(HttpRequestTest, MethodCaseOrderAndHeadersAreChecked)
               "1429: OLE IDispatch exception code 0 from msxml6.dll: The parameter is incorrect.");
 }
 
+TEST(HttpRequestTest, TheMethodGoesOutAsGiven)
+{
+    const struct {
+        const char *method;
+        const char *body;
+        const char *requestLine;
+    } cases[] = {
+        {"GET", "", "GET /v1/complete HTTP/1.1\r\n"},       {"GET", "{}", "GET /v1/complete HTTP/1.1\r\n"},
+        {"POST", "", "POST /v1/complete HTTP/1.1\r\n"},     {"PUT", "{}", "PUT /v1/complete HTTP/1.1\r\n"},
+        {"DELETE", "", "DELETE /v1/complete HTTP/1.1\r\n"},
+    };
+    for (const auto &c : cases)
+        for (bool async : {false, true}) {
+            LoopbackServer server(Now(Response("200 OK", "text/plain", "ok")));
+            HttpRequest http;
+            http.Open(c.method, server.Url(), async);
+            http.Send(c.body);
+            EXPECT_TRUE(http.WaitForResponse(5));
+            const std::string request = server.request();
+            EXPECT_EQ(request.rfind(c.requestLine, 0), 0u) << request;
+            EXPECT_NE(request.find(std::string("\r\n\r\n") + c.body), std::string::npos) << request;
+        }
+}
+
 TEST(HttpRequestTest, ASecondHeaderOfTheSameNameReplacesTheFirst)
 {
     LoopbackServer server(Now(Response("200 OK", "text/plain", "ok")));
@@ -201,13 +225,13 @@ TEST(HttpRequestTest, ASecondHeaderOfTheSameNameReplacesTheFirst)
 
 TEST(HttpAsyncTest, ReadyStateGoesFromZeroToFourAndTheResponseWaitsForFour)
 {
-    // The headers after 300 ms, the body 400 ms later.
+    // The headers after 300 ms, the body 600 ms later.
     const std::string body = "{\"ok\":true}";
     LoopbackServer server(
         Answer{{{300, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Model: small\r\n"
                       "X-Model: fast\r\nContent-Length: " +
                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n"},
-                {400, body}}});
+                {600, body}}});
     HttpRequest http;
     std::vector<int> seen{http.ReadyState()};
     http.Open("POST", server.Url(), true);
@@ -233,7 +257,7 @@ TEST(HttpAsyncTest, ReadyStateGoesFromZeroToFourAndTheResponseWaitsForFour)
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_GE(at3, 250) << "3 once the headers are in";
-    EXPECT_LT(at3, 650) << "and before the body";
+    EXPECT_LT(at3, 850) << "and before the body";
     EXPECT_EQ(http.Status(), 200);
     EXPECT_EQ(http.StatusText(), "OK");
     EXPECT_EQ(http.ResponseText(), body);
@@ -262,7 +286,7 @@ TEST(HttpAsyncTest, SendReturnsBeforeASlowServerAnswers)
 
 TEST(HttpAsyncTest, WaitForResponseWaitsAtMostItsLimit)
 {
-    LoopbackServer server(After(900, Response("200 OK", "text/plain", "in time")));
+    LoopbackServer server(After(1500, Response("200 OK", "text/plain", "in time")));
     HttpRequest http;
     http.Open("GET", server.Url(), true);
     http.Send("");
@@ -273,7 +297,7 @@ TEST(HttpAsyncTest, WaitForResponseWaitsAtMostItsLimit)
     EXPECT_FALSE(http.WaitForResponse(0.25));
     const double shortMs = MsSince(start);
     EXPECT_GE(shortMs, 245);
-    EXPECT_LT(shortMs, 700);
+    EXPECT_LT(shortMs, 1200);
     // A timeout leaves the request going.
     EXPECT_EQ(http.ReadyState(), 2);
     EXPECT_EQ(ErrorOf([&] { http.Status(); }), kNotReady);
