@@ -272,18 +272,10 @@ void HttpRequest::Open(const std::string &method, const std::string &url, bool a
     if (!IsLoopbackHost(host))
         Fail("Only loopback addresses (127.0.0.0/8, ::1, localhost) may be reached from this host, not " +
              host);
-    Forget();
+    Reset();
     method_ = method;
     url_ = url;
     async_ = async;
-    headers_.clear();
-    status_ = 0;
-    statusText_.clear();
-    contentType_.clear();
-    responseHeaders_.clear();
-    body_.clear();
-    failNumber_ = 0;
-    failMessage_.clear();
     readyState_ = 1;
 }
 
@@ -551,7 +543,14 @@ bool HttpRequest::WaitForResponse(double seconds)
 
 void HttpRequest::Abort()
 {
+    Reset();
+    readyState_ = 0;
+}
+
+void HttpRequest::Reset()
+{
     Forget();
+    headers_.clear();
     status_ = 0;
     statusText_.clear();
     contentType_.clear();
@@ -559,8 +558,6 @@ void HttpRequest::Abort()
     body_.clear();
     failNumber_ = 0;
     failMessage_.clear();
-    headers_.clear();
-    readyState_ = 0;
 }
 
 int HttpRequest::ReadyState()

@@ -111,7 +111,10 @@ class HttpRequest
     long LimitOf(Phase phase) const;
     // The transfer ended: `number` 0 for a response, else the error to raise.
     void Finish(int number, const std::string &message);
+    // Ends a transfer in flight (Forget), and the request's headers and
+    // response too (Reset).
     void Forget();
+    void Reset();
 
     std::string source_;
     std::shared_ptr<HttpTransfers> transfers_;

@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -58,26 +59,32 @@ inline Answer Silent()
     return a;
 }
 
+// A socket listening on a free port of 127.0.0.1, with `receiveBuffer`
+// bytes of receive buffer when not 0.
+inline int Listen(int backlog, int *port, int receiveBuffer = 0)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer != 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    EXPECT_EQ(listen(fd, backlog), 0);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
 class LoopbackServer
 {
   public:
     explicit LoopbackServer(Answer answer) : answer_(std::move(answer))
     {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        if (!answer_.readRequest) {
-            // Small buffers (the accepted socket inherits them): a request of
-            // a few megabytes cannot all fit.
-            int small = 4096;
-            setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        }
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(fd_, 4), 0);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        // Small buffers for one that never reads (the accepted socket
+        // inherits them): a request of a few megabytes cannot all fit.
+        fd_ = Listen(4, &port_, answer_.readRequest ? 0 : 4096);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LoopbackServer()
@@ -200,15 +207,11 @@ class UnansweredPort
   public:
     UnansweredPort()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        listener_ = Listen(0, &port_);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(listener_, 0), 0);
-        socklen_t len = sizeof addr;
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        addr.sin_port = htons(static_cast<std::uint16_t>(port_));
         filler_ = socket(AF_INET, SOCK_STREAM, 0);
         EXPECT_EQ(connect(filler_, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
     }
@@ -234,18 +237,12 @@ inline std::string Response(const std::string &statusLine, const std::string &ty
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// A port that was just free and has no listener now.
 inline int FreePort()
 {
-    // A port that was just free and has no listener now.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
+    int port = 0;
+    close(Listen(1, &port));
+    return port;
 }
 
 } // namespace hostlang::testing
