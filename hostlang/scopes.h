@@ -54,8 +54,8 @@ class Scopes
     };
 
     // The variable visible at call depth `depth` (locals are the caller's
-    // business), or null.
-    VarRef Find(const std::string &name, int depth, const Hiding *hiding) const;
+    // business), or null. The reference is valid until the scopes change.
+    const VarRef &Find(const std::string &name, int depth, const Hiding *hiding) const;
     // A new private at `depth` (replacing a PRIVATE declaration's placeholder).
     VarRef CreatePrivate(const std::string &name, int depth, std::vector<std::string> *created);
     // PRIVATE name: hides the callers' variable until an assignment creates one.
