@@ -1168,26 +1168,41 @@ void Interpreter::AssignStatement(const Expr &target, const Expr &value)
     // x = x + text: the text is appended in place when x holds the only
     // reference to its characters, so that a text built up in a loop takes
     // linear time. The operands are evaluated as for any sum, first to last.
-    Value a = Eval(*value.args[0]);
-    const Value b = Eval(*value.args[1]);
-    if (a.IsText() && b.IsText()) {
-        VarRef cell;
-        if (target.kind == ExprKind::Name) {
+    // A variable x is looked up once for the read and the assignment when
+    // the right operand cannot change it (a constant or a variable).
+    const Expr &right = *value.args[1];
+    VarRef cell;
+    if (target.kind == ExprKind::Name && (right.kind == ExprKind::Const || right.kind == ExprKind::Name))
+        cell = FindVar(target.name);
+    Value a = cell != nullptr && cell->array == nullptr ? cell->value : Eval(*value.args[0]);
+    const Value b = Eval(right);
+    // Whether the cell still holds the very text read as the left operand
+    // (the right one may have changed it): then appending to it is the sum.
+    auto appended = [&](Var &into) {
+        if (!a.IsText() || !b.IsText() || into.array != nullptr || !into.value.SharesText(a))
+            return false;
+        const std::size_t length = a.text().size() + b.text().size();
+        if (length > kMaxStringLength || length > options_.stringLimit)
+            Raise(err::StringTooLong);
+        a = Value();
+        into.value.AppendText(b.text());
+        return true;
+    };
+    if (target.kind == ExprKind::Name) {
+        // The variable found is the one Assign would set.
+        if (cell == nullptr)
             cell = FindVar(target.name);
-        } else {
-            const ObjectRef o = EvalObject(*target.object);
-            if (Property *p = o->Find(target.name); p != nullptr && IsVisible(*o, *p))
-                cell = p->cell;
-        }
-        // Still the very text read as the left operand (the right one may
-        // have changed it): appending to it is the sum.
-        if (cell != nullptr && cell->array == nullptr && cell->value.SharesText(a)) {
-            const std::size_t length = a.text().size() + b.text().size();
-            if (length > kMaxStringLength || length > options_.stringLimit)
-                Raise(err::StringTooLong);
-            a = Value();
-            cell->value.AppendText(b.text());
+        if (cell != nullptr && cell->array == nullptr) {
+            if (!appended(*cell))
+                AssignVar(*cell, CheckedText(Binary(BinaryOp::Add, a, b, settings_)));
             return;
+        }
+    } else if (a.IsText() && b.IsText()) {
+        const ObjectRef o = EvalObject(*target.object);
+        if (Property *p = o->Find(target.name); p != nullptr && IsVisible(*o, *p)) {
+            cell = p->cell;
+            if (appended(*cell))
+                return;
         }
     }
     Assign(target, CheckedText(Binary(BinaryOp::Add, a, b, settings_)));
@@ -1215,7 +1230,10 @@ Value Interpreter::Eval(const Expr &e)
     case ExprKind::Binary: {
         const Value a = Eval(*e.args[0]);
         const Value b = Eval(*e.args[1]);
-        return CheckedText(Binary(e.op, a, b, settings_));
+        Value sum = Binary(e.op, a, b, settings_);
+        if (sum.IsText() && sum.text().size() > options_.stringLimit)
+            Raise(err::StringTooLong);
+        return sum;
     }
     case ExprKind::And: {
         const Value a = Eval(*e.args[0]);

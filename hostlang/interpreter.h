@@ -128,7 +128,7 @@ class Interpreter : public BuiltinEnv
         const Routine *routine = nullptr;
         const Program *program = nullptr;
         std::string module; // as PROGRAM() and ASTACKINFO show it
-        std::unordered_map<std::string, VarRef> locals;
+        NameMap<VarRef> locals;
         std::vector<std::string> privates;
         Scopes::Hiding hiding;
         ObjectRef self;

@@ -105,10 +105,9 @@ const ProgramCase kTexts[] = {
     {"append_to_a_parameter_by_reference",
      "x = 'a'\ny = x\nDO Grow WITH x\n? x, y\nPROCEDURE Grow(tc)\ntc = tc + 'b'\nENDPROC\n", "ab a\n"},
     {"sums_that_are_not_appends",
-     "x = 1\nx = x + 2\ny = 'a'\ny = y + .NULL.\nDIMENSION a[2]\na[1] = 'p'\na[1] = a[1] + 'q'\n? "
-     "TRANSFORM(x), "
-     "ISNULL(y), a[1]\nz = 'a'\nz = z + 1\n",
-     "3 .T. pq\n", 107, 10},
+     "x = 1\nx = x + 2\ny = 'a'\ny = y + .NULL.\nDIMENSION a[2]\na[1] = 'p'\na[1] = a[1] + 'q'\na = a + 'r'\n"
+     "? TRANSFORM(x), ISNULL(y), a[1], a[2]\nz = 'a'\nz = z + 1\n",
+     "3 .T. pqr pqr\n", 107, 11},
     {"append_up_to_the_longest_text",
      "x = REPLICATE('a', 16777183)\nx = x + 'b'\n? TRANSFORM(LEN(x)), RIGHT(x, 1)\nTRY\nx = x + 'c'\nCATCH "
      "TO "
