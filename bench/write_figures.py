@@ -52,6 +52,20 @@ def table(header, rows):
     return out
 
 
+def replace_between(path, begin, end, lines, who):
+    """Replaces what lies between a document's two markers with `lines`,
+    keeping everything else byte for byte."""
+    with open(path, encoding="utf-8") as f:
+        doc = f.read()
+    start = doc.find(begin)
+    stop = doc.find(end)
+    if start < 0 or stop < start:
+        sys.exit(f"{who}: {path} has no {begin} ... {end} pair")
+    new = doc[: start + len(begin)] + "\n" + "\n".join(lines) + "\n" + doc[stop:]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(new)
+
+
 def build(labels, results, lib, host, bench, env):
     missing = [l for l in labels if l not in lib or l not in host]
     if missing:

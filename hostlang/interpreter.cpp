@@ -69,16 +69,21 @@ void Interpreter::Shutdown()
         while (frames_.size() > 1)
             PopFrame();
         frames_.back()->locals.clear();
+        frames_.back()->result = Value();
         scopes_.Clear();
         screen_.reset();
         application_.reset();
         lastError_ = ErrorInfo{};
+        // Objects that refer to each other, before the libraries their
+        // Destroy events may call go.
+        ReleaseRemainingObjects();
         if (host_ != nullptr && !libraries_.empty())
             host_->Unload();
         libraries_.clear();
     } catch (...) {
         // Destroy events at the end of the session have nobody to report to.
     }
+    EndOutput();
 }
 
 std::string Interpreter::ResolvePath(std::string_view name) const
@@ -361,7 +366,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         e.details = s.names.empty() ? "" : s.names[0];
         throw e;
     }
-    case StmtKind::Assign: Assign(*s.e[0], Eval(*s.e[1])); return Flow::Next;
+    case StmtKind::Assign: AssignStatement(*s.e[0], *s.e[1]); return Flow::Next;
     case StmtKind::Eval: Eval(*s.e[0]); return Flow::Next;
     case StmtKind::Print: Print(s); return Flow::Next;
     case StmtKind::If: return Exec(s.blocks[Condition(*s.e[0]) ? 0 : 1]);
@@ -1023,7 +1028,7 @@ ObjectRef Interpreter::EvalObject(const Expr &e)
     return v.obj();
 }
 
-VarRef Interpreter::FindVar(const std::string &name)
+const VarRef &Interpreter::FindVar(const std::string &name)
 {
     Frame &f = Top();
     if (!f.locals.empty()) {
@@ -1066,7 +1071,7 @@ void Interpreter::AssignVar(Var &var, Value value)
 
 Value Interpreter::ReadName(const std::string &name)
 {
-    if (VarRef v = FindVar(name)) {
+    if (const VarRef &v = FindVar(name)) {
         if (v->array != nullptr)
             return v->array->items.empty() ? Value() : v->array->items[0];
         return v->value;
@@ -1106,7 +1111,7 @@ void Interpreter::Assign(const Expr &target, Value value)
 {
     switch (target.kind) {
     case ExprKind::Name: {
-        if (target.name == "_CLIPTEXT" && FindVar(target.name) == nullptr) {
+        if (target.name[0] == '_' && target.name == "_CLIPTEXT" && FindVar(target.name) == nullptr) {
             if (!value.IsText())
                 Raise(err::DataTypeMismatch);
             host_->SetClipboard(value.text());
@@ -1144,6 +1149,76 @@ void Interpreter::Assign(const Expr &target, Value value)
     }
 }
 
+namespace
+{
+
+// Whether `operand` names the same variable or property as `target`, so
+// that reading it twice gives the same cell: x and x, o.p and o.p, .p and .p.
+bool SameTarget(const Expr &target, const Expr &operand)
+{
+    if (target.kind != operand.kind || target.name != operand.name)
+        return false;
+    if (target.kind == ExprKind::Name)
+        return true;
+    if (target.kind != ExprKind::Member)
+        return false;
+    const Expr &a = *target.object;
+    const Expr &b = *operand.object;
+    return a.kind == b.kind &&
+           (a.kind == ExprKind::WithBase || (a.kind == ExprKind::Name && a.name == b.name));
+}
+
+} // namespace
+
+void Interpreter::AssignStatement(const Expr &target, const Expr &value)
+{
+    if (value.kind != ExprKind::Binary || value.op != BinaryOp::Add || !SameTarget(target, *value.args[0])) {
+        Assign(target, Eval(value));
+        return;
+    }
+    // x = x + text: the text is appended in place when x holds the only
+    // reference to its characters, so that a text built up in a loop takes
+    // linear time. The operands are evaluated as for any sum, first to last.
+    // A variable x is looked up once for the read and the assignment when
+    // the right operand cannot change it (a constant or a variable).
+    const Expr &right = *value.args[1];
+    VarRef cell;
+    if (target.kind == ExprKind::Name && (right.kind == ExprKind::Const || right.kind == ExprKind::Name))
+        cell = FindVar(target.name);
+    Value a = cell != nullptr && cell->array == nullptr ? cell->value : Eval(*value.args[0]);
+    const Value b = Eval(right);
+    // Whether the cell still holds the very text read as the left operand
+    // (the right one may have changed it): then appending to it is the sum.
+    auto appended = [&](Var &into) {
+        if (!a.IsText() || !b.IsText() || into.array != nullptr || !into.value.SharesText(a))
+            return false;
+        const std::size_t length = a.text().size() + b.text().size();
+        if (length > kMaxStringLength || length > options_.stringLimit)
+            Raise(err::StringTooLong);
+        a = Value();
+        into.value.AppendText(b.text());
+        return true;
+    };
+    if (target.kind == ExprKind::Name) {
+        // The variable found is the one Assign would set.
+        if (cell == nullptr)
+            cell = FindVar(target.name);
+        if (cell != nullptr && cell->array == nullptr) {
+            if (!appended(*cell))
+                AssignVar(*cell, CheckedText(Binary(BinaryOp::Add, a, b, settings_)));
+            return;
+        }
+    } else if (a.IsText() && b.IsText()) {
+        const ObjectRef o = EvalObject(*target.object);
+        if (Property *p = o->Find(target.name); p != nullptr && IsVisible(*o, *p)) {
+            cell = p->cell;
+            if (appended(*cell))
+                return;
+        }
+    }
+    Assign(target, CheckedText(Binary(BinaryOp::Add, a, b, settings_)));
+}
+
 Value Interpreter::Eval(const Expr &e)
 {
     switch (e.kind) {
@@ -1166,7 +1241,10 @@ Value Interpreter::Eval(const Expr &e)
     case ExprKind::Binary: {
         const Value a = Eval(*e.args[0]);
         const Value b = Eval(*e.args[1]);
-        return CheckedText(Binary(e.op, a, b, settings_));
+        Value sum = Binary(e.op, a, b, settings_);
+        if (sum.IsText() && sum.text().size() > options_.stringLimit)
+            Raise(err::StringTooLong);
+        return sum;
     }
     case ExprKind::And: {
         const Value a = Eval(*e.args[0]);
@@ -1225,6 +1303,15 @@ Value Interpreter::CallBuiltin(const Builtin &b, const std::vector<ExprPtr> &arg
         Raise(err::TooManyArguments);
     if (static_cast<int>(args.size()) < b.minArgs)
         Raise(err::InvalidArgument);
+    // Most calls take a few arguments: those are evaluated into the stack.
+    constexpr std::size_t kFew = 4;
+    if (args.size() <= kFew) {
+        Value few[kFew];
+        for (std::size_t i = 0; i < args.size(); ++i)
+            if (args[i]->kind != ExprKind::Skip)
+                few[i] = Eval(*args[i]);
+        return CheckedText(b.fn(*this, std::span<const Value>(few, args.size())));
+    }
     const std::vector<Value> values = ArgValues(args);
     return CheckedText(b.fn(*this, std::span<const Value>(values)));
 }
@@ -1250,11 +1337,16 @@ Value Interpreter::CallExpr(const Expr &e)
     const NestingGuard guard(*this);
     // An array visible by that name makes name(...) an element; a variable
     // holding a collection makes it the collection's Item().
-    if (VarRef var = FindVar(e.name)) {
-        if (var->array != nullptr)
+    if (const VarRef &found = FindVar(e.name)) {
+        // Copies: the subscripts and arguments may release or change the name.
+        if (found->array != nullptr) {
+            const VarRef var = found;
             return Element(*var, e.args);
-        if (var->value.IsObj() && var->value.obj()->base == BaseClass::Collection)
-            return CallMember(var->value.obj(), "ITEM", e.args, false);
+        }
+        if (found->value.IsObj() && found->value.obj()->base == BaseClass::Collection) {
+            const ObjectRef collection = found->value.obj();
+            return CallMember(collection, "ITEM", e.args, false);
+        }
     }
     if (e.core == -2)
         e.core = FindCore(e.name, false);

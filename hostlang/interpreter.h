@@ -126,6 +126,9 @@ class Interpreter : public BuiltinEnv
     {
         return transfers_.get();
     }
+    // Every object of this interpreter is known from its creation to its end.
+    void ObjectCreated(Object *object);
+    void ObjectGone(Object *object);
 
   private:
     enum class Flow { Next, Loop, Exit, Return };
@@ -140,7 +143,7 @@ class Interpreter : public BuiltinEnv
         const Routine *routine = nullptr;
         const Program *program = nullptr;
         std::string module; // as PROGRAM() and ASTACKINFO show it
-        std::unordered_map<std::string, VarRef> locals;
+        NameMap<VarRef> locals;
         std::vector<std::string> privates;
         Scopes::Hiding hiding;
         ObjectRef self;
@@ -218,9 +221,12 @@ class Interpreter : public BuiltinEnv
     std::string EvalText(const Expr &e);
     ObjectRef EvalObject(const Expr &e);
     Value ReadName(const std::string &name);
-    VarRef FindVar(const std::string &name);
+    // The visible variable of that name, or null; valid until the scopes
+    // change (copy it to keep it).
+    const VarRef &FindVar(const std::string &name);
     VarRef VarForAssign(const std::string &name);
     void Assign(const Expr &target, Value value);
+    void AssignStatement(const Expr &target, const Expr &value);
     void AssignVar(Var &var, Value value);
     Value CheckedText(Value v) const;
     std::vector<double> Subscripts(const std::vector<ExprPtr> &args);
@@ -258,6 +264,7 @@ class Interpreter : public BuiltinEnv
     Value AddProperty(const ObjectRef &o, const std::string &spec, const Value *value);
     Value DoDefault(const std::vector<ExprPtr> &args);
     bool IsVisible(const Object &o, const Property &p) const;
+    void ReleaseRemainingObjects();
 
     // Host events (events.cpp).
     bool EventsDue() const;
@@ -344,6 +351,10 @@ class Interpreter : public BuiltinEnv
 
     InterpreterOptions options_;
     hostsim::Host *host_;
+    // The objects alive, by creation order; declared before everything that
+    // may hold one, so that it outlives them.
+    std::map<std::uint64_t, Object *> liveObjects_;
+    std::uint64_t objectSerial_ = 0;
     Settings settings_;
     std::map<std::string, std::string> onOff_; // SET TALK and the other options kept only for SET()
     bool textMerge_ = false;

@@ -113,12 +113,17 @@ Object::Object(BaseClass b, Interpreter *interp) : base(b), interpreter(interp)
     case BaseClass::Empty:
     case BaseClass::Http: break;
     }
+    if (interpreter != nullptr)
+        interpreter->ObjectCreated(this);
 }
 
 Object::~Object()
 {
-    if (interpreter != nullptr && base == BaseClass::Timer)
+    if (interpreter == nullptr)
+        return;
+    if (base == BaseClass::Timer)
         interpreter->ForgetTimer(this);
+    interpreter->ObjectGone(this);
 }
 
 namespace
@@ -297,6 +302,60 @@ void Interpreter::DestroyObject(const ObjectRef &self)
 void Interpreter::ForgetTimer(Object *)
 {
     timersDirty_ = true;
+}
+
+void Interpreter::ObjectCreated(Object *o)
+{
+    o->serial = ++objectSerial_;
+    liveObjects_.emplace(o->serial, o);
+}
+
+void Interpreter::ObjectGone(Object *o)
+{
+    liveObjects_.erase(o->serial);
+}
+
+// The end of a session: objects that no variable holds any longer but that
+// refer to each other (or to themselves) are still alive. As at the end of a
+// host session, each Destroy not yet run runs once, in the order the objects
+// were created, while all of them are whole (a Destroy may use the others);
+// then their properties and items are cleared, which frees them all. Objects
+// a Destroy creates are released in a further round, a few rounds at most.
+void Interpreter::ReleaseRemainingObjects()
+{
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds && !liveObjects_.empty(); ++round) {
+        std::vector<ObjectRef> held;
+        for (const auto &entry : liveObjects_)
+            if (ObjectRef o = entry.second->weak_from_this().lock())
+                held.push_back(std::move(o));
+        for (const ObjectRef &o : held)
+            if (o->initialized) {
+                o->initialized = false;
+                DestroyObject(o);
+            }
+        std::vector<Property> properties;
+        std::vector<Value> items;
+        for (const ObjectRef &o : held) {
+            std::move(o->properties.begin(), o->properties.end(), std::back_inserter(properties));
+            o->properties.clear();
+            std::move(o->items.begin(), o->items.end(), std::back_inserter(items));
+            o->items.clear();
+            o->keys.clear();
+        }
+        // What the properties referred to goes first (the objects are held
+        // still), then the objects themselves.
+        properties.clear();
+        items.clear();
+        held.clear();
+    }
+    // Whatever is left is held from outside the interpreter: it no longer
+    // belongs to it.
+    for (const auto &entry : liveObjects_) {
+        entry.second->initialized = false;
+        entry.second->interpreter = nullptr;
+    }
+    liveObjects_.clear();
 }
 
 bool Interpreter::IsVisible(const Object &o, const Property &p) const

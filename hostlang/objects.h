@@ -4,6 +4,7 @@
 #ifndef HOSTLANG_OBJECTS_H
 #define HOSTLANG_OBJECTS_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,7 +34,9 @@ struct Property {
     bool isProtected = false;
 };
 
-class Object
+// An object knows its shared owner (weak_from_this), so that the end of a
+// session can hold every object still alive while it releases them.
+class Object : public std::enable_shared_from_this<Object>
 {
   public:
     Object(BaseClass base, Interpreter *interpreter);
@@ -61,6 +64,7 @@ class Object
 #endif
     Interpreter *interpreter = nullptr;
     bool initialized = false; // Init ran and kept the object: Destroy will run
+    std::uint64_t serial = 0; // its place in the interpreter's creation order
 
     Property *Find(const std::string &upperName);
     // Adds a property (or finds the existing one).

@@ -138,6 +138,8 @@ Value Arithmetic(BinaryOp op, const Value &a, const Value &b, const Settings &se
 
 Value Binary(BinaryOp op, const Value &a, const Value &b, const Settings &settings)
 {
+    if (op == BinaryOp::Add && a.IsNum() && b.IsNum()) // the commonest sum, first
+        return Value::Num(a.num() + b.num(), MaxDecimals(a, b));
     if (a.IsNull() || b.IsNull())
         return Value::Null();
     switch (op) {

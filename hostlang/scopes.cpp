@@ -71,14 +71,15 @@ bool Scopes::Hiding::Covers(const std::string &name) const
     return NameMatches(name, skeleton) != except;
 }
 
-VarRef Scopes::Find(const std::string &name, int depth, const Hiding *hiding) const
+const VarRef &Scopes::Find(const std::string &name, int depth, const Hiding *hiding) const
 {
+    static const VarRef none;
     const auto it = bindings_.find(name);
     if (it == bindings_.end() || it->second.empty())
-        return nullptr;
+        return none;
     const Binding &b = it->second.back();
     if (b.depth < depth && hiding != nullptr && hiding->Covers(name))
-        return nullptr;
+        return none;
     return b.var;
 }
 

@@ -37,6 +37,22 @@ struct Var {
 };
 using VarRef = std::shared_ptr<Var>;
 
+// Variable names are short words compared at every use; compared here
+// without a call to memcmp (tables of up to 20 names are searched by
+// comparing every name).
+struct SameName {
+    bool operator()(const std::string &a, const std::string &b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+};
+template <typename T> using NameMap = std::unordered_map<std::string, T, std::hash<std::string>, SameName>;
+
 // The wildcard test of PRIVATE ALL LIKE and RELEASE ALL LIKE: `?` one
 // character, `*` any run, without case.
 bool NameMatches(const std::string &name, const std::string &skeleton);
@@ -54,8 +70,8 @@ class Scopes
     };
 
     // The variable visible at call depth `depth` (locals are the caller's
-    // business), or null.
-    VarRef Find(const std::string &name, int depth, const Hiding *hiding) const;
+    // business), or null. The reference is valid until the scopes change.
+    const VarRef &Find(const std::string &name, int depth, const Hiding *hiding) const;
     // A new private at `depth` (replacing a PRIVATE declaration's placeholder).
     VarRef CreatePrivate(const std::string &name, int depth, std::vector<std::string> *created);
     // PRIVATE name: hides the callers' variable until an assignment creates one.
@@ -79,7 +95,7 @@ class Scopes
         int depth = 0; // -1: public
         VarRef var;    // null: declared PRIVATE, not yet created
     };
-    std::unordered_map<std::string, std::vector<Binding>> bindings_;
+    NameMap<std::vector<Binding>> bindings_;
 };
 
 } // namespace hostlang

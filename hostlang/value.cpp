@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace hostlang
@@ -8,12 +9,53 @@ namespace hostlang
 
 Value::Value() = default;
 
+namespace
+{
+
+// One shared text of each single character: a program that walks a text one
+// character at a time (SUBSTR(s, i, 1)) makes one of these per step.
+const std::shared_ptr<std::string> &OneCharacter(char c)
+{
+    static const auto table = [] {
+        std::array<std::shared_ptr<std::string>, 256> t;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = std::make_shared<std::string>(1, static_cast<char>(i));
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+} // namespace
+
 Value Value::Text(std::string s)
 {
     Value v;
     v.type_ = 'C';
-    v.text_ = std::move(s);
+    if (s.size() == 1)
+        v.text_ = OneCharacter(s[0]);
+    else if (!s.empty())
+        v.text_ = std::make_shared<std::string>(std::move(s));
     return v;
+}
+
+const std::string &Value::EmptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+void Value::AppendText(std::string_view tail)
+{
+    if (tail.empty())
+        return;
+    if (text_ != nullptr && text_.use_count() == 1) {
+        text_->append(tail);
+        return;
+    }
+    auto own = std::make_shared<std::string>();
+    own->reserve(text().size() + tail.size());
+    own->append(text()).append(tail);
+    text_ = std::move(own);
 }
 
 Value Value::Num(double n, int decimals)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace hostlang
 {
@@ -56,7 +57,7 @@ class Value
     // (text() of a non-text value is "", num() of a non-number 0).
     const std::string &text() const
     {
-        return text_;
+        return text_ != nullptr ? *text_ : EmptyText();
     }
     double num() const
     {
@@ -75,13 +76,27 @@ class Value
         return obj_;
     }
 
+    // Whether both are texts holding the very same characters in memory (a
+    // copy of one value, never changed since).
+    bool SharesText(const Value &other) const
+    {
+        return text_ != nullptr && text_ == other.text_;
+    }
+    // Appends to a text value: in place when this value is the only holder of
+    // its characters, so that a text built up piece by piece is linear;
+    // otherwise into characters of its own. The caller checks the length.
+    void AppendText(std::string_view tail);
+
   private:
-    // A flat record rather than a variant: copying a number, a logical or a
-    // short string (held inline by std::string) never allocates.
+    static const std::string &EmptyText();
+
+    // A flat record rather than a variant: copying a number or a logical
+    // never allocates, and copying a text shares its characters (they are
+    // never changed while shared; an empty text holds none).
     char type_ = 'L';
     int decimals_ = 0;
     double num_ = 0; // the number, or 1/0 for a logical
-    std::string text_;
+    std::shared_ptr<std::string> text_;
     ObjectRef obj_;
 };
 

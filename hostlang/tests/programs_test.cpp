@@ -84,6 +84,41 @@ const ProgramCase kValues[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Values, ProgramTable, ::testing::ValuesIn(kValues), CaseName);
 
+// Texts shared between variables and added to: a copy never changes with
+// the original, and `x = x + ...` is the sum however the text was built.
+const ProgramCase kTexts[] = {
+    {"append_leaves_copies_alone", "x = 'ab'\ny = x\nx = x + 'c'\nz = x\nx = x + 'd'\n? x, y, z\n",
+     "abcd ab abc\n"},
+    {"append_in_a_loop",
+     "x = ''\nFOR i = 1 TO 12\nx = x + TRANSFORM(i % 10)\nENDFOR\n? x, TRANSFORM(LEN(x))\n",
+     "123456789012 12\n"},
+    {"append_to_itself", "x = 'ab'\nx = x + x\nx = x + x\n? x\n", "abababab\n"},
+    // The left operand is read before the right one runs, as in any sum.
+    {"append_when_the_right_operand_assigns",
+     "x = 'a'\nx = x + Other()\n? x\nx = x + Same()\n? x\nFUNCTION Other\nx = 'zzz'\nRETURN 'b'\nFUNCTION "
+     "Same\nx = x\nRETURN 'c'\n",
+     "ab\nabc\n"},
+    {"append_to_a_property",
+     "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'cText', 'a')\nkeep = o.cText\nFOR i = 1 TO 3\no.cText = "
+     "o.cText + 'b'\nENDFOR\nWITH o\n.cText = .cText + 'c'\nENDWITH\n? o.cText, keep\n",
+     "abbbc a\n"},
+    {"append_to_a_parameter_by_reference",
+     "x = 'a'\ny = x\nDO Grow WITH x\n? x, y\nPROCEDURE Grow(tc)\ntc = tc + 'b'\nENDPROC\n", "ab a\n"},
+    {"sums_that_are_not_appends",
+     "x = 1\nx = x + 2\ny = 'a'\ny = y + .NULL.\nDIMENSION a[2]\na[1] = 'p'\na[1] = a[1] + 'q'\na = a + 'r'\n"
+     "? TRANSFORM(x), ISNULL(y), a[1], a[2]\nz = 'a'\nz = z + 1\n",
+     "3 .T. pqr pqr\n", 107, 11},
+    {"append_up_to_the_longest_text",
+     "x = REPLICATE('a', 16777183)\nx = x + 'b'\n? TRANSFORM(LEN(x)), RIGHT(x, 1)\nTRY\nx = x + 'c'\nCATCH "
+     "TO "
+     "e\n? TRANSFORM(e.ErrorNo), TRANSFORM(LEN(x))\nENDTRY\nx = x + ''\nx = x + 'd'\n",
+     "16777184 b\n1903 16777184\n", 1903, 10},
+    {"append_to_a_property_past_the_longest_text",
+     "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'c', REPLICATE('a', 16777184))\no.c = o.c + 'b'\n", "", 1903,
+     3},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, ProgramTable, ::testing::ValuesIn(kTexts), CaseName);
+
 // Scopes and parameters.
 const ProgramCase kScopes[] = {
     {"private_visible_in_callee", "x = 1\nDO Show\nPROCEDURE Show\n? TRANSFORM(x)\n", "1\n"},
@@ -274,6 +309,66 @@ const ProgramCase kObjects[] = {
     {"vfp_autoyield", "? _VFP.AutoYield\n_VFP.AutoYield = .F.\n? _VFP.AutoYield\n", ".T.\n.F.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Objects, ProgramTable, ::testing::ValuesIn(kObjects), CaseName);
+
+// The end of a run releases what is left: the variables (a PUBLIC object
+// after the main program's own), then objects that refer to each other,
+// whose Destroy events run in the order the objects were created, each
+// while all of them are whole.
+#define NODE_CLASS                                                                                           \
+    "DEFINE CLASS Node AS Custom\ncName = ''\noOther = .NULL.\nPROCEDURE Init(tc)\nThis.cName = "            \
+    "tc\nENDPROC\nPROCEDURE Destroy\n? 'destroy ' + This.cName\nENDPROC\nENDDEFINE\n"
+const ProgramCase kEndOfRun[] = {
+    {"public_object_destroyed_at_the_end",
+     "PUBLIC goApp\ngoApp = CREATEOBJECT('Node', 'public')\nlo = CREATEOBJECT('Node', 'private')\n? 'end of "
+     "main'\n" NODE_CLASS,
+     "end of main\ndestroy private\ndestroy public\n"},
+    {"pair_released_at_the_end",
+     "a = CREATEOBJECT('Node', 'a')\nb = CREATEOBJECT('Node', 'b')\na.oOther = b\nb.oOther = a\nRELEASE a, "
+     "b\n? "
+     "'released'\n" NODE_CLASS,
+     "released\ndestroy a\ndestroy b\n"},
+    {"pair_made_in_a_routine",
+     "DO MakePair\n? 'back'\nPROCEDURE MakePair\nLOCAL a, b\nb = CREATEOBJECT('Node', 'b')\na = "
+     "CREATEOBJECT('Node', 'a')\na.oOther = b\nb.oOther = a\nENDPROC\n" NODE_CLASS,
+     "back\ndestroy b\ndestroy a\n"},
+    {"destroy_uses_the_other",
+     "a = CREATEOBJECT('Pair', 'a')\nb = CREATEOBJECT('Pair', 'b')\na.oOther = b\nb.oOther = a\n"
+     "DEFINE CLASS Pair AS Node\nPROCEDURE Destroy\n? 'destroy ' + This.cName + ', other ' + "
+     "This.oOther.cName\nENDPROC\nENDDEFINE\n" NODE_CLASS,
+     "destroy a, other b\ndestroy b, other a\n"},
+    {"destroy_breaks_the_cycle",
+     "a = CREATEOBJECT('Breaker', 'a')\nb = CREATEOBJECT('Breaker', 'b')\na.oOther = b\nb.oOther = a\n"
+     "DEFINE CLASS Breaker AS Node\nPROCEDURE Destroy\nDODEFAULT()\nThis.oOther = "
+     ".NULL.\nENDPROC\nENDDEFINE\n"
+     "" NODE_CLASS,
+     "destroy a\ndestroy b\n"},
+    {"self_reference", "o = CREATEOBJECT('Node', 'self')\no.oOther = o\no = .NULL.\n? 'dropped'\n" NODE_CLASS,
+     "dropped\ndestroy self\n"},
+    {"collection_holding_its_owner",
+     "loList = CREATEOBJECT('Collection')\nlo = CREATEOBJECT('Node', 'item')\nlo.oOther = "
+     "loList\nloList.Add(lo)\n"
+     "RELEASE lo, loList\n? 'released'\n" NODE_CLASS,
+     "released\ndestroy item\n"},
+    {"object_held_by_a_cycle",
+     "a = CREATEOBJECT('Node', 'a')\nb = CREATEOBJECT('Node', 'b')\na.oOther = b\nb.oOther = "
+     "a\n=ADDPROPERTY(a, "
+     "'oChild', CREATEOBJECT('Node', 'child'))\n" NODE_CLASS,
+     "destroy a\ndestroy b\ndestroy child\n"},
+    {"destroy_error_does_not_stop_the_others",
+     "a = CREATEOBJECT('Failing', 'a')\nb = CREATEOBJECT('Failing', 'b')\na.oOther = b\nb.oOther = a\n"
+     "DEFINE CLASS Failing AS Node\nPROCEDURE Destroy\nDODEFAULT()\nERROR "
+     "'boom'\nENDPROC\nENDDEFINE\n" NODE_CLASS,
+     "destroy a\ndestroy b\n"},
+    {"destroy_at_the_end_makes_an_object",
+     "o = CREATEOBJECT('Maker', 'maker')\no.oOther = o\nDEFINE CLASS Maker AS Node\nPROCEDURE "
+     "Destroy\nDODEFAULT()\nPUBLIC goLate\ngoLate = CREATEOBJECT('Node', 'late')\ngoLate.oOther = "
+     "goLate\nENDPROC\nENDDEFINE\n" NODE_CLASS,
+     "destroy maker\ndestroy late\n"},
+    {"exception_referring_to_itself",
+     "TRY\nERROR 'kept'\nCATCH TO e\ne.UserValue = e\nENDTRY\n? e.UserValue.Message\n", "kept\n"},
+};
+#undef NODE_CLASS
+INSTANTIATE_TEST_SUITE_P(EndOfRun, ProgramTable, ::testing::ValuesIn(kEndOfRun), CaseName);
 
 // Events on the simulated clock.
 const ProgramCase kEvents[] = {

@@ -248,6 +248,45 @@ TEST(ValueStringOperatorTest, ConcatenationAndContains)
               1903);
 }
 
+TEST(ValueTextTest, CopiesShareTheCharactersAndAnAppendLeavesThemAlone)
+{
+    Value a = S("ab");
+    const Value copy = a;
+    EXPECT_TRUE(a.SharesText(copy));
+    a.AppendText("c");
+    EXPECT_EQ(a.text(), "abc");
+    EXPECT_EQ(copy.text(), "ab");
+    EXPECT_FALSE(a.SharesText(copy));
+    // Single characters, and the empty text, are texts like any other.
+    Value one = S("x");
+    const Value other = S("x");
+    one.AppendText("y");
+    EXPECT_EQ(one.text(), "xy");
+    EXPECT_EQ(other.text(), "x");
+    Value empty = S("");
+    EXPECT_FALSE(empty.SharesText(S("")));
+    empty.AppendText("z");
+    EXPECT_EQ(empty.text(), "z");
+}
+
+TEST(ValueTextTest, AnAppendToTheOnlyHolderIsInPlace)
+{
+    // Appending a character at a time moves the text only when its buffer
+    // grows (a few times), not at every append: building a text is linear.
+    Value v = S("start");
+    int moves = 0;
+    const char *at = v.text().data();
+    for (int i = 0; i < 100000; ++i) {
+        v.AppendText("a");
+        if (v.text().data() != at) {
+            ++moves;
+            at = v.text().data();
+        }
+    }
+    EXPECT_EQ(v.text().size(), 100005u);
+    EXPECT_LT(moves, 40);
+}
+
 TEST(ValueShowTest, PrintRightAlignsNumbersAndNamesOtherTypes)
 {
     Settings s;
