@@ -393,6 +393,12 @@ void EditActions::FollowUp(Clock::time_point now)
     }
 }
 
+void EditActions::KeepOutOfLineEnds()
+{
+    if (!ShownHere())
+        codewren_edit::KeepOutOfLineEnds(Ed(), &documents_.Front().ends);
+}
+
 void EditActions::RecordUndo(EditKind kind)
 {
     Document &doc = documents_.Front();

@@ -72,6 +72,10 @@ class EditActions
     void UndoRedo(bool redo);
     // What the driver's calls leave for the editor to do.
     void FollowUp(Clock::time_point now);
+    // The cursor of the window in front out of a CR LF pair, whatever put it
+    // there (a key, the driver's calls); a shown suggestion's range is the
+    // driver's and stays.
+    void KeepOutOfLineEnds();
     // Tells the front window's history what the user has now; the text is
     // looked at only when it says it changed, and only where. After a key, the key's
     // own kind; after the driver's own calls, a step of its own.

@@ -251,6 +251,7 @@ int EditLoop::Run()
                 anyKey = true;
                 Key(key, now);
                 actions_.FollowUp(now);
+                actions_.KeepOutOfLineEnds();
                 // Each key is its own step, unless it goes on typing; the
                 // lines follow what it changed.
                 actions_.RecordKey();
@@ -272,6 +273,7 @@ int EditLoop::Run()
                 driver_.On({DriverEvent::Kind::Released});
             driver_.Tick(now);
             actions_.FollowUp(now);
+            actions_.KeepOutOfLineEnds();
             actions_.RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
