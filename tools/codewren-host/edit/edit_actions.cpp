@@ -13,6 +13,9 @@ namespace codewren_edit
 namespace
 {
 
+// The most a selection's copy holds, the library's bound.
+constexpr std::size_t kClipboardMax = 4095;
+
 bool Continuation(const std::string &text, std::int32_t pos)
 {
     return pos > 0 && pos < static_cast<std::int32_t>(text.size()) &&
@@ -43,8 +46,11 @@ void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)
     if (!ShownHere() && Ed().HasSelection()) {
         // The user's own selection: the library replaces it.
         documents_.Front().goalColumn = -1;
-        ReplaceSelection(driver_.Calls(), typed);
         editKind_ = EditKind::Other;
+        if (!PutText(typed)) {
+            driver_.Say("The library did not replace the selection; nothing changed");
+            return;
+        }
         Tell(DriverEvent::Kind::Edited, now);
         return;
     }
@@ -178,9 +184,7 @@ void EditActions::Indent(bool outdent, Clock::time_point now)
     Document &doc = documents_.Front();
     doc.undo.Break();
     editor.Select(edit->from, edit->to);
-    bool replaced = false;
-    replaced = ReplaceSelection(driver_.Calls(), edit->replacement);
-    if (!replaced) {
+    if (!PutText(edit->replacement)) {
         driver_.Say("The library did not replace the lines (4095 characters at most at once)");
         editor.Select(edit->selStart, edit->selStart);
         return;
@@ -295,6 +299,12 @@ void EditActions::Rewrite(Clock::time_point now)
 {
     if (RefusedWhileShown())
         return;
+    // A suggestion cannot hold a NUL byte, so neither can a rewrite shown as
+    // one, nor the text it would put back: refused before anything changes.
+    if (SelectionBytes().find('\0') != std::string_view::npos) {
+        driver_.Say("The selection holds a NUL byte, which a suggestion cannot hold: not rewritten");
+        return;
+    }
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Rewrite, now);
 }
@@ -309,7 +319,7 @@ void EditActions::Paste(Clock::time_point now)
     }
     // In this document's line ends, whichever document it was copied from.
     const std::string text = WithLineEnds(clipboard_, documents_.Front().lineEnd);
-    const bool pasted = codewren_edit::Paste(driver_.Calls(), text);
+    const bool pasted = LibraryTakes(text) ? codewren_edit::Paste(driver_.Calls(), text) : PutText(text);
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
     driver_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
@@ -330,7 +340,20 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
     if (RefusedWhileShown())
         return;
     Library &lib = driver_.Calls();
-    const ClipOutcome outcome = cut ? CutSelection(lib, &clipboard_) : CopySelection(lib, &clipboard_);
+    ClipOutcome outcome = ClipOutcome::Done;
+    const std::string_view selected = SelectionBytes();
+    if (LibraryTakes(selected)) {
+        outcome = cut ? CutSelection(lib, &clipboard_) : CopySelection(lib, &clipboard_);
+    } else if (selected.empty()) {
+        outcome = ClipOutcome::NoSelection;
+    } else if (selected.size() > kClipboardMax) {
+        // The same bound as the library's, whichever takes the selection.
+        outcome = ClipOutcome::TooLong;
+    } else {
+        clipboard_.assign(selected);
+        if (cut)
+            PutText("");
+    }
     switch (outcome) {
     case ClipOutcome::Done:
         if (cut)
@@ -344,6 +367,27 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
         break;
     case ClipOutcome::Failed: driver_.Say("The library did not copy the selection"); break;
     }
+}
+
+bool EditActions::LibraryTakes(std::string_view text) const
+{
+    return driver_.Calls().Loaded() && text.find('\0') == std::string_view::npos;
+}
+
+std::string_view EditActions::SelectionBytes()
+{
+    const hostsim::Editor &editor = Ed();
+    return std::string_view(editor.text.str())
+        .substr(static_cast<std::size_t>(editor.selStart),
+                static_cast<std::size_t>(editor.selEnd - editor.selStart));
+}
+
+bool EditActions::PutText(const std::string &text)
+{
+    if (LibraryTakes(text))
+        return ReplaceSelection(driver_.Calls(), text);
+    Ed().TypeText(text);
+    return true;
 }
 
 void EditActions::UndoRedo(bool redo)

@@ -8,6 +8,7 @@
 #define CODEWREN_EDIT_EDIT_ACTIONS_H
 
 #include <string>
+#include <string_view>
 
 #include "code_page.h"
 #include "documents.h"
@@ -104,6 +105,17 @@ class EditActions
         driver_.On({kind, now, std::move(typed)});
     }
     void Clipboard(bool cut, Clock::time_point now);
+    // Whether the library can be given `text` whole: it is loaded (a stopped
+    // add-in has released it) and the text holds no NUL byte, where the
+    // library's text ends.
+    bool LibraryTakes(std::string_view text) const;
+    // The selection in front as text; its bytes looked at, not copied.
+    std::string_view SelectionBytes();
+    // The selection (or, with none, the cursor) replaced by `text`: through
+    // CODEWREN_REPLACESEL where the library takes it, else by the editor
+    // itself on the host's editor, as a key of the user's would. False when
+    // the library refused it; nothing changed then.
+    bool PutText(const std::string &text);
     void Realign(const std::string &indent);
     // Refuses a key while a suggestion is shown here; true when it did.
     bool RefusedWhileShown();

@@ -59,6 +59,9 @@ said() {
     done
 }
 
+# asked TEXT: the question shows TEXT whole, however it is broken into rows.
+asked() { said "$1"; }
+
 # line_ends_of FILE STYLE: every line end in FILE is STYLE (crlf or lf).
 line_ends_of() {
     python3 - "$1" "$2" <<'PY' || fail "mixed line ends: $(od -c "$1" | head -8)"
@@ -146,7 +149,81 @@ ctrl_left_keeps_crlf() {
     quit
 }
 
+nul_bytes_kept() {
+    # A NUL byte is a byte like any other in every edit.
+    local f=$work/nul.prg
+    printf 'a = 1\r\nb\0c = 2\r\nd = 3\r\n' >"$f"
+    start "$f"
+    # Three lines selected across the NUL, indented and outdented.
+    keys S-Down S-Down S-Down Tab C-s
+    wait_bytes "$f" '\ta = 1\r\n\tb\0c = 2\r\n\td = 3\r\n'
+    keys BTab C-s
+    wait_bytes "$f" 'a = 1\r\nb\0c = 2\r\nd = 3\r\n'
+    # A rewrite across it is refused before anything changes.
+    keys C-k
+    said "The selection holds a NUL byte, which a suggestion cannot hold: not rewritten"
+    # Typed over, copied and pasted.
+    keys Down Home S-Right S-Right S-Right
+    type_text "B"
+    keys C-s
+    wait_bytes "$f" 'a = 1\r\nB = 2\r\nd = 3\r\n'
+    keys C-z C-s
+    wait_bytes "$f" 'a = 1\r\nb\0c = 2\r\nd = 3\r\n'
+    keys C-Home Down S-Right S-Right S-Right C-c
+    said "Copied 3 characters"
+    keys End C-v C-s
+    wait_bytes "$f" 'a = 1\r\nb\0c = 2b\0c\r\nd = 3\r\n'
+    quit
+    # All of a 3,021-byte file whose 9th byte is NUL cut, and pasted back.
+    python3 -c "import sys; sys.stdout.buffer.write(b'IF x = 1' + b'\0' + b''.join(b'  y = %04d\r\n' % i for i in range(251)))" >"$f"
+    cp "$f" "$work/nul.orig"
+    [ "$(wc -c <"$f")" = 3021 ] || fail "the fixture is $(wc -c <"$f") bytes"
+    start "$f"
+    keys C-a C-x
+    said "Cut 3021 characters"
+    keys C-s
+    wait_bytes "$f" ''
+    keys C-v C-s
+    local deadline=$((SECONDS + 10))
+    until cmp -s "$f" "$work/nul.orig"; do
+        [ $SECONDS -le "$deadline" ] || fail "pasted back: $(cmp "$f" "$work/nul.orig")"
+        sleep 0.05
+    done
+    quit
+}
+
+stopped_addin_leaves_keys() {
+    # With the add-in stopped (F9) every key over a selection is the
+    # editor's: typing, Backspace, Enter, Ctrl-X and Ctrl-V.
+    local f=$work/stopped.prg
+    printf 'abc def\nghi\n' >"$f"
+    before="export CODEWREN_MODEL_URL=http://127.0.0.1:9/v1/completions" start "$f" --addin "$package/codewren.prg"
+    keys F9
+    wait_for "add-in stopped"
+    keys S-Right S-Right
+    type_text "X"
+    keys S-Right BSpace
+    keys S-Right Enter
+    keys S-Right S-Right S-Right C-x
+    keys Down S-End C-v C-s
+    wait_bytes "$f" 'X\n\ndef\n'
+    at 3 4
+    # A q typed over a selection is there when quitting.
+    keys S-Left
+    type_text "q"
+    keys C-s
+    wait_bytes "$f" 'X\n\ndeq\n'
+    keys S-Left
+    type_text "r"
+    keys C-q
+    asked "Save changes to stopped.prg?"
+    keys C-d
+    quit_wait
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
+scenario "NUL bytes in every edit" nul_bytes_kept
+scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
