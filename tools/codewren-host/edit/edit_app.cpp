@@ -101,8 +101,8 @@ void EditLoop::SetOutRescue()
     for (const auto &doc : documents_.All()) {
         RescuePaths &paths = rescuePaths_[doc->serial];
         if (paths.path != doc->path)
-            paths = {doc->path, RecoveryBeside(doc->path), RecoveryInTemp(doc->path)};
-        RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, paths.beside, paths.inTemp);
+            paths = {doc->path, RecoveryStemBeside(doc->path), RecoveryStemInTemp(doc->path)};
+        RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, doc->path, paths.beside, paths.inTemp);
     }
 }
 
@@ -225,8 +225,7 @@ int EditLoop::Run()
     const std::string notice = documents_.TakeFirstNotice();
     driver_.Say("Codewren " + driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
                 (notice.empty() ? "" : "; " + notice));
-    if (const std::optional<std::string> recovery = FindRecovery(documents_.Front().path))
-        prompts_.OfferRecovery(*recovery);
+    prompts_.OfferRecovery();
     std::vector<std::string> recovered;
     int ended = 0;
     // Before the screen is set up: the terminal's settings to put back after a crash.

@@ -59,6 +59,15 @@ said() {
     done
 }
 
+# cleared TEXT: until the screen no longer shows TEXT (a question answered).
+cleared() {
+    local deadline=$((SECONDS + 10))
+    while screen | grep -qF -- "$1"; do
+        [ $SECONDS -le "$deadline" ] || fail "the screen still shows: $1"
+        sleep 0.05
+    done
+}
+
 # asked TEXT: the question shows TEXT whole, however it is broken into rows.
 asked() { said "$1"; }
 
@@ -221,9 +230,123 @@ stopped_addin_leaves_keys() {
     quit_wait
 }
 
+# rescue_stem_in_temp FILE TMPDIR: where the private temporary folder keeps FILE's rescues.
+rescue_stem_in_temp() {
+    python3 - "$1" "$2" <<'PY'
+import os, sys
+path = os.path.realpath(sys.argv[1])
+h = 1469598103934665603
+for c in path.encode():
+    h = ((h ^ c) * 1099511628211) % (1 << 64)
+print(f"{sys.argv[2]}/codewren-{os.geteuid()}/{h:016x}-{os.path.basename(path)}")
+PY
+}
+
+recovery_files_are_the_editors() {
+    local d=$work/rescue
+    mkdir "$d"
+    local f=$d/two.prg
+    printf 'saved\n' >"$f"
+    touch -d '1 minute ago' "$f"
+    # The user's own two.prg.save, which a rescue never touches nor offers.
+    printf 'my own notes\n' >"$f.save"
+    chmod 0644 "$f.save"
+    touch "$f.save"
+    # Two editors on one file lose their terminal: both texts are kept.
+    start "$f"
+    type_text "first "
+    wait_for "first saved"
+    tm rename-session -t ed ed1
+    start "$f"
+    type_text "second "
+    wait_for "second saved"
+    local one two
+    one=$(tm display -p -t ed1 '#{pane_pid}')
+    two=$(tm display -p -t ed '#{pane_pid}')
+    tm kill-session -t ed1
+    tm kill-session -t ed
+    gone "$one"
+    gone "$two"
+    wait_file "$f.cwsave"
+    wait_file "$f.2.cwsave"
+    [ "$(cat "$f.cwsave" "$f.2.cwsave" | sort | tr '\n' ' ')" = "first saved second saved " ] ||
+        fail "rescued: $(cat "$f.cwsave" "$f.2.cwsave")"
+    grep -qF "unsaved text of $f written to $f.cwsave" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
+    grep -qF "unsaved text of $f written to $f.2.cwsave" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
+    expect_file "$f.save" 'my own notes\n'
+    [ "$(stat -c %a "$f.save")" = 644 ] || fail "the user's file is mode $(stat -c %a "$f.save")"
+    # The newest is offered, with its time; the other is named; a key that
+    # answers nothing says so; Esc declines.
+    local newest older
+    newest=$(ls -t "$f.cwsave" "$f.2.cwsave" | head -1)
+    older=$(ls -t "$f.cwsave" "$f.2.cwsave" | tail -1)
+    start "$f"
+    asked "$(basename "$newest") holds text of two.prg that an editor which ended did not save, written $(date -r "$newest" '+%Y-%m-%d %H:%M:%S'), newer than the file; older rescues, kept: $(basename "$older")"
+    type_text "x"
+    said "r opens the rescued text, Ctrl-D deletes it, Esc keeps the file as saved"
+    keys Escape
+    cleared "holds text of"
+    # A rescue after a declined one goes beside it.
+    type_text "third "
+    wait_for "third saved"
+    two=$(tm display -p -t ed '#{pane_pid}')
+    tm kill-session -t ed
+    gone "$two"
+    wait_file "$f.3.cwsave"
+    expect_file "$f.3.cwsave" 'third saved\n'
+    [ "$(cat "$f.cwsave" "$f.2.cwsave" | sort | tr '\n' ' ')" = "first saved second saved " ] ||
+        fail "a declined rescue was written over"
+    # Ctrl-D deletes the one offered and offers the next; r takes it in, and
+    # once saved it is gone and the older ones are not offered again.
+    start "$f"
+    asked "two.prg.3.cwsave holds text of two.prg"
+    keys C-d
+    asked "$(basename "$newest") holds text of two.prg"
+    [ ! -e "$f.3.cwsave" ] || fail "Ctrl-D did not delete the rescue"
+    keys r
+    wait_for "$(cat "$newest" | tr -d '\n')"
+    keys C-s
+    wait_bytes "$f" "$(cat "$newest")\n"
+    [ ! -e "$newest" ] || fail "the rescue taken in and saved was kept"
+    [ -e "$older" ] || fail "an older rescue was removed"
+    quit
+    start "$f"
+    sleep 0.3
+    screen | grep -qF "holds text of" && fail "a rescue older than the saved file was offered"
+    quit
+    expect_file "$f.save" 'my own notes\n'
+}
+
+newest_rescue_anywhere() {
+    # The rescue in the private temporary folder (the file's folder was
+    # full) is newer than the one beside the file: it is the one offered.
+    local d=$work/newest
+    mkdir -p "$d" "$work/tmp"
+    local f=$d/n.prg stem
+    printf 'saved\n' >"$f"
+    touch -d '2 minutes ago' "$f"
+    printf 'older rescue\n' >"$f.cwsave"
+    touch -d '1 minute ago' "$f.cwsave"
+    stem=$(rescue_stem_in_temp "$f" "$work/tmp")
+    mkdir -p "$(dirname "$stem")"
+    chmod 0700 "$(dirname "$stem")"
+    printf 'newest rescue\n' >"$stem.cwsave"
+    before="export TMPDIR=$(printf '%q' "$work/tmp")" start "$f"
+    asked "$stem.cwsave holds text of n.prg"
+    keys r
+    wait_for "newest rescue"
+    keys C-s
+    wait_bytes "$f" 'newest rescue\n'
+    quit
+    [ ! -e "$stem.cwsave" ] || fail "the rescue taken in was kept"
+    expect_file "$f.cwsave" 'older rescue\n'
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
 scenario "NUL bytes in every edit" nul_bytes_kept
 scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
+scenario "recovery files are the editor's own" recovery_files_are_the_editors
+scenario "the newest rescue is offered wherever it is" newest_rescue_anywhere
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

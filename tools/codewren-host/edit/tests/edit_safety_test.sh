@@ -124,15 +124,15 @@ every_prompt() {
     expect_file "$f" 'IF llReady\n'
     expect_file "$g" 'theirs\n'
     # A recovery file newer than the file is offered on opening.
-    printf 'IF llReady\nrescued\n' >"$f.save"
+    printf 'IF llReady\nrescued\n' >"$f.cwsave"
     touch -d '1 minute ago' "$f"
     start "$f"
-    asked "ux-a.prg.save holds text of ux-a.prg that an editor which ended did not save, newer than the file. r opens that text here (Ctrl-Z undoes it), Esc keeps the file as saved"
+    asked "ux-a.prg.cwsave holds text of ux-a.prg that an editor which ended did not save, written $(date -r "$f.cwsave" '+%Y-%m-%d %H:%M:%S'), newer than the file. r opens that text here (Ctrl-Z undoes it), Ctrl-D deletes it, Esc keeps the file as saved"
     keys r
     wait_for "rescued"
     save_and_quit
     expect_file "$f" 'IF llReady\nrescued\n'
-    [ ! -e "$f.save" ] || fail "the recovery file was kept after its text was saved"
+    [ ! -e "$f.cwsave" ] || fail "the recovery file was kept after its text was saved"
 }
 
 prompt_not_seen() {
@@ -284,10 +284,10 @@ signal_leaves_recovery() {
     gone "$pid"
     wait_file "$work/rc-$signal"
     [ "$(cat "$work/rc-$signal")" = "$code" ] || fail "exit $(cat "$work/rc-$signal"), expected $code"
-    expect_file "$f.save" 'unsaved saved\n'
+    expect_file "$f.cwsave" 'unsaved saved\n'
     expect_file "$f" 'saved\n'
     terminal_restored "$work/stty-$signal"
-    grep -qF "unsaved text of $f written to $f.save" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
+    grep -qF "unsaved text of $f written to $f.cwsave" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
     tm kill-session -t ed
 }
 sighup_recovery() { signal_leaves_recovery HUP 129; }
@@ -316,7 +316,7 @@ lost_terminal() {
     done
     wait_file "$work/rc-lost"
     [ "$(cat "$work/rc-lost")" = 1 ] || fail "exit $(cat "$work/rc-lost"), expected 1"
-    expect_file "$f.save" 'unsaved saved\n'
+    expect_file "$f.cwsave" 'unsaved saved\n'
 }
 
 crlf_kept() {
