@@ -236,8 +236,7 @@ int EditLoop::Run()
         DefineKeys();
         int silent = 0;
         for (;;) {
-            if (signals_.Received() == SIGTERM || signals_.Received() == SIGHUP ||
-                signals_.Received() == SIGINT || terminalLost_) {
+            if (signals_.Received() != 0 || terminalLost_) {
                 ended = terminalLost_ && signals_.Received() == 0 ? 1 : 128 + signals_.Received();
                 recovered = WriteRecoveries();
                 break;

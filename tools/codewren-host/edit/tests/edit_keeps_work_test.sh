@@ -342,11 +342,41 @@ newest_rescue_anywhere() {
     expect_file "$f.cwsave" 'older rescue\n'
 }
 
+every_ending_signal_rescued() {
+    # Each signal that would end the editor writes the unsaved text to a
+    # recovery file, puts the terminal back and ends with 128 + its number:
+    # the ones asking it to end in order, and the ones meaning it failed.
+    local sig n f pid
+    for sig in QUIT XCPU USR1 USR2 ALRM VTALRM PROF PWR STKFLT IO RTMIN RTMAX TRAP SYS; do
+        n=$(kill -l "SIG$sig" 2>/dev/null || kill -l "$sig")
+        f=$work/sig-$sig.prg
+        printf 'saved\n' >"$f"
+        rm -f "$work/rc" "$work/stty"
+        after="echo \$? >$(printf '%q' "$work/rc"); stty -a >$(printf '%q' "$work/stty"); sleep 30" start "$f"
+        type_text "unsaved "
+        wait_for "unsaved saved"
+        pid=$(the_editor)
+        kill -"$sig" "$pid"
+        gone "$pid"
+        wait_file "$work/rc"
+        [ "$(cat "$work/rc")" = $((128 + n)) ] || fail "SIG$sig: exit $(cat "$work/rc"), expected $((128 + n))"
+        expect_file "$f.cwsave" 'unsaved saved\n'
+        expect_file "$f" 'saved\n'
+        wait_file "$work/stty"
+        grep -qw icanon "$work/stty" && grep -qw echo "$work/stty" && grep -qw isig "$work/stty" ||
+            fail "SIG$sig: terminal left raw: $(cat "$work/stty")"
+        grep -qF "unsaved text of $f written to $f.cwsave" "$work/stderr" ||
+            fail "SIG$sig: not said: $(cat "$work/stderr")"
+        tm kill-session -t ed
+    done
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
 scenario "NUL bytes in every edit" nul_bytes_kept
 scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
 scenario "recovery files are the editor's own" recovery_files_are_the_editors
 scenario "the newest rescue is offered wherever it is" newest_rescue_anywhere
+scenario "every signal that would end the editor is rescued" every_ending_signal_rescued
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
