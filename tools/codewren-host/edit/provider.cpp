@@ -1,6 +1,6 @@
-// The provider run: fork and exec under /bin/sh in a process group of its
-// own, non-blocking pipes for all three standard streams, and an outcome
-// decided from the exit status and what was printed.
+// The provider run: a guard process leading a process group of its own, the
+// command under /bin/sh in it, non-blocking pipes for all three standard
+// streams, and an outcome decided from the exit status and what was printed.
 #include "provider.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +93,85 @@ std::string Seconds(std::chrono::milliseconds ms)
     return text;
 }
 
+// Closes every descriptor from `first` on.
+void CloseFrom(int first)
+{
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, first, ~0U, 0) == 0)
+        return;
+#endif
+    for (int fd = first; fd < 65536; ++fd)
+        close(fd);
+}
+
+// The guard's death signal: the editor has ended, however it ended.
+constexpr int kEditorGone = SIGTERM;
+
+void EndGroup(int)
+{
+    kill(0, SIGKILL); // the guard's whole group, the guard with it
+}
+
 } // namespace
+
+// The run's first process, the guard: it leads the run's process group,
+// runs the shell in it and waits for it. The kernel tells it when the editor
+// ends, however that happens (a crash, SIGKILL), and it then ends the whole
+// group, so that no provider outlives the editor; when the shell ends, it
+// ends as the shell did, and the editor ends whatever the shell left behind
+// in the group. Between fork and exec only async-signal-safe calls run.
+[[noreturn]] void ProviderRun::RunGuard(pid_t editor, const char *command, char *const *envp, const int in[2],
+                                        const int out[2], const int err[2])
+{
+    setpgid(0, 0);
+    // None of the editor's handlers or blocked signals are the provider's: the
+    // guard and the shell start from the defaults (SIGPIPE and SIGXFSZ too,
+    // which the editor ignores for its own writing).
+    struct sigaction plain {
+    };
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &plain, nullptr);
+    struct sigaction end = plain;
+    end.sa_handler = EndGroup;
+    sigaction(kEditorGone, &end, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, kEditorGone);
+    if (getppid() != editor)
+        EndGroup(0); // it ended before the death signal was asked for
+    // The shell's standard streams, and nothing else of the editor's open:
+    // the guard does not exec, so what the editor opened (another run's
+    // pipes among them) would stay open in it for as long as it runs.
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    CloseFrom(3);
+    const pid_t shell = fork();
+    if (shell == 0) {
+        signal(kEditorGone, SIG_DFL);
+        execle("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr), envp);
+        _exit(127);
+    }
+    // The pipes are the shell's: the editor sees their ends when it closes them.
+    for (int fd = 0; fd < 3; ++fd)
+        close(fd);
+    if (shell < 0)
+        _exit(127);
+    int status = 0;
+    while (waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        _exit(WEXITSTATUS(status));
+    // Ended by a signal: the guard ends by the same one, so that the editor
+    // reads the shell's end in the guard's.
+    const int by = WTERMSIG(status);
+    signal(by, SIG_DFL);
+    raise(by);
+    _exit(128 + by);
+}
 
 ProviderRun::ProviderRun(const std::string &command, const std::string &input,
                          std::chrono::milliseconds timeout, std::chrono::steady_clock::time_point now,
@@ -135,17 +214,11 @@ ProviderRun::ProviderRun(const std::string &command, const std::string &input,
         message_ = std::string("Provider could not start: ") + std::strerror(errno);
         return;
     }
+    const pid_t editor = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         // Child: only async-signal-safe calls from here to exec.
-        setpgid(0, 0);
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGXFSZ, SIG_DFL); // ignored by the editor for its saves, not the provider's
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        execle("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr), envp.data());
-        _exit(127);
+        RunGuard(editor, command.c_str(), envp.data(), in, out, err);
     }
     close(in[0]);
     close(out[1]);

@@ -371,12 +371,37 @@ every_ending_signal_rescued() {
     done
 }
 
+providers_end_with_the_editor() {
+    # A provider asked for a suggestion, its shell and a child of its own
+    # still running, ends with the editor however the editor ends.
+    local sig f=$work/slowkids.prg pids=$work/slowkids.pids pid
+    for sig in SEGV ABRT KILL; do
+        : >"$pids"
+        start "$f" --timeout 60 --provider "echo \$\$ >>$(printf '%q' "$pids"); sleep 30 & echo \$! >>$(printf '%q' "$pids"); sleep 30; echo late"
+        type_text "x"
+        local deadline=$((SECONDS + 10))
+        until [ "$(wc -l <"$pids")" -ge 2 ]; do
+            [ $SECONDS -le "$deadline" ] || fail "the provider never started"
+            sleep 0.05
+        done
+        pid=$(the_editor)
+        kill -"$sig" "$pid"
+        gone "$pid"
+        for pid in $(cat "$pids"); do
+            gone "$pid" 3
+        done
+        tm kill-session -t ed 2>/dev/null || true
+        rm -f "$f".*cwsave
+    done
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
 scenario "NUL bytes in every edit" nul_bytes_kept
 scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
 scenario "recovery files are the editor's own" recovery_files_are_the_editors
 scenario "the newest rescue is offered wherever it is" newest_rescue_anywhere
 scenario "every signal that would end the editor is rescued" every_ending_signal_rescued
+scenario "providers end with the editor" providers_end_with_the_editor
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <signal.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -211,6 +212,52 @@ TEST(ProviderRun, SignalsIgnoredByTheEditorAreDefaultInTheProvider)
     const unsigned long long ignored = std::stoull(run.Text(), nullptr, 16);
     for (const int signal : {SIGPIPE, SIGXFSZ})
         EXPECT_EQ(ignored & (1ULL << (signal - 1)), 0u) << "signal " << signal << " ignored: " << run.Text();
+}
+
+// However the editor ends (a crash, an abort, SIGKILL: nothing of its own
+// runs then), its provider's shell and what the shell started end with it.
+TEST(ProviderRun, EndsWithTheEditorHoweverItEnds)
+{
+    for (const int signal : {SIGKILL, SIGSEGV, SIGABRT}) {
+        char pidFile[] = "/tmp/codewren-provider-XXXXXX";
+        const int fd = mkstemp(pidFile);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        const pid_t editor = fork();
+        if (editor == 0) {
+            ProviderRun run(std::string("echo $$ >>") + pidFile + "; sleep 30 & echo $! >>" + pidFile +
+                                "; sleep 30",
+                            "", 60s, Now());
+            for (int i = 0; i < 500; ++i) {
+                std::ifstream in(pidFile);
+                std::string a;
+                std::string b;
+                if (in >> a >> b)
+                    break;
+                std::this_thread::sleep_for(10ms);
+            }
+            std::signal(signal, SIG_DFL);
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(editor, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        std::vector<pid_t> pids;
+        std::ifstream in(pidFile);
+        for (pid_t pid = 0; in >> pid;)
+            pids.push_back(pid);
+        std::remove(pidFile);
+        ASSERT_EQ(pids.size(), 2u) << signal;
+        for (const pid_t pid : pids) {
+            const auto deadline = std::chrono::steady_clock::now() + 3s;
+            while (!Ended(pid) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_TRUE(Ended(pid)) << "left running after signal " << signal << ": " << pid;
+            if (!Ended(pid))
+                kill(pid, SIGKILL);
+        }
+    }
 }
 
 // The mode reaches the provider's environment, replacing one it inherits.
