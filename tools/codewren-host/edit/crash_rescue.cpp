@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "recovery.h"
+#include "terminal_keys.h"
 
 namespace codewren_edit
 {
@@ -68,7 +69,7 @@ void Rescue(int signal)
             written[i][0] = '\0';
     }
     if (terminalKept) {
-        Say("\033[?2004l", STDOUT_FILENO); // bracketed paste off again
+        Say(kBracketedPasteOff, STDOUT_FILENO);
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
     }
     // With the terminal back, where each text went, as an orderly end says it.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "compositions.h"
+#include "document_file.h"
 #include "text_edits.h"
 
 namespace codewren_edit
@@ -323,6 +324,35 @@ void EditActions::Paste(Clock::time_point now)
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
     driver_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
+}
+
+void EditActions::PasteText(const std::string &text, Clock::time_point now)
+{
+    if (text.empty())
+        return;
+    // What is pasted is the user's own, as typing is: a suggestion shown
+    // here goes first, as Esc takes it (a rewrite puts the user's text back).
+    if (ShownHere()) {
+        Tell(DriverEvent::Kind::Withdraw);
+        driver_.TakeFollowUp(); // the paste goes at the cursor, not over the text put back
+        if (ShownHere()) {
+            driver_.Say("Not pasted: the suggestion shown could not be withdrawn (Esc withdraws it)");
+            return;
+        }
+    }
+    Document &doc = documents_.Front();
+    doc.undo.Break();
+    doc.goalColumn = -1;
+    editKind_ = EditKind::Other;
+    const std::string inLineEnds = WithLineEnds(text, doc.lineEnd);
+    const bool pasted =
+        LibraryTakes(inLineEnds) ? codewren_edit::Paste(driver_.Calls(), inLineEnds) : PutText(inLineEnds);
+    if (!pasted) {
+        driver_.Say("The library did not take the paste; nothing changed");
+        return;
+    }
+    Tell(DriverEvent::Kind::Edited, now);
+    driver_.Say("Pasted " + WithThousands(static_cast<std::int64_t>(inLineEnds.size())) + " characters");
 }
 
 void EditActions::Copy(Clock::time_point now)

@@ -62,6 +62,9 @@ class EditActions
     void Copy(Clock::time_point now);
     void Cut(Clock::time_point now);
     void Paste(Clock::time_point now);
+    // A terminal paste: the text put in as it came, in the document's line
+    // ends and without the indentation Enter would add, as one edit.
+    void PasteText(const std::string &text, Clock::time_point now);
     // Tab and Shift-Tab over a selection with no suggestion shown: its lines
     // indented or outdented, through CODEWREN_REPLACESEL, one step to undo.
     void Indent(bool outdent, Clock::time_point now);

@@ -50,13 +50,19 @@ namespace
 // terminal that ended without saying so.
 constexpr int kSilentPasses = 50;
 
+// A paste whose end mark has not come after this long without a byte ends
+// there: what came goes in, and keys are keys again.
+constexpr auto kPasteQuiet = std::chrono::seconds(1);
+
 } // namespace
 
 // Sleeps until a key arrives on the terminal, the driver's answer arrives or
 // the next deadline falls due; with nothing pending, until a key arrives.
 void EditLoop::Wait()
 {
-    const Clock::time_point deadline = std::min(driver_.NextDeadline(), held_.NextRelease());
+    Clock::time_point deadline = std::min(driver_.NextDeadline(), held_.NextRelease());
+    if (pasting_)
+        deadline = std::min(deadline, pasteSeen_ + kPasteQuiet);
     std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
     driver_.Watch(&fds);
     timespec wait{};
@@ -106,8 +112,57 @@ void EditLoop::SetOutRescue()
     }
 }
 
+void EditLoop::Paste(int key, Clock::time_point now)
+{
+    if (key == kKeyPasteStart) {
+        pasting_ = true;
+        pasted_.clear();
+    } else if (key == kKeyPasteEnd) {
+        EndPaste(now);
+        return;
+    } else if (key >= 0 && key < 256) {
+        pasted_ += static_cast<char>(key);
+    } else if (key == KEY_ENTER) {
+        pasted_ += '\r';
+    } else if (IsAltKey(key) && key - kKeyAltBase < 256) {
+        // Esc and a letter in the pasted text, read as Alt with it.
+        pasted_ += '\033';
+        pasted_ += static_cast<char>(key - kKeyAltBase);
+    }
+    pasteSeen_ = now;
+}
+
+void EditLoop::EndPaste(Clock::time_point now)
+{
+    pasting_ = false;
+    const std::string bytes = std::exchange(pasted_, std::string());
+    // A question's answer stays as the terminal sent it (UTF-8, file names).
+    if (prompts_.Asking()) {
+        prompts_.Paste(bytes);
+        return;
+    }
+    // The terminal's UTF-8 in the document's code page.
+    std::string text;
+    if (screen_->Utf8()) {
+        Utf8Keys reader;
+        for (const char byte : bytes)
+            if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
+                text += BytesFor(*c, page_);
+    } else {
+        text = bytes;
+    }
+    actions_.BeginKey();
+    actions_.PasteText(text, now);
+}
+
 void EditLoop::Key(int key, Clock::time_point now)
 {
+    // A paste is text, whatever keys its bytes look like (a Tab, an Enter,
+    // a letter that answers a question).
+    if (pasting_ || key == kKeyPasteStart || key == kKeyPasteEnd) {
+        Paste(key, now);
+        return;
+    }
     KeyBinding binding = BindingOf(key);
     // The terminal sends UTF-8: its bytes make one character, typed in the
     // document's code page.
@@ -248,6 +303,8 @@ int EditLoop::Run()
             for (int key = screen.ReadKey(0); key >= 0 && !prompts_.Done(); key = screen.ReadKey(0)) {
                 anyKey = true;
                 Key(key, now);
+                if (pasting_)
+                    continue; // nothing changes before the paste's end
                 actions_.FollowUp(now);
                 actions_.KeepOutOfLineEnds();
                 // Each key is its own step, unless it goes on typing; the
@@ -259,6 +316,12 @@ int EditLoop::Run()
             }
             if (prompts_.Done())
                 break;
+            if (pasting_ && now - pasteSeen_ >= kPasteQuiet && !anyKey) {
+                EndPaste(now);
+                actions_.FollowUp(now);
+                actions_.RecordKey();
+                documents_.FrontLayout();
+            }
             // Input said to be there and none read, pass after pass: the
             // terminal has ended without saying so.
             silent = inputReady_ && !anyKey ? silent + 1 : 0;

@@ -49,6 +49,10 @@ class EditLoop
     // A key from the terminal: bytes of a UTF-8 character are gathered into
     // it and typed in the document's code page.
     void Key(int key, Clock::time_point now);
+    // A terminal paste's keys, gathered between its marks; at its end (or
+    // when its end mark never comes) it goes in as one edit.
+    void Paste(int key, Clock::time_point now);
+    void EndPaste(Clock::time_point now);
     // Every window with unsaved text to its recovery file; the lines that say where.
     std::vector<std::string> WriteRecoveries();
     // Sets out the windows for the crash handler.
@@ -69,6 +73,9 @@ class EditLoop
     Utf8Keys utf8_;
     bool terminalLost_ = false;
     bool inputReady_ = false; // the last wait said the terminal had input
+    bool pasting_ = false;
+    std::string pasted_;          // the paste's bytes so far, as the terminal sent them
+    Clock::time_point pasteSeen_; // when the paste's last byte came
     // Each window's recovery paths, worked out once per path.
     struct RescuePaths {
         std::string path;

@@ -234,6 +234,22 @@ void Prompts::AnswerField(Asked asked, int key)
     text_ = label_ + answer_;
 }
 
+void Prompts::Paste(const std::string &bytes)
+{
+    if (asking_ != Asked::FileName && asking_ != Asked::SaveAsName && asking_ != Asked::Find &&
+        asking_ != Asked::Line) {
+        driver_.Say("A paste does not answer the question above: type the answer, or Esc to cancel it");
+        return;
+    }
+    for (const char byte : bytes) {
+        if (byte == '\r' || byte == '\n')
+            break;
+        const auto key = static_cast<unsigned char>(byte);
+        if (key >= 32 && key != kKeyDel)
+            AnswerField(asking_, key);
+    }
+}
+
 void Prompts::Answer(int key)
 {
     const Asked asked = asking_;

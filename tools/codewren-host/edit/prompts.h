@@ -65,6 +65,9 @@ class Prompts
     bool OfferRecovery();
     // A key while a question is asked.
     void Answer(int key);
+    // A terminal paste while a question is asked: into an answer typed out
+    // (up to its first line end), never a one-key answer.
+    void Paste(const std::string &bytes);
 
   private:
     enum class Asked {

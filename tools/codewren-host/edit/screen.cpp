@@ -7,13 +7,33 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include "prompt_rows.h"
+#include "terminal_keys.h"
 
 namespace codewren_edit
 {
+
+namespace
+{
+
+// Bytes for the terminal itself, not for the screen ncurses keeps.
+void Put(const char *sequence)
+{
+    std::fflush(stdout);
+    for (std::size_t done = 0, n = std::strlen(sequence); done < n;) {
+        const ssize_t w = write(STDOUT_FILENO, sequence + done, n - done);
+        if (w <= 0)
+            return;
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+} // namespace
 
 Screen::Screen(CodePage page) : page_(page)
 {
@@ -28,10 +48,14 @@ Screen::Screen(CodePage page) : page_(page)
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
+    // A paste comes marked, so that it goes in as it came, not as typed keys.
+    refresh();
+    Put(kBracketedPasteOn);
 }
 
 Screen::~Screen()
 {
+    Put(kBracketedPasteOff);
     endwin();
 }
 

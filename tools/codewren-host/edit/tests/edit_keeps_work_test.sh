@@ -395,6 +395,52 @@ providers_end_with_the_editor() {
     done
 }
 
+# paste TEXT: the terminal pastes TEXT (printf's format), marked as a paste
+# where the editor asked for that; its line ends go as Enter sends them (CR).
+paste() {
+    printf "$1" >"$work/pasted"
+    tm load-buffer -b pasted "$work/pasted"
+    tm paste-buffer -p -b pasted -t ed
+}
+
+paste_as_it_came() {
+    # A block pasted from elsewhere (LF line ends, 0/4/8/4/0 indented) goes
+    # into a CR LF file as it came, in CR LF, after an indented line too,
+    # and is one step to undo.
+    local f=$work/paste.prg
+    printf 'IF x\r\n    y = 1\r\nENDIF\r\n' >"$f"
+    before="export LANG=C.UTF-8" start "$f"
+    keys Down End Enter
+    paste 'DO WHILE .T.\n    IF a\n        b = "caf\303\251"\n    ENDIF\nENDDO'
+    keys C-s
+    wait_bytes "$f" 'IF x\r\n    y = 1\r\n    DO WHILE .T.\r\n    IF a\r\n        b = "caf\351"\r\n    ENDIF\r\nENDDO\r\nENDIF\r\n'
+    keys C-z C-s
+    wait_bytes "$f" 'IF x\r\n    y = 1\r\n    \r\nENDIF\r\n'
+    # A Tab in a paste is a tab, not a key that indents or accepts.
+    keys C-Home S-Down
+    paste '\tz'
+    keys C-s
+    wait_bytes "$f" '\tz    y = 1\r\n    \r\nENDIF\r\n'
+    # Into a question that takes one key the paste answers nothing; into a
+    # file name it goes as typed, to its first line end.
+    type_text "w"
+    keys C-q
+    asked "Save changes to paste.prg?"
+    paste 'y\n'
+    said "A paste does not answer the question above"
+    keys Escape
+    cleared "Save changes to paste.prg?"
+    wait_bytes "$f" '\tz    y = 1\r\n    \r\nENDIF\r\n'
+    keys C-o
+    asked "Open file:"
+    paste "$work/other.prg\nignored"
+    keys Enter
+    wait_for "Opened other.prg"
+    keys C-w
+    wait_for "paste.prg [+]  Ln"
+    discard_and_quit
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
 scenario "NUL bytes in every edit" nul_bytes_kept
 scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
@@ -402,6 +448,7 @@ scenario "recovery files are the editor's own" recovery_files_are_the_editors
 scenario "the newest rescue is offered wherever it is" newest_rescue_anywhere
 scenario "every signal that would end the editor is rescued" every_ending_signal_rescued
 scenario "providers end with the editor" providers_end_with_the_editor
+scenario "a terminal paste goes in as it came" paste_as_it_came
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
