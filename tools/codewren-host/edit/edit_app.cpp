@@ -50,6 +50,12 @@ namespace
 // terminal that ended without saying so.
 constexpr int kSilentPasses = 50;
 
+// Esc and a key within this of each other are Alt with that key, as
+// terminals send it (the screen's escape delay).
+constexpr auto kEscDelay = std::chrono::milliseconds(25);
+// A wait that took this long slept: what woke it had just come.
+constexpr auto kSlept = std::chrono::milliseconds(2);
+
 // A paste whose end mark has not come after this long without a byte ends
 // there: what came goes in, and keys are keys again.
 constexpr auto kPasteQuiet = std::chrono::seconds(1);
@@ -77,6 +83,7 @@ void EditLoop::Wait()
     // The signals blocked elsewhere (a resize, a request to stop) are let
     // through here, so one that came while the pass ran ends the wait at once.
     inputReady_ = false;
+    const Clock::time_point began = Clock::now();
     if (ppoll(fds.data(), fds.size(), timeout, signals_.WaitMask()) > 0) {
         // A hang-up or an error on the terminal: it is gone, whether or not a
         // SIGHUP comes too.
@@ -84,6 +91,11 @@ void EditLoop::Wait()
             terminalLost_ = true;
         inputReady_ = (fds[0].revents & POLLIN) != 0;
     }
+    // Input that woke a wait which slept came just now; input there at once
+    // may have waited since the terminal was last found empty.
+    const Clock::time_point woke = Clock::now();
+    if (!inputReady_ || woke - began >= kSlept)
+        inputEmptyAt_ = woke;
 }
 
 std::vector<std::string> EditLoop::WriteRecoveries()
@@ -110,6 +122,31 @@ void EditLoop::SetOutRescue()
             paths = {doc->path, RecoveryStemBeside(doc->path), RecoveryStemInTemp(doc->path)};
         RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, doc->path, paths.beside, paths.inTemp);
     }
+}
+
+int EditLoop::NextKey()
+{
+    if (const int next = std::exchange(pendingKey_, -1); next >= 0)
+        return next;
+    const int key = screen_->ReadKey(0);
+    const Clock::time_point read = Clock::now();
+    if (key < 0) {
+        inputEmptyAt_ = read;
+        return key;
+    }
+    // Esc with a key behind it reads as Alt with that key. It is Esc, then
+    // the key, where Esc has something to end (a question, the key list, a
+    // suggestion shown), and where the two may have waited while the editor
+    // was busy, however far apart they were typed: the editor binds no such
+    // Alt key, and the key typed after Esc is the user's.
+    if (IsAltKey(key) && !pasting_ && key - kKeyAltBase < 128) {
+        const bool escEnds = prompts_.Asking() || helpShown_ || ShownIn(driver_, documents_.Front().handle);
+        if (escEnds || read - inputEmptyAt_ > kEscDelay) {
+            pendingKey_ = key - kKeyAltBase;
+            return kKeyEsc;
+        }
+    }
+    return key;
 }
 
 void EditLoop::Paste(int key, Clock::time_point now)
@@ -300,7 +337,7 @@ int EditLoop::Run()
             const Clock::time_point now = Clock::now();
             actions_.SetPageRows(screen.TextRows() - 1);
             bool anyKey = false;
-            for (int key = screen.ReadKey(0); key >= 0 && !prompts_.Done(); key = screen.ReadKey(0)) {
+            for (int key = NextKey(); key >= 0 && !prompts_.Done(); key = NextKey()) {
                 anyKey = true;
                 Key(key, now);
                 if (pasting_)

@@ -441,6 +441,45 @@ paste_as_it_came() {
     discard_and_quit
 }
 
+esc_never_lost() {
+    # On a 5 MB line the editor is busy: F12, Esc, then abc 50 ms later
+    # cancel the question and type abc; no file is ever named with them.
+    local f=$work/long.prg
+    python3 -c "import sys; sys.stdout.write('x' * 5000000 + '\n')" >"$f"
+    start "$f"
+    keys End
+    at 1 5000001
+    keys F12
+    sleep 0.02
+    keys Escape
+    sleep 0.05
+    type_text "abc"
+    at 1 5000004
+    keys C-s
+    local deadline=$((SECONDS + 20))
+    until [ "$(tail -c 4 "$f")" = abc ]; do
+        [ $SECONDS -le "$deadline" ] || fail "saved $(tail -c 8 "$f" | od -c)"
+        sleep 0.1
+    done
+    [ "$(ls "$work" | grep -c '^long.prg.')" = 0 ] || fail "a file named of keys: $(ls "$work")"
+    quit
+    # Esc and a key at once, with a suggestion shown and in a question: Esc,
+    # then the key.
+    local g=$work/quick.prg
+    printf 'IF llReady\n' >"$g"
+    start "$g"
+    keys Down
+    type_text "  EN"
+    wait_for "  ENDIF"
+    keys Escape a
+    wait_for "  ENa"
+    keys C-o Escape b
+    wait_for "  ENab"
+    keys C-s
+    wait_bytes "$g" 'IF llReady\n  ENab'
+    quit
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
 scenario "NUL bytes in every edit" nul_bytes_kept
 scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
@@ -449,6 +488,7 @@ scenario "the newest rescue is offered wherever it is" newest_rescue_anywhere
 scenario "every signal that would end the editor is rescued" every_ending_signal_rescued
 scenario "providers end with the editor" providers_end_with_the_editor
 scenario "a terminal paste goes in as it came" paste_as_it_came
+scenario "Esc is never lost to a busy editor" esc_never_lost
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
