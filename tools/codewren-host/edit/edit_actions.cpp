@@ -17,32 +17,23 @@ namespace
 // The most a selection's copy holds, the library's bound.
 constexpr std::size_t kClipboardMax = 4095;
 
-bool Continuation(const std::string &text, std::int32_t pos)
-{
-    return pos > 0 && pos < static_cast<std::int32_t>(text.size()) &&
-           (static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]) & 0xC0) == 0x80;
-}
-
 } // namespace
 
 void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)(), Clock::time_point now)
 {
-    // A UTF-8 character goes whole: its bytes are selected and removed together.
+    // A UTF-8 character goes whole: its bytes are selected and removed
+    // together; a byte that is no part of one goes alone.
     if (remove != nullptr && page_ == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
-        const std::string &text = Ed().text;
-        std::int32_t from = Ed().cursor;
-        std::int32_t to = Ed().cursor;
-        if (remove == &hostsim::Editor::Backspace && from > 0) {
-            --from;
-            while (Continuation(text, from))
-                --from;
-        } else if (remove == &hostsim::Editor::DeleteForward && to < Ed().Length()) {
-            ++to;
-            while (Continuation(text, to))
-                ++to;
-        }
+        const std::string_view text = Ed().text.str();
+        const auto cursor = static_cast<std::size_t>(Ed().cursor);
+        std::size_t from = cursor;
+        std::size_t to = cursor;
+        if (remove == &hostsim::Editor::Backspace)
+            from = CharStartBefore(text, cursor, page_);
+        else
+            to = CharEndAfter(text, cursor, page_);
         if (to - from > 1)
-            Ed().Select(from, to);
+            Ed().Select(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
     }
     if (!ShownHere() && Ed().HasSelection()) {
         // The user's own selection: the library replaces it.
@@ -106,13 +97,8 @@ void EditActions::MoveCursor(Move move)
     doc.undo.Break();
     codewren_edit::MoveCursor(Ed(), documents_.FrontLayout().Lines(), move, pageRows_, &doc.goalColumn);
     // Never inside a UTF-8 character: on past it going right, back to its start otherwise.
-    if (page_ == CodePage::Utf8) {
-        std::int32_t at = Ed().cursor;
-        while (Continuation(Ed().text, at))
-            at += move == Move::Right ? 1 : -1;
-        if (at != Ed().cursor)
-            Ed().SetPos(at);
-    }
+    if (const std::int32_t at = WholeCharacter(Ed().cursor, move == Move::Right); at != Ed().cursor)
+        Ed().SetPos(at);
     Tell(DriverEvent::Kind::Moved);
 }
 
@@ -127,6 +113,11 @@ void EditActions::Select(Move move)
     Document &doc = documents_.Front();
     doc.undo.Break();
     ExtendSelection(Ed(), documents_.FrontLayout().Lines(), move, pageRows_, &doc.goalColumn, &doc.ends);
+    // Nor does a selection end inside one.
+    if (const std::int32_t head = WholeCharacter(doc.ends.head, move == Move::Right); head != doc.ends.head) {
+        doc.ends.head = head;
+        Ed().Select(std::min(doc.ends.anchor, head), std::max(doc.ends.anchor, head));
+    }
     Tell(DriverEvent::Kind::Moved);
 }
 
@@ -399,6 +390,17 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
     }
 }
 
+std::int32_t EditActions::WholeCharacter(std::int32_t at, bool forward)
+{
+    if (page_ != CodePage::Utf8 || at < 0)
+        return at;
+    const std::string_view text = Ed().text.str();
+    const std::size_t start = CharStartAt(text, static_cast<std::size_t>(at), page_);
+    if (start == static_cast<std::size_t>(at))
+        return at;
+    return static_cast<std::int32_t>(forward ? CharEndAfter(text, start, page_) : start);
+}
+
 bool EditActions::LibraryTakes(std::string_view text) const
 {
     return driver_.Calls().Loaded() && text.find('\0') == std::string_view::npos;
@@ -430,7 +432,12 @@ void EditActions::UndoRedo(bool redo)
     UndoHistory &history = doc.undo;
     std::optional<Snapshot> to = redo ? history.Redo() : history.Undo();
     if (!to) {
-        driver_.Say(redo ? "Nothing to redo" : "Nothing to undo");
+        if (!redo && history.LetGo() > 0)
+            driver_.Say("Nothing more to undo: the " +
+                        WithThousands(static_cast<std::int64_t>(history.LetGo())) +
+                        " oldest changes were let go, to keep the history within 128 MiB");
+        else
+            driver_.Say(redo ? "Nothing to redo" : "Nothing to undo");
         return;
     }
     hostsim::Editor &editor = Ed();

@@ -112,6 +112,9 @@ class EditActions
     // add-in has released it) and the text holds no NUL byte, where the
     // library's text ends.
     bool LibraryTakes(std::string_view text) const;
+    // A place inside a UTF-8 character moved to the character's end
+    // (`forward`) or start; any other place as it is.
+    std::int32_t WholeCharacter(std::int32_t at, bool forward);
     // The selection in front as text; its bytes looked at, not copied.
     std::string_view SelectionBytes();
     // The selection (or, with none, the cursor) replaced by `text`: through

@@ -480,6 +480,75 @@ esc_never_lost() {
     quit
 }
 
+undo_beyond_a_thousand() {
+    # 1,100 edits, each a step of its own: undo takes every one back.
+    local f=$work/undo.prg
+    printf 'start\n' >"$f"
+    start "$f"
+    local group="" i
+    for i in $(seq 1 100); do group="$group x Left"; done
+    for i in $(seq 1 11); do
+        # shellcheck disable=SC2086
+        keys $group
+    done
+    at 1 1
+    keys C-s
+    wait_bytes "$f" "$(printf 'x%.0s' $(seq 1 1100))start\n"
+    for i in $(seq 1 11); do
+        keys -N 100 C-z
+    done
+    keys C-z
+    said "Nothing to undo"
+    keys C-s
+    wait_bytes "$f" 'start\n'
+    quit
+}
+
+failed_save_in_place_is_not_a_change() {
+    # A file written in place (it has a second name) that the disk cannot
+    # take (here a file size limit) is put back; the next Ctrl-S fails for
+    # the same reason, not as a file another program changed.
+    local d=$work/inplace
+    mkdir "$d"
+    local f=$d/full.prg
+    printf 'small\n' >"$f"
+    ln "$f" "$d/second-name.prg"
+    before="ulimit -f 1" start "$f"
+    paste "$(printf 'y%.0s' $(seq 1 1500))"
+    keys C-s
+    said "Cannot save full.prg: File too large"
+    expect_file "$f" 'small\n'
+    type_text "z"
+    keys C-s
+    said "Cannot save full.prg: File too large"
+    screen | grep -qF "changed on disk" && fail "a failed save of its own was taken for another program's change"
+    keys C-z C-z C-s
+    wait_bytes "$f" 'small\n'
+    screen | grep -qF "changed on disk" && fail "a failed save of its own was taken for another program's change"
+    type_text "ok "
+    keys C-s
+    wait_bytes "$d/second-name.prg" 'ok small\n'
+    quit
+}
+
+stray_bytes_stand_apart() {
+    # With --encoding utf-8 a stray byte is a character of its own: one
+    # Backspace takes it alone. In Windows-1252 the five undefined bytes and
+    # control characters are drawn apart from a real "?".
+    local u=$work/stray.prg w=$work/undefined.prg
+    printf 'caf\303\251\251\n' >"$u"
+    before="export LANG=C.UTF-8" start "$u" --encoding utf-8
+    keys End BSpace C-s
+    wait_bytes "$u" 'caf\303\251\n'
+    keys BSpace C-s
+    wait_bytes "$u" 'caf\n'
+    quit
+    printf 'a\201b?c\000d\235e\n' >"$w"
+    before="export LANG=C.UTF-8" start "$w"
+    screen | head -1 | grep -qxF "a�b?c␀d�e" || fail "drawn as: $(screen | head -1)"
+    quit
+}
+
 scenario "Ctrl-Left never splits CR LF" ctrl_left_keeps_crlf
 scenario "NUL bytes in every edit" nul_bytes_kept
 scenario "a stopped add-in leaves every key to the editor" stopped_addin_leaves_keys
@@ -489,6 +558,9 @@ scenario "every signal that would end the editor is rescued" every_ending_signal
 scenario "providers end with the editor" providers_end_with_the_editor
 scenario "a terminal paste goes in as it came" paste_as_it_came
 scenario "Esc is never lost to a busy editor" esc_never_lost
+scenario "undo beyond a thousand steps" undo_beyond_a_thousand
+scenario "a failed save in place is no change on disk" failed_save_in_place_is_not_a_change
+scenario "stray and undefined bytes stand apart" stray_bytes_stand_apart
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -335,6 +336,42 @@ TEST_F(FileSafety, SavedInPlaceWhenTheFolderIsNotWritable)
     for (const auto &entry : fs::recursive_directory_iterator(tmp))
         left += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(left, 0u);
+}
+
+// A save written in place that fails part way (the disk full; here a file
+// size limit) puts the old text back, and the next save knows the file's
+// new stamp as its own doing: it fails again for its reason, never as a
+// file changed on disk.
+TEST_F(FileSafety, AFailedSaveInPlaceIsNotAChangeOnDisk)
+{
+    const std::string file = Path("linked.prg");
+    Write(file, std::string(500, 'o'));
+    ASSERT_EQ(link(file.c_str(), Path("other-name.prg").c_str()), 0); // so it is written in place
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SaveRequest request;
+        request.path = file;
+        request.text = std::string(3000, 'n');
+        request.known = ReadDocument(file).stamp;
+        const SaveResult first = SaveCarefully(request);
+        if (first.outcome != SaveResult::Outcome::Failed || !first.touched)
+            _exit(1);
+        request.known = first.stamp;
+        const SaveResult second = SaveCarefully(request);
+        if (second.outcome != SaveResult::Outcome::Failed || second.message != first.message)
+            _exit(2);
+        request.text = "short";
+        request.known = second.stamp;
+        _exit(SaveCarefully(request).outcome == SaveResult::Outcome::Saved ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(Path("other-name.prg")), "short");
 }
 
 TEST_F(FileSafety, LongNamesSaveAndLeftoversAreTidied)
