@@ -469,16 +469,24 @@ no_provider_child_left() {
 }
 
 key_storm() {
-    # Thousands of random keys, every binding among them, in runs from a
+    # Thousands of random keys, every binding among them, with word moves at
+    # line starts, Esc with a key at once and terminal pastes, in runs from a
     # fixed seed; after each run the saved file must be the text shown, and
     # undoing all the way back must give the original byte for byte.
+    # CR LF line ends, an indented line and a NUL byte; pastes among the keys.
     local f=$work/storm.prg orig=$work/storm.orig
-    printf 'IF llReady\r\n  x = 1\r\nENDIF\r\n' >"$f"
+    printf 'IF llReady\r\n  x = 1\0\r\nENDIF\r\n' >"$f"
     cp "$f" "$orig"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" pastes "$work"
     local run
     for run in 1 2 3 4 5 6; do
         WIDTH=200 HEIGHT=60 DEBOUNCE=5 start "$f"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" keys "$run" 600 | while read -r -a group; do
+            if [ "${group[0]}" = @paste ]; then
+                tm load-buffer -b storm "$work/paste-${group[1]}"
+                tm paste-buffer -p -b storm -t ed
+                continue
+            fi
             tm send-keys -t ed "${group[@]}"
             [ "${group[-1]}" != Escape ] || sleep 0.04
         done
@@ -498,6 +506,9 @@ key_storm() {
         screen >"$work/storm.screen"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" compare "$f" "$work/storm.screen" 58 ||
             fail "run $run: the saved file is not the text shown"
+        # Every line end still CR LF, whatever the keys and pastes did.
+        python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); n = d.count(b'\r\n'); sys.exit(d.count(b'\r') != n or d.count(b'\n') != n)" "$f" ||
+            fail "run $run: line ends mixed in $(od -c "$f" | head -20)"
         # Undo all the way back: the original, byte for byte.
         local steps=0
         until status_line | grep -qF "Nothing to undo"; do
