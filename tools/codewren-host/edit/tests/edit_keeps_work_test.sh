@@ -277,9 +277,10 @@ recovery_files_are_the_editors() {
     [ "$(stat -c %a "$f.save")" = 644 ] || fail "the user's file is mode $(stat -c %a "$f.save")"
     # The newest is offered, with its time; the other is named; a key that
     # answers nothing says so; Esc declines.
-    local newest older
+    local newest older newest_text
     newest=$(ls -t "$f.cwsave" "$f.2.cwsave" | head -1)
     older=$(ls -t "$f.cwsave" "$f.2.cwsave" | tail -1)
+    newest_text=$(cat "$newest")
     start "$f"
     asked "$(basename "$newest") holds text of two.prg that an editor which ended did not save, written $(date -r "$newest" '+%Y-%m-%d %H:%M:%S'), newer than the file; older rescues, kept: $(basename "$older")"
     type_text "x"
@@ -304,9 +305,9 @@ recovery_files_are_the_editors() {
     asked "$(basename "$newest") holds text of two.prg"
     [ ! -e "$f.3.cwsave" ] || fail "Ctrl-D did not delete the rescue"
     keys r
-    wait_for "$(cat "$newest" | tr -d '\n')"
+    wait_for "$newest_text"
     keys C-s
-    wait_bytes "$f" "$(cat "$newest")\n"
+    wait_bytes "$f" "$newest_text\n"
     [ ! -e "$newest" ] || fail "the rescue taken in and saved was kept"
     [ -e "$older" ] || fail "an older rescue was removed"
     quit

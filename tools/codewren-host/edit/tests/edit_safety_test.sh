@@ -345,7 +345,12 @@ crlf_kept() {
     keys C-End Enter C-v
     wait_for "Pasted"
     keys C-s
-    wait_for "Saved crlf.prg"
+    # The file, not the message: a suggestion asked after the paste may say its own.
+    local deadline=$((SECONDS + 10))
+    until grep -qF "b = 2" "$f"; do
+        [ $SECONDS -le "$deadline" ] || fail "crlf.prg was not saved"
+        sleep 0.05
+    done
     keys C-q
     quit_wait
     python3 - "$f" <<'PY' || fail "bare line ends in $(od -c "$f")"
