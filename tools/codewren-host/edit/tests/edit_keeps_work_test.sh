@@ -18,6 +18,10 @@ examples=$2
 package=$3
 # shellcheck source=tmux_driver.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_driver.sh"
+# A session that outlives every editor's, so that the tmux server does not
+# exit between one editor's end and the next one's start (many scenarios
+# here end editors and start new ones at once).
+tm new-session -d -s keepalive "sleep 3600"
 
 # wait_bytes FILE FORMAT [SECONDS]: until FILE holds FORMAT's bytes (printf's).
 wait_bytes() {
@@ -102,6 +106,15 @@ gone() {
     local deadline=$((SECONDS + ${2:-10}))
     while kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; do
         [ $SECONDS -le "$deadline" ] || fail "process $1 did not end"
+        sleep 0.05
+    done
+}
+
+# wait_gone FILE: until FILE is no longer there (removed once its text was saved).
+wait_gone() {
+    local deadline=$((SECONDS + 10))
+    while [ -e "$1" ]; do
+        [ $SECONDS -le "$deadline" ] || fail "$1 was kept"
         sleep 0.05
     done
 }
@@ -308,7 +321,7 @@ recovery_files_are_the_editors() {
     wait_for "$newest_text"
     keys C-s
     wait_bytes "$f" "$newest_text\n"
-    [ ! -e "$newest" ] || fail "the rescue taken in and saved was kept"
+    wait_gone "$newest"
     [ -e "$older" ] || fail "an older rescue was removed"
     quit
     start "$f"
