@@ -100,20 +100,24 @@ TEST(Selection, KeptOutOfALineEnd)
     e.SetPos(5);
     EXPECT_FALSE(codewren_edit::KeepOutOfLineEnds(e, &ends));
     EXPECT_EQ(e.cursor, 5);
-    // Made by Shift from 1 to 7 (inside the second pair), then from 7 back to 3.
-    ends = {1, 7};
-    e.Select(1, 7);
-    EXPECT_TRUE(codewren_edit::KeepOutOfLineEnds(e, &ends));
-    EXPECT_EQ(e.selStart, 1);
-    EXPECT_EQ(e.selEnd, 8);
-    EXPECT_EQ(ends.head, 8);
-    ends = {7, 3};
-    e.Select(3, 7);
-    EXPECT_TRUE(codewren_edit::KeepOutOfLineEnds(e, &ends));
-    EXPECT_EQ(e.selStart, 2);
-    EXPECT_EQ(e.selEnd, 8);
-    EXPECT_EQ(ends.anchor, 8);
-    EXPECT_EQ(ends.head, 2);
+    // Made by Shift: the ends grow out of the pairs, the moving end kept.
+    const struct {
+        SelectionEnds made;
+        std::int32_t selStart, selEnd;
+        SelectionEnds kept;
+    } cases[] = {
+        {{1, 7}, 1, 8, {1, 8}}, // from 1 to inside the second pair
+        {{7, 3}, 2, 8, {8, 2}}, // from inside the second back to inside the first
+    };
+    for (const auto &c : cases) {
+        ends = c.made;
+        e.Select(c.made.anchor, c.made.head);
+        EXPECT_TRUE(codewren_edit::KeepOutOfLineEnds(e, &ends));
+        EXPECT_EQ(e.selStart, c.selStart);
+        EXPECT_EQ(e.selEnd, c.selEnd);
+        EXPECT_EQ(ends.anchor, c.kept.anchor);
+        EXPECT_EQ(ends.head, c.kept.head);
+    }
 }
 
 } // namespace
