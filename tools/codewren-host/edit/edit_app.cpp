@@ -155,7 +155,8 @@ void EditLoop::Paste(int key, Clock::time_point now)
         pasting_ = true;
         pasted_.clear();
     } else if (key == kKeyPasteEnd) {
-        EndPaste(now);
+        if (pasting_) // an end mark with no start is nothing
+            EndPaste(now);
         return;
     } else if (key >= 0 && key < 256) {
         pasted_ += static_cast<char>(key);
