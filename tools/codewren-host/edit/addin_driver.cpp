@@ -201,6 +201,13 @@ void AddinDriver::On(const DriverEvent &event)
         Follow();
         return;
     case DriverEvent::Kind::Rewrite: message_ = "The add-in does not rewrite a selection"; return;
+    case DriverEvent::Kind::AskNow:
+    case DriverEvent::Kind::NextOne:
+    case DriverEvent::Kind::PreviousOne:
+        // Keys only a running add-in answers: a stopped one says so.
+        if (!running_)
+            message_ = "The add-in is stopped: F9 starts it again";
+        return;
     default:
         // Typing and moving the add-in sees for itself at its next tick; a
         // key it did not trap was the editor's.

@@ -253,6 +253,10 @@ SaveResult SaveInPlace(const std::string &target, const std::string &text, const
             out.keptBackup = backup;
             out.message += "; the file's old text is in " + backup;
         }
+        // Written by this save, so that the next one does not take it for
+        // another program's change.
+        out.touched = true;
+        out.stamp = StampNow(target);
         return out;
     }
     if (close(fd) != 0) {
@@ -260,6 +264,8 @@ SaveResult SaveInPlace(const std::string &target, const std::string &text, const
         SaveResult out = Fail(std::strerror(error));
         out.keptBackup = backup;
         out.message += "; the file's old text is in " + backup;
+        out.touched = true;
+        out.stamp = StampNow(target);
         return out;
     }
     if (lent)

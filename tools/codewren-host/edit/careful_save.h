@@ -39,7 +39,8 @@ struct SaveResult {
     std::string message;
     bool canForce = false;
     bool inPlace = false;   // written in place, not renamed over
-    FileStamp stamp;        // the file once saved
+    FileStamp stamp;        // the file once saved, or as a failed save left it (`touched`)
+    bool touched = false;   // a failed save wrote the file in place (and put it back if it could)
     std::string keptBackup; // a backup copy left after a failure, to be named to the user
 };
 

@@ -2,6 +2,7 @@
 // from 0xA0 up it is Latin-1, which is Unicode's first 256 characters.
 #include "code_page.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace codewren_edit
@@ -89,6 +90,38 @@ Glyph GlyphAt(std::string_view text, std::size_t pos, CodePage page)
             return *c == kReplacement ? Glyph{kReplacement, 1} : Glyph{*c, static_cast<int>(i - pos + 1)};
     }
     return {kReplacement, 1};
+}
+
+std::size_t CharStartBefore(std::string_view text, std::size_t pos, CodePage page)
+{
+    if (pos == 0)
+        return 0;
+    if (page == CodePage::Utf8)
+        for (std::size_t k = std::min<std::size_t>(4, pos); k >= 2; --k) {
+            const Glyph g = GlyphAt(text, pos - k, page);
+            if (g.c != kReplacement && static_cast<std::size_t>(g.bytes) == k)
+                return pos - k;
+        }
+    return pos - 1;
+}
+
+std::size_t CharEndAfter(std::string_view text, std::size_t pos, CodePage page)
+{
+    if (pos >= text.size())
+        return text.size();
+    return pos + static_cast<std::size_t>(GlyphAt(text, pos, page).bytes);
+}
+
+std::size_t CharStartAt(std::string_view text, std::size_t pos, CodePage page)
+{
+    if (page != CodePage::Utf8)
+        return pos;
+    for (std::size_t k = 1; k <= 3 && k <= pos; ++k) {
+        const Glyph g = GlyphAt(text, pos - k, page);
+        if (g.c != kReplacement && static_cast<std::size_t>(g.bytes) > k)
+            return pos - k;
+    }
+    return pos;
 }
 
 int ColumnsOf(char32_t c)

@@ -39,6 +39,18 @@ struct Glyph {
 };
 Glyph GlyphAt(std::string_view text, std::size_t pos, CodePage page);
 
+// Character bounds in a document: a UTF-8 character's bytes go together, and
+// a byte that is no part of a whole character (a stray continuation byte, a
+// broken sequence) is a character of its own, never glued to the one before.
+// Windows-1252 has a character per byte.
+// Where the character that ends at `pos` begins (`pos` itself at 0).
+std::size_t CharStartBefore(std::string_view text, std::size_t pos, CodePage page);
+// Where the character at `pos` ends (`pos` itself at the end).
+std::size_t CharEndAfter(std::string_view text, std::size_t pos, CodePage page);
+// The start of the character `pos` stands inside; `pos` itself when it
+// stands between two.
+std::size_t CharStartAt(std::string_view text, std::size_t pos, CodePage page);
+
 // Columns a character takes on the terminal: 2 for the wide East Asian ones,
 // 0 for combining marks, else 1.
 int ColumnsOf(char32_t c);

@@ -10,6 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "recovery.h"
+#include "terminal_keys.h"
+
 namespace codewren_edit
 {
 
@@ -19,8 +22,9 @@ namespace
 struct Slot {
     const std::string *text = nullptr;
     const std::string *saved = nullptr;
-    char recovery[PATH_MAX] = {};
-    char fallback[PATH_MAX] = {};
+    char path[PATH_MAX] = {};
+    char beside[PATH_MAX] = {};
+    char inTemp[PATH_MAX] = {};
 };
 
 Slot slots[kRescueSlots];
@@ -36,38 +40,23 @@ void Copy(char (&to)[PATH_MAX], const std::string &from)
     to[n] = '\0';
 }
 
-// Writes to `path` through `path` + ".crash" renamed over it.
-bool WriteTo(const char *path, const char *data, std::size_t size)
+void Say(const char *text, int fd = STDERR_FILENO)
 {
-    if (path[0] == '\0')
-        return false;
-    char temp[PATH_MAX + 8];
-    const std::size_t n = std::strlen(path);
-    std::memcpy(temp, path, n);
-    std::memcpy(temp + n, ".crash", 7);
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t w = write(fd, data + written, size - written);
+    const std::size_t n = std::strlen(text);
+    for (std::size_t done = 0; done < n;) {
+        const ssize_t w = write(fd, text + done, n - done);
         if (w <= 0)
-            break;
-        written += static_cast<std::size_t>(w);
+            return;
+        done += static_cast<std::size_t>(w);
     }
-    const bool ok = written == size && fsync(fd) == 0;
-    close(fd);
-    if (!ok || rename(temp, path) != 0) {
-        unlink(temp);
-        return false;
-    }
-    return true;
 }
 
 void Rescue(int signal)
 {
+    static char written[kRescueSlots][PATH_MAX];
     for (std::size_t i = 0; i < used; ++i) {
         const Slot &slot = slots[i];
+        written[i][0] = '\0';
         if (slot.text == nullptr)
             continue;
         const std::size_t size = slot.text->size();
@@ -75,11 +64,24 @@ void Rescue(int signal)
         if (slot.saved != nullptr && slot.saved->size() == size &&
             std::memcmp(slot.saved->data(), data, size) == 0)
             continue;
-        if (!WriteTo(slot.recovery, data, size))
-            WriteTo(slot.fallback, data, size);
+        if (!WriteRescue(slot.beside, data, size, written[i], PATH_MAX) &&
+            !WriteRescue(slot.inTemp, data, size, written[i], PATH_MAX))
+            written[i][0] = '\0';
     }
-    if (terminalKept)
+    if (terminalKept) {
+        Say(kBracketedPasteOff, STDOUT_FILENO);
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+    }
+    // With the terminal back, where each text went, as an orderly end says it.
+    for (std::size_t i = 0; i < used; ++i) {
+        if (slots[i].text == nullptr || written[i][0] == '\0')
+            continue;
+        Say("codewren-host edit: unsaved text of ");
+        Say(slots[i].path);
+        Say(" written to ");
+        Say(written[i]);
+        Say("\n");
+    }
     // The signal ends the process as it would have (the handler was reset).
     raise(signal);
 }
@@ -98,7 +100,7 @@ void InstallCrashRescue()
     action.sa_handler = Rescue;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (const int signal : kCrashSignals)
         sigaction(signal, &action, nullptr);
 }
 
@@ -107,16 +109,17 @@ void RescueBegin()
     used = 0;
 }
 
-void RescueAdd(const std::string &text, const std::string &saved, const std::string &recovery,
-               const std::string &fallback)
+void RescueAdd(const std::string &text, const std::string &saved, const std::string &path,
+               const std::string &beside, const std::string &inTemp)
 {
     if (used >= kRescueSlots)
         return;
     Slot &slot = slots[used];
     slot.text = nullptr; // not looked at until set out whole
     slot.saved = &saved;
-    Copy(slot.recovery, recovery);
-    Copy(slot.fallback, fallback);
+    Copy(slot.path, path);
+    Copy(slot.beside, beside);
+    Copy(slot.inTemp, inTemp);
     slot.text = &text;
     used = used + 1;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "compositions.h"
+#include "document_file.h"
 #include "text_edits.h"
 
 namespace codewren_edit
@@ -13,38 +14,35 @@ namespace codewren_edit
 namespace
 {
 
-bool Continuation(const std::string &text, std::int32_t pos)
-{
-    return pos > 0 && pos < static_cast<std::int32_t>(text.size()) &&
-           (static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]) & 0xC0) == 0x80;
-}
+// The most a selection's copy holds, the library's bound.
+constexpr std::size_t kClipboardMax = 4095;
 
 } // namespace
 
 void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)(), Clock::time_point now)
 {
-    // A UTF-8 character goes whole: its bytes are selected and removed together.
+    // A UTF-8 character goes whole: its bytes are selected and removed
+    // together; a byte that is no part of one goes alone.
     if (remove != nullptr && page_ == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
-        const std::string &text = Ed().text;
-        std::int32_t from = Ed().cursor;
-        std::int32_t to = Ed().cursor;
-        if (remove == &hostsim::Editor::Backspace && from > 0) {
-            --from;
-            while (Continuation(text, from))
-                --from;
-        } else if (remove == &hostsim::Editor::DeleteForward && to < Ed().Length()) {
-            ++to;
-            while (Continuation(text, to))
-                ++to;
-        }
+        const std::string_view text = Ed().text.str();
+        const auto cursor = static_cast<std::size_t>(Ed().cursor);
+        std::size_t from = cursor;
+        std::size_t to = cursor;
+        if (remove == &hostsim::Editor::Backspace)
+            from = CharStartBefore(text, cursor, page_);
+        else
+            to = CharEndAfter(text, cursor, page_);
         if (to - from > 1)
-            Ed().Select(from, to);
+            Ed().Select(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
     }
     if (!ShownHere() && Ed().HasSelection()) {
         // The user's own selection: the library replaces it.
         documents_.Front().goalColumn = -1;
-        ReplaceSelection(driver_.Calls(), typed);
         editKind_ = EditKind::Other;
+        if (!PutText(typed)) {
+            driver_.Say("The library did not replace the selection; nothing changed");
+            return;
+        }
         Tell(DriverEvent::Kind::Edited, now);
         return;
     }
@@ -99,13 +97,8 @@ void EditActions::MoveCursor(Move move)
     doc.undo.Break();
     codewren_edit::MoveCursor(Ed(), documents_.FrontLayout().Lines(), move, pageRows_, &doc.goalColumn);
     // Never inside a UTF-8 character: on past it going right, back to its start otherwise.
-    if (page_ == CodePage::Utf8) {
-        std::int32_t at = Ed().cursor;
-        while (Continuation(Ed().text, at))
-            at += move == Move::Right ? 1 : -1;
-        if (at != Ed().cursor)
-            Ed().SetPos(at);
-    }
+    if (const std::int32_t at = WholeCharacter(Ed().cursor, move == Move::Right); at != Ed().cursor)
+        Ed().SetPos(at);
     Tell(DriverEvent::Kind::Moved);
 }
 
@@ -120,6 +113,11 @@ void EditActions::Select(Move move)
     Document &doc = documents_.Front();
     doc.undo.Break();
     ExtendSelection(Ed(), documents_.FrontLayout().Lines(), move, pageRows_, &doc.goalColumn, &doc.ends);
+    // Nor does a selection end inside one.
+    if (const std::int32_t head = WholeCharacter(doc.ends.head, move == Move::Right); head != doc.ends.head) {
+        doc.ends.head = head;
+        Ed().Select(std::min(doc.ends.anchor, head), std::max(doc.ends.anchor, head));
+    }
     Tell(DriverEvent::Kind::Moved);
 }
 
@@ -178,9 +176,7 @@ void EditActions::Indent(bool outdent, Clock::time_point now)
     Document &doc = documents_.Front();
     doc.undo.Break();
     editor.Select(edit->from, edit->to);
-    bool replaced = false;
-    replaced = ReplaceSelection(driver_.Calls(), edit->replacement);
-    if (!replaced) {
+    if (!PutText(edit->replacement)) {
         driver_.Say("The library did not replace the lines (4095 characters at most at once)");
         editor.Select(edit->selStart, edit->selStart);
         return;
@@ -295,6 +291,12 @@ void EditActions::Rewrite(Clock::time_point now)
 {
     if (RefusedWhileShown())
         return;
+    // A suggestion cannot hold a NUL byte, so neither can a rewrite shown as
+    // one, nor the text it would put back: refused before anything changes.
+    if (SelectionBytes().find('\0') != std::string_view::npos) {
+        driver_.Say("The selection holds a NUL byte, which a suggestion cannot hold: not rewritten");
+        return;
+    }
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Rewrite, now);
 }
@@ -309,10 +311,39 @@ void EditActions::Paste(Clock::time_point now)
     }
     // In this document's line ends, whichever document it was copied from.
     const std::string text = WithLineEnds(clipboard_, documents_.Front().lineEnd);
-    const bool pasted = codewren_edit::Paste(driver_.Calls(), text);
+    const bool pasted = LibraryTakes(text) ? codewren_edit::Paste(driver_.Calls(), text) : PutText(text);
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
     driver_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
+}
+
+void EditActions::PasteText(const std::string &text, Clock::time_point now)
+{
+    if (text.empty())
+        return;
+    // What is pasted is the user's own, as typing is: a suggestion shown
+    // here goes first, as Esc takes it (a rewrite puts the user's text back).
+    if (ShownHere()) {
+        Tell(DriverEvent::Kind::Withdraw);
+        driver_.TakeFollowUp(); // the paste goes at the cursor, not over the text put back
+        if (ShownHere()) {
+            driver_.Say("Not pasted: the suggestion shown could not be withdrawn (Esc withdraws it)");
+            return;
+        }
+    }
+    Document &doc = documents_.Front();
+    doc.undo.Break();
+    doc.goalColumn = -1;
+    editKind_ = EditKind::Other;
+    const std::string inLineEnds = WithLineEnds(text, doc.lineEnd);
+    const bool pasted =
+        LibraryTakes(inLineEnds) ? codewren_edit::Paste(driver_.Calls(), inLineEnds) : PutText(inLineEnds);
+    if (!pasted) {
+        driver_.Say("The library did not take the paste; nothing changed");
+        return;
+    }
+    Tell(DriverEvent::Kind::Edited, now);
+    driver_.Say("Pasted " + WithThousands(static_cast<std::int64_t>(inLineEnds.size())) + " characters");
 }
 
 void EditActions::Copy(Clock::time_point now)
@@ -330,7 +361,20 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
     if (RefusedWhileShown())
         return;
     Library &lib = driver_.Calls();
-    const ClipOutcome outcome = cut ? CutSelection(lib, &clipboard_) : CopySelection(lib, &clipboard_);
+    ClipOutcome outcome = ClipOutcome::Done;
+    const std::string_view selected = SelectionBytes();
+    if (LibraryTakes(selected)) {
+        outcome = cut ? CutSelection(lib, &clipboard_) : CopySelection(lib, &clipboard_);
+    } else if (selected.empty()) {
+        outcome = ClipOutcome::NoSelection;
+    } else if (selected.size() > kClipboardMax) {
+        // The same bound as the library's, whichever takes the selection.
+        outcome = ClipOutcome::TooLong;
+    } else {
+        clipboard_.assign(selected);
+        if (cut)
+            PutText("");
+    }
     switch (outcome) {
     case ClipOutcome::Done:
         if (cut)
@@ -346,6 +390,38 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
     }
 }
 
+std::int32_t EditActions::WholeCharacter(std::int32_t at, bool forward)
+{
+    if (page_ != CodePage::Utf8 || at < 0)
+        return at;
+    const std::string_view text = Ed().text.str();
+    const std::size_t start = CharStartAt(text, static_cast<std::size_t>(at), page_);
+    if (start == static_cast<std::size_t>(at))
+        return at;
+    return static_cast<std::int32_t>(forward ? CharEndAfter(text, start, page_) : start);
+}
+
+bool EditActions::LibraryTakes(std::string_view text) const
+{
+    return driver_.Calls().Loaded() && text.find('\0') == std::string_view::npos;
+}
+
+std::string_view EditActions::SelectionBytes()
+{
+    const hostsim::Editor &editor = Ed();
+    return std::string_view(editor.text.str())
+        .substr(static_cast<std::size_t>(editor.selStart),
+                static_cast<std::size_t>(editor.selEnd - editor.selStart));
+}
+
+bool EditActions::PutText(const std::string &text)
+{
+    if (LibraryTakes(text))
+        return ReplaceSelection(driver_.Calls(), text);
+    Ed().TypeText(text);
+    return true;
+}
+
 void EditActions::UndoRedo(bool redo)
 {
     // A shown suggestion is withdrawn first: it is not part of what is undone.
@@ -356,7 +432,12 @@ void EditActions::UndoRedo(bool redo)
     UndoHistory &history = doc.undo;
     std::optional<Snapshot> to = redo ? history.Redo() : history.Undo();
     if (!to) {
-        driver_.Say(redo ? "Nothing to redo" : "Nothing to undo");
+        if (!redo && history.LetGo() > 0)
+            driver_.Say("Nothing more to undo: the " +
+                        WithThousands(static_cast<std::int64_t>(history.LetGo())) +
+                        " oldest changes were let go, to keep the history within 128 MiB");
+        else
+            driver_.Say(redo ? "Nothing to redo" : "Nothing to undo");
         return;
     }
     hostsim::Editor &editor = Ed();
@@ -391,6 +472,12 @@ void EditActions::FollowUp(Clock::time_point now)
     } else if (next.refused == "ESC") {
         driver_.Say("The suggestion belongs to another window: F6 goes back to it");
     }
+}
+
+void EditActions::KeepOutOfLineEnds()
+{
+    if (!ShownHere())
+        codewren_edit::KeepOutOfLineEnds(Ed(), &documents_.Front().ends);
 }
 
 void EditActions::RecordUndo(EditKind kind)

@@ -8,6 +8,7 @@
 #define CODEWREN_EDIT_EDIT_ACTIONS_H
 
 #include <string>
+#include <string_view>
 
 #include "code_page.h"
 #include "documents.h"
@@ -61,6 +62,9 @@ class EditActions
     void Copy(Clock::time_point now);
     void Cut(Clock::time_point now);
     void Paste(Clock::time_point now);
+    // A terminal paste: the text put in as it came, in the document's line
+    // ends and without the indentation Enter would add, as one edit.
+    void PasteText(const std::string &text, Clock::time_point now);
     // Tab and Shift-Tab over a selection with no suggestion shown: its lines
     // indented or outdented, through CODEWREN_REPLACESEL, one step to undo.
     void Indent(bool outdent, Clock::time_point now);
@@ -72,6 +76,10 @@ class EditActions
     void UndoRedo(bool redo);
     // What the driver's calls leave for the editor to do.
     void FollowUp(Clock::time_point now);
+    // The cursor of the window in front out of a CR LF pair, whatever put it
+    // there (a key, the driver's calls); a shown suggestion's range is the
+    // driver's and stays.
+    void KeepOutOfLineEnds();
     // Tells the front window's history what the user has now; the text is
     // looked at only when it says it changed, and only where. After a key, the key's
     // own kind; after the driver's own calls, a step of its own.
@@ -100,6 +108,20 @@ class EditActions
         driver_.On({kind, now, std::move(typed)});
     }
     void Clipboard(bool cut, Clock::time_point now);
+    // Whether the library can be given `text` whole: it is loaded (a stopped
+    // add-in has released it) and the text holds no NUL byte, where the
+    // library's text ends.
+    bool LibraryTakes(std::string_view text) const;
+    // A place inside a UTF-8 character moved to the character's end
+    // (`forward`) or start; any other place as it is.
+    std::int32_t WholeCharacter(std::int32_t at, bool forward);
+    // The selection in front as text; its bytes looked at, not copied.
+    std::string_view SelectionBytes();
+    // The selection (or, with none, the cursor) replaced by `text`: through
+    // CODEWREN_REPLACESEL where the library takes it, else by the editor
+    // itself on the host's editor, as a key of the user's would. False when
+    // the library refused it; nothing changed then.
+    bool PutText(const std::string &text);
     void Realign(const std::string &indent);
     // Refuses a key while a suggestion is shown here; true when it did.
     bool RefusedWhileShown();

@@ -50,13 +50,25 @@ namespace
 // terminal that ended without saying so.
 constexpr int kSilentPasses = 50;
 
+// Esc and a key within this of each other are Alt with that key, as
+// terminals send it (the screen's escape delay).
+constexpr auto kEscDelay = std::chrono::milliseconds(25);
+// A wait that took this long slept: what woke it had just come.
+constexpr auto kSlept = std::chrono::milliseconds(2);
+
+// A paste whose end mark has not come after this long without a byte ends
+// there: what came goes in, and keys are keys again.
+constexpr auto kPasteQuiet = std::chrono::seconds(1);
+
 } // namespace
 
 // Sleeps until a key arrives on the terminal, the driver's answer arrives or
 // the next deadline falls due; with nothing pending, until a key arrives.
 void EditLoop::Wait()
 {
-    const Clock::time_point deadline = std::min(driver_.NextDeadline(), held_.NextRelease());
+    Clock::time_point deadline = std::min(driver_.NextDeadline(), held_.NextRelease());
+    if (pasting_)
+        deadline = std::min(deadline, pasteSeen_ + kPasteQuiet);
     std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
     driver_.Watch(&fds);
     timespec wait{};
@@ -71,6 +83,7 @@ void EditLoop::Wait()
     // The signals blocked elsewhere (a resize, a request to stop) are let
     // through here, so one that came while the pass ran ends the wait at once.
     inputReady_ = false;
+    const Clock::time_point began = Clock::now();
     if (ppoll(fds.data(), fds.size(), timeout, signals_.WaitMask()) > 0) {
         // A hang-up or an error on the terminal: it is gone, whether or not a
         // SIGHUP comes too.
@@ -78,6 +91,11 @@ void EditLoop::Wait()
             terminalLost_ = true;
         inputReady_ = (fds[0].revents & POLLIN) != 0;
     }
+    // Input that woke a wait which slept came just now; input there at once
+    // may have waited since the terminal was last found empty.
+    const Clock::time_point woke = Clock::now();
+    if (!inputReady_ || woke - began >= kSlept)
+        inputEmptyAt_ = woke;
 }
 
 std::vector<std::string> EditLoop::WriteRecoveries()
@@ -101,13 +119,88 @@ void EditLoop::SetOutRescue()
     for (const auto &doc : documents_.All()) {
         RescuePaths &paths = rescuePaths_[doc->serial];
         if (paths.path != doc->path)
-            paths = {doc->path, RecoveryBeside(doc->path), RecoveryInTemp(doc->path)};
-        RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, paths.beside, paths.inTemp);
+            paths = {doc->path, RecoveryStemBeside(doc->path), RecoveryStemInTemp(doc->path)};
+        RescueAdd(documents_.EditorOf(*doc).text.str(), doc->saved, doc->path, paths.beside, paths.inTemp);
     }
+}
+
+int EditLoop::NextKey()
+{
+    if (const int next = std::exchange(pendingKey_, -1); next >= 0)
+        return next;
+    const int key = screen_->ReadKey(0);
+    const Clock::time_point read = Clock::now();
+    if (key < 0) {
+        inputEmptyAt_ = read;
+        return key;
+    }
+    // Esc with a key behind it reads as Alt with that key. It is Esc, then
+    // the key, where Esc has something to end (a question, the key list, a
+    // suggestion shown), and where the two may have waited while the editor
+    // was busy, however far apart they were typed: the editor binds no such
+    // Alt key, and the key typed after Esc is the user's.
+    if (IsAltKey(key) && !pasting_ && key - kKeyAltBase < 128) {
+        const bool escEnds = prompts_.Asking() || helpShown_ || ShownIn(driver_, documents_.Front().handle);
+        if (escEnds || read - inputEmptyAt_ > kEscDelay) {
+            pendingKey_ = key - kKeyAltBase;
+            return kKeyEsc;
+        }
+    }
+    return key;
+}
+
+void EditLoop::Paste(int key, Clock::time_point now)
+{
+    if (key == kKeyPasteStart) {
+        pasting_ = true;
+        pasted_.clear();
+    } else if (key == kKeyPasteEnd) {
+        if (pasting_) // an end mark with no start is nothing
+            EndPaste(now);
+        return;
+    } else if (key >= 0 && key < 256) {
+        pasted_ += static_cast<char>(key);
+    } else if (key == KEY_ENTER) {
+        pasted_ += '\r';
+    } else if (IsAltKey(key) && key - kKeyAltBase < 256) {
+        // Esc and a letter in the pasted text, read as Alt with it.
+        pasted_ += '\033';
+        pasted_ += static_cast<char>(key - kKeyAltBase);
+    }
+    pasteSeen_ = now;
+}
+
+void EditLoop::EndPaste(Clock::time_point now)
+{
+    pasting_ = false;
+    const std::string bytes = std::exchange(pasted_, std::string());
+    // A question's answer stays as the terminal sent it (UTF-8, file names).
+    if (prompts_.Asking()) {
+        prompts_.Paste(bytes);
+        return;
+    }
+    // The terminal's UTF-8 in the document's code page.
+    std::string text;
+    if (screen_->Utf8()) {
+        Utf8Keys reader;
+        for (const char byte : bytes)
+            if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
+                text += BytesFor(*c, page_);
+    } else {
+        text = bytes;
+    }
+    actions_.BeginKey();
+    actions_.PasteText(text, now);
 }
 
 void EditLoop::Key(int key, Clock::time_point now)
 {
+    // A paste is text, whatever keys its bytes look like (a Tab, an Enter,
+    // a letter that answers a question).
+    if (pasting_ || key == kKeyPasteStart || key == kKeyPasteEnd) {
+        Paste(key, now);
+        return;
+    }
     KeyBinding binding = BindingOf(key);
     // The terminal sends UTF-8: its bytes make one character, typed in the
     // document's code page.
@@ -225,8 +318,7 @@ int EditLoop::Run()
     const std::string notice = documents_.TakeFirstNotice();
     driver_.Say("Codewren " + driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
                 (notice.empty() ? "" : "; " + notice));
-    if (const std::optional<std::string> recovery = FindRecovery(documents_.Front().path))
-        prompts_.OfferRecovery(*recovery);
+    prompts_.OfferRecovery();
     std::vector<std::string> recovered;
     int ended = 0;
     // Before the screen is set up: the terminal's settings to put back after a crash.
@@ -237,8 +329,7 @@ int EditLoop::Run()
         DefineKeys();
         int silent = 0;
         for (;;) {
-            if (signals_.Received() == SIGTERM || signals_.Received() == SIGHUP ||
-                signals_.Received() == SIGINT || terminalLost_) {
+            if (signals_.Received() != 0 || terminalLost_) {
                 ended = terminalLost_ && signals_.Received() == 0 ? 1 : 128 + signals_.Received();
                 recovered = WriteRecoveries();
                 break;
@@ -247,10 +338,13 @@ int EditLoop::Run()
             const Clock::time_point now = Clock::now();
             actions_.SetPageRows(screen.TextRows() - 1);
             bool anyKey = false;
-            for (int key = screen.ReadKey(0); key >= 0 && !prompts_.Done(); key = screen.ReadKey(0)) {
+            for (int key = NextKey(); key >= 0 && !prompts_.Done(); key = NextKey()) {
                 anyKey = true;
                 Key(key, now);
+                if (pasting_)
+                    continue; // nothing changes before the paste's end
                 actions_.FollowUp(now);
+                actions_.KeepOutOfLineEnds();
                 // Each key is its own step, unless it goes on typing; the
                 // lines follow what it changed.
                 actions_.RecordKey();
@@ -260,6 +354,12 @@ int EditLoop::Run()
             }
             if (prompts_.Done())
                 break;
+            if (pasting_ && now - pasteSeen_ >= kPasteQuiet && !anyKey) {
+                EndPaste(now);
+                actions_.FollowUp(now);
+                actions_.RecordKey();
+                documents_.FrontLayout();
+            }
             // Input said to be there and none read, pass after pass: the
             // terminal has ended without saying so.
             silent = inputReady_ && !anyKey ? silent + 1 : 0;
@@ -272,6 +372,7 @@ int EditLoop::Run()
                 driver_.On({DriverEvent::Kind::Released});
             driver_.Tick(now);
             actions_.FollowUp(now);
+            actions_.KeepOutOfLineEnds();
             actions_.RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();

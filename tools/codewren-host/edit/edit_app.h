@@ -49,6 +49,14 @@ class EditLoop
     // A key from the terminal: bytes of a UTF-8 character are gathered into
     // it and typed in the document's code page.
     void Key(int key, Clock::time_point now);
+    // The next key from the terminal, -1 when none is there: Esc read
+    // together with the key after it as Alt with that key comes as the two
+    // where that is what was typed.
+    int NextKey();
+    // A terminal paste's keys, gathered between its marks; at its end (or
+    // when its end mark never comes) it goes in as one edit.
+    void Paste(int key, Clock::time_point now);
+    void EndPaste(Clock::time_point now);
     // Every window with unsaved text to its recovery file; the lines that say where.
     std::vector<std::string> WriteRecoveries();
     // Sets out the windows for the crash handler.
@@ -68,7 +76,12 @@ class EditLoop
     StopSignals &signals_;
     Utf8Keys utf8_;
     bool terminalLost_ = false;
-    bool inputReady_ = false; // the last wait said the terminal had input
+    bool inputReady_ = false;          // the last wait said the terminal had input
+    int pendingKey_ = -1;              // the key after an Esc read as Alt with it
+    Clock::time_point inputEmptyAt_{}; // when the terminal was last found with no input
+    bool pasting_ = false;
+    std::string pasted_;          // the paste's bytes so far, as the terminal sent them
+    Clock::time_point pasteSeen_; // when the paste's last byte came
     // Each window's recovery paths, worked out once per path.
     struct RescuePaths {
         std::string path;

@@ -25,7 +25,7 @@ int RunEdit(const EditOptions &options)
     std::signal(SIGPIPE, SIG_IGN); // a provider that stops reading must not end the editor
     // A save past a file size limit fails with a reason instead of ending the editor.
     std::signal(SIGXFSZ, SIG_IGN);
-    // From here on SIGTERM, SIGHUP and SIGINT are taken only by the loop's wait.
+    // From here on the signals that end the editor are taken only by the loop's wait.
     StopSignals signals;
 
     const std::optional<CodePage> page = CodePageNamed(options.encoding);

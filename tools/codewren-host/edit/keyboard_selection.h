@@ -23,6 +23,11 @@ struct SelectionEnds {
 void ExtendSelection(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Move move, int pageRows,
                      int *goalColumn, SelectionEnds *ends);
 
+// The cursor, or an end of the selection, that stands inside a CR LF pair
+// (whatever put it there) is moved out of it: the cursor to before the CR,
+// a selection grown to hold the whole pair. True when anything moved.
+bool KeepOutOfLineEnds(hostsim::Editor &editor, SelectionEnds *ends);
+
 // Where the cursor shows: the head while a selection made by Shift stands.
 std::int32_t ShownCursor(const hostsim::Editor &editor, const SelectionEnds &ends);
 

@@ -85,10 +85,18 @@ void MoveWord(hostsim::Editor &editor, bool right)
         if (pos > 0 && word(text[pos - 1]))
             while (pos > 0 && word(text[pos - 1]))
                 --pos;
+        else if (pos >= 2 && text[pos - 2] == '\r' && text[pos - 1] == '\n')
+            pos -= 2; // the line end whole, to the end of the line before
         else if (pos > 0)
             --pos;
     }
     editor.SetPos(static_cast<std::int64_t>(pos));
+}
+
+bool InsideLineEnd(const std::string &text, std::int32_t pos)
+{
+    const auto at = static_cast<std::size_t>(pos);
+    return pos > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n';
 }
 
 std::string NewlineText(const hostsim::Editor &editor, const std::vector<LineSpan> &lines)

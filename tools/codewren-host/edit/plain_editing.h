@@ -22,8 +22,12 @@ void MoveCursor(hostsim::Editor &editor, const std::vector<LineSpan> &lines, Mov
 
 // Ctrl-Left and Ctrl-Right: to the start of the word before the cursor, or
 // past the next one (the blanks before it, then a run of word characters or
-// of other marks).
+// of other marks). A line end is one step, CR LF as one.
 void MoveWord(hostsim::Editor &editor, bool right);
+
+// Whether `pos` stands between the CR and the LF of one line end, where no
+// cursor may stand: a character typed there would split the pair.
+bool InsideLineEnd(const std::string &text, std::int32_t pos);
 
 // What Enter types: the file's own line end, then the current line's
 // indentation.

@@ -156,15 +156,28 @@ void Prompts::AskNextOnQuit()
         "Save changes to " + documents_.Front().name + "? y saves, Ctrl-D discards them, Esc cancels");
 }
 
-void Prompts::OfferRecovery(const std::string &recovery)
+bool Prompts::OfferRecovery()
 {
-    recovery_ = recovery;
+    const std::vector<RecoveryFile> found = FindRecoveries(documents_.Front().path);
+    if (found.empty())
+        return false;
+    recovery_ = found.front().path;
     // Beside the file its name is enough; in the temporary folder the whole path is said.
-    const bool beside = FolderOf(recovery) == FolderOf(LinkTarget(documents_.Front().path));
-    Ask(Asked::Recovery, (beside ? BaseName(recovery) : recovery) + " holds text of " +
-                             documents_.Front().name +
-                             " that an editor which ended did not save, newer than the file. "
-                             "r opens that text here (Ctrl-Z undoes it), Esc keeps the file as saved");
+    const std::string folder = FolderOf(LinkTarget(documents_.Front().path));
+    const auto named = [&](const std::string &path) {
+        return FolderOf(path) == folder ? BaseName(path) : path;
+    };
+    std::string others;
+    for (std::size_t i = 1; i < found.size(); ++i)
+        others += (i == 1 ? "" : ", ") + named(found[i].path);
+    if (!others.empty())
+        others = "; older rescues, kept: " + others;
+    Ask(Asked::Recovery, named(recovery_) + " holds text of " + documents_.Front().name +
+                             " that an editor which ended did not save, written " +
+                             WrittenAt(found.front().mtimeNs) + ", newer than the file" + others +
+                             ". r opens that text here (Ctrl-Z undoes it), Ctrl-D deletes it, "
+                             "Esc keeps the file as saved");
+    return true;
 }
 
 void Prompts::AnswerField(Asked asked, int key)
@@ -193,8 +206,7 @@ void Prompts::AnswerField(Asked asked, int key)
         }
         if (asked == Asked::FileName) {
             if (documents_.Open(answer))
-                if (auto found = FindRecovery(documents_.Front().path))
-                    OfferRecovery(*found);
+                OfferRecovery();
         } else if (asked == Asked::SaveAsName) {
             saveAsPath_ = answer;
             savingAs_ = true;
@@ -220,6 +232,22 @@ void Prompts::AnswerField(Asked asked, int key)
             answer_ += static_cast<char>(key);
     }
     text_ = label_ + answer_;
+}
+
+void Prompts::Paste(const std::string &bytes)
+{
+    if (asking_ != Asked::FileName && asking_ != Asked::SaveAsName && asking_ != Asked::Find &&
+        asking_ != Asked::Line) {
+        driver_.Say("A paste does not answer the question above: type the answer, or Esc to cancel it");
+        return;
+    }
+    for (const char byte : bytes) {
+        if (byte == '\r' || byte == '\n')
+            break;
+        const auto key = static_cast<unsigned char>(byte);
+        if (key >= 32 && key != kKeyDel)
+            AnswerField(asking_, key);
+    }
 }
 
 void Prompts::Answer(int key)
@@ -281,14 +309,35 @@ void Prompts::Answer(int key)
             answer_ = documents_.Front().path;
             then_ = then;
             Ask(Asked::SaveAsName, label_ + answer_);
+        } else {
+            driver_.Say("Ctrl-S saves it anyway, F12 saves it under another name, Esc cancels");
         }
         return;
     case Asked::Recovery:
-        if (key == 'r' || key == 'R') {
+        if (key == kCtrlD) {
+            Clear();
+            const std::string name = BaseName(recovery_);
+            if (std::remove(recovery_.c_str()) != 0) {
+                driver_.Say("Could not delete " + name);
+                return;
+            }
+            // The next rescue newer than the file, if there is one, is offered in its turn.
+            if (!OfferRecovery())
+                driver_.Say("Deleted " + name + "; the file's own text is shown");
+            return;
+        }
+        if (key != 'r' && key != 'R') {
+            driver_.Say("r opens the rescued text, Ctrl-D deletes it, Esc keeps the file as saved");
+            return;
+        }
+        {
             Clear();
             std::ifstream in(recovery_, std::ios::binary);
             std::ostringstream bytes;
-            bytes << in.rdbuf();
+            if (!in || !(bytes << in.rdbuf()) || in.bad()) {
+                driver_.Say("Could not read " + BaseName(recovery_) + "; the file's own text is shown");
+                return;
+            }
             Document &doc = documents_.Front();
             hostsim::Editor &editor = documents_.FrontEditor();
             editor.text = bytes.str();

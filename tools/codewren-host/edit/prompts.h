@@ -60,10 +60,14 @@ class Prompts
     void Close();
     // Ctrl-Q: asks about each window with unsaved changes, then quits.
     void Quit();
-    // Opening a file whose recovery file is newer: asks whether to take its text in.
-    void OfferRecovery(const std::string &recovery);
+    // Opening a file with recovery files newer than it: asks whether to take
+    // the newest one's text in, or to delete it. False when there is none.
+    bool OfferRecovery();
     // A key while a question is asked.
     void Answer(int key);
+    // A terminal paste while a question is asked: into an answer typed out
+    // (up to its first line end), never a one-key answer.
+    void Paste(const std::string &bytes);
 
   private:
     enum class Asked {

@@ -1,6 +1,6 @@
-// The provider run: fork and exec under /bin/sh in a process group of its
-// own, non-blocking pipes for all three standard streams, and an outcome
-// decided from the exit status and what was printed.
+// The provider run: a guard process leading a process group of its own, the
+// command under /bin/sh in it, non-blocking pipes for all three standard
+// streams, and an outcome decided from the exit status and what was printed.
 #include "provider.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +93,112 @@ std::string Seconds(std::chrono::milliseconds ms)
     return text;
 }
 
+// Closes every descriptor from `first` on.
+void CloseFrom(int first)
+{
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, first, ~0U, 0) == 0)
+        return;
+#endif
+    for (int fd = first; fd < 65536; ++fd)
+        close(fd);
+}
+
+// What ends a run: the editor's time limit, its typing on, its end.
+constexpr int kEndRun = SIGTERM;
+
+// The shell's process group, once there is one.
+volatile std::sig_atomic_t shellGroup = 0;
+
+void EndShell(int)
+{
+    if (shellGroup <= 0)
+        _exit(1); // no shell yet: nothing else to end
+    kill(-static_cast<pid_t>(shellGroup), SIGKILL);
+}
+
 } // namespace
+
+// The run's first process, the guard: it runs the shell in a process group
+// of the shell's own and waits for it. It is told to end the run by SIGTERM,
+// from the editor or, through a parent-death signal, from the kernel when
+// the editor ends, however that happens (a crash, SIGKILL): it then ends the
+// shell's whole group, so that no provider outlives the editor. When the
+// shell ends, whatever the shell left running in its group is ended, the
+// shell is reaped, and the guard ends as the shell did. Between fork and
+// exec only async-signal-safe calls run.
+[[noreturn]] void ProviderRun::RunGuard(pid_t editor, const char *command, char *const *envp, const int in[2],
+                                        const int out[2], const int err[2])
+{
+    // A group of its own: nothing sent to the editor's group is the run's.
+    setpgid(0, 0);
+    // None of the editor's handlers or blocked signals are the provider's: the
+    // guard and the shell start from the defaults (SIGPIPE and SIGXFSZ too,
+    // which the editor ignores for its own writing).
+    struct sigaction plain {
+    };
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &plain, nullptr);
+    struct sigaction end = plain;
+    end.sa_handler = EndShell;
+    sigaction(kEndRun, &end, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, kEndRun);
+    if (getppid() != editor)
+        _exit(1); // the editor ended before the death signal was asked for
+    // The shell's standard streams, and nothing else of the editor's open:
+    // the guard does not exec, so what the editor opened (another run's
+    // pipes among them) would stay open in it for as long as it runs.
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    CloseFrom(3);
+    // The shell's group is made before the end of a run can be asked for.
+    sigset_t endRun;
+    sigemptyset(&endRun);
+    sigaddset(&endRun, kEndRun);
+    sigprocmask(SIG_BLOCK, &endRun, nullptr);
+    const pid_t shell = fork();
+    if (shell == 0) {
+        setpgid(0, 0);
+        signal(kEndRun, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execle("/bin/sh", "sh", "-c", command, static_cast<char *>(nullptr), envp);
+        _exit(127);
+    }
+    if (shell > 0) {
+        setpgid(shell, shell); // whichever side runs first
+        shellGroup = shell;
+    }
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The pipes are the shell's: the editor sees their ends when it closes them.
+    for (int fd = 0; fd < 3; ++fd)
+        close(fd);
+    if (shell < 0)
+        _exit(127);
+    // The shell is looked at without reaping it first, so that while it is a
+    // zombie its group's number stays its own and the group can be ended safely.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(shell), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    kill(-shell, SIGKILL);
+    shellGroup = 0;
+    int status = 0;
+    while (waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        _exit(WEXITSTATUS(status));
+    // Ended by a signal: the guard ends by the same one, so that the editor
+    // reads the shell's end in the guard's.
+    const int by = WTERMSIG(status);
+    signal(by, SIG_DFL);
+    raise(by);
+    _exit(128 + by);
+}
 
 ProviderRun::ProviderRun(const std::string &command, const std::string &input,
                          std::chrono::milliseconds timeout, std::chrono::steady_clock::time_point now,
@@ -135,17 +241,11 @@ ProviderRun::ProviderRun(const std::string &command, const std::string &input,
         message_ = std::string("Provider could not start: ") + std::strerror(errno);
         return;
     }
+    const pid_t editor = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         // Child: only async-signal-safe calls from here to exec.
-        setpgid(0, 0);
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGXFSZ, SIG_DFL); // ignored by the editor for its saves, not the provider's
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        execle("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr), envp.data());
-        _exit(127);
+        RunGuard(editor, command.c_str(), envp.data(), in, out, err);
     }
     close(in[0]);
     close(out[1]);
@@ -211,8 +311,8 @@ std::chrono::steady_clock::time_point ProviderRun::Deadline() const
 
 void ProviderRun::Kill()
 {
-    // The provider and anything it started share its process group.
-    kill(-pid_, SIGKILL);
+    // The guard ends the shell's group, then itself.
+    kill(pid_, kEndRun);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -247,17 +347,9 @@ ProviderRun::Outcome ProviderRun::Poll(std::chrono::steady_clock::time_point now
         return outcome_;
     lastPoll_ = now;
     Pump();
-    // The shell has ended when it can be reaped; it is looked at without
-    // reaping it first, so that while it is a zombie its process group's
-    // number stays its own and the group (whatever it left running in the
-    // background) can be ended safely.
-    siginfo_t ended{};
+    // The guard ends once the shell has, and what it left running with it.
     int status = 0;
-    if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        ended.si_pid == pid_) {
-        kill(-pid_, SIGKILL);
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         // Whatever it wrote before it ended is in the pipes now.
         Pump();

@@ -2,7 +2,10 @@
 // standard input and prints the suggestion on its standard output. The run
 // never blocks: the caller polls it from its event loop, and a run that goes
 // past its time limit is ended with its whole process group, as is, once the
-// shell has exited, whatever it left running in the background. The caller
+// shell has exited, whatever it left running in the background. The group
+// also ends with the caller, however the caller ends: its first process, a
+// guard around the shell, gets a signal from the kernel when the caller is
+// gone and ends the group. The caller
 // waits on the descriptors Watch adds (its pipes and, where the kernel has
 // them, a descriptor that becomes readable when the process ends) and until
 // Deadline; the time always comes from the caller. The caller
@@ -62,6 +65,8 @@ class ProviderRun
     }
 
   private:
+    [[noreturn]] static void RunGuard(pid_t editor, const char *command, char *const *envp, const int in[2],
+                                      const int out[2], const int err[2]);
     void Finish(int status);
     void Kill();
     void CloseAll();

@@ -43,6 +43,10 @@ SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, 
         return attempt;
     case SaveResult::Outcome::Failed:
         attempt.answer = SaveAttempt::Answer::Failed;
+        // A save that wrote the file in place and failed changed its stamp
+        // itself: no other program did.
+        if (result.touched && path == doc.path)
+            doc.stamp = result.stamp;
         driver.Say("Cannot save " + name + ": " + result.message + "; F12 saves it under another name");
         return attempt;
     case SaveResult::Outcome::Saved: break;

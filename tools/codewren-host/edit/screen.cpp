@@ -7,13 +7,33 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include "prompt_rows.h"
+#include "terminal_keys.h"
 
 namespace codewren_edit
 {
+
+namespace
+{
+
+// Bytes for the terminal itself, not for the screen ncurses keeps.
+void Put(const char *sequence)
+{
+    std::fflush(stdout);
+    for (std::size_t done = 0, n = std::strlen(sequence); done < n;) {
+        const ssize_t w = write(STDOUT_FILENO, sequence + done, n - done);
+        if (w <= 0)
+            return;
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+} // namespace
 
 Screen::Screen(CodePage page) : page_(page)
 {
@@ -28,10 +48,14 @@ Screen::Screen(CodePage page) : page_(page)
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
+    // A paste comes marked, so that it goes in as it came, not as typed keys.
+    refresh();
+    Put(kBracketedPasteOn);
 }
 
 Screen::~Screen()
 {
+    Put(kBracketedPasteOff);
     endwin();
 }
 
@@ -142,25 +166,39 @@ std::vector<Screen::Cell> Screen::TextRow(const hostsim::Editor &editor, const L
         int width = 1;
         wchar_t glyph = L'?';
         int bytes = 1;
+        // A byte that is no character to show (a control character, a byte
+        // the code page leaves undefined, broken UTF-8) is drawn dim, and on
+        // a UTF-8 terminal as a mark of its own, so that it never passes for
+        // a real "?": the control's picture, or the replacement character.
+        bool mark = false;
         if (byte == '\t') {
             width = kTabWidth - column % kTabWidth;
             glyph = L' ';
         } else if (byte >= 32 && byte < 127) {
             glyph = static_cast<wchar_t>(byte);
-        } else if (byte >= 128) {
+        } else if (byte < 128) {
+            mark = true;
+            if (utf8_)
+                glyph = static_cast<wchar_t>(byte == 127 ? 0x2421 : 0x2400 + byte);
+        } else {
             const Glyph g = GlyphAt(text, static_cast<std::size_t>(pos), page_);
             bytes = g.bytes;
             if (utf8_ && g.c != kReplacement && g.c >= 0xA0) {
                 glyph = static_cast<wchar_t>(g.c);
                 width = std::max(1, ColumnsOf(g.c));
+            } else {
+                mark = true;
+                if (utf8_)
+                    glyph = static_cast<wchar_t>(kReplacement);
             }
         }
+        const attr_t look = mark ? attrs | A_DIM : attrs;
         for (int k = 0; k < width; ++k) {
             const int x = column + k - left_;
             if (x >= 0 && x < COLS) {
                 // The second column of a wide character is covered by it.
                 const wchar_t c = width > 1 && byte != '\t' ? (k == 0 ? glyph : L'\0') : glyph;
-                row[static_cast<std::size_t>(x)] = {c, attrs};
+                row[static_cast<std::size_t>(x)] = {c, look};
             }
         }
         column += width;

@@ -56,7 +56,12 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     const hostsim::Editor &editor = documents.FrontEditor();
     const bool sameDoc = doc_ == front.serial;
     const bool textMoved = !sameDoc || editor.text.Version() != version_;
-    if (textMoved || editor.cursor != cursor_) {
+    if (!driver.Calls().Loaded()) {
+        // No library to ask (a stopped add-in released it): the editor's own row.
+        status_.row = static_cast<int>(front.layout.LineOf(editor.cursor)) + 1;
+        status_.column = -1;
+        cursor_ = -1;
+    } else if (textMoved || editor.cursor != cursor_) {
         status_.row = driver.Calls().Integer("CODEWREN_GETROW");
         status_.column = driver.Calls().Integer("CODEWREN_GETCOL");
         cursor_ = editor.cursor;

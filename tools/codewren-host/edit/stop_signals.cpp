@@ -1,8 +1,6 @@
 // One process-wide flag: the handler only records the signal's number.
 #include "stop_signals.h"
 
-#include <initializer_list>
-
 namespace codewren_edit
 {
 
@@ -19,6 +17,15 @@ void Record(int signal)
 
 } // namespace
 
+std::vector<int> EndingSignals()
+{
+    std::vector<int> signals = {SIGHUP,    SIGINT,  SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
 StopSignals::StopSignals()
 {
     received = 0;
@@ -27,24 +34,26 @@ StopSignals::StopSignals()
     action.sa_handler = Record;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: the wait must end
-    sigaction(SIGTERM, &action, &oldTerm_);
-    sigaction(SIGHUP, &action, &oldHup_);
-    sigaction(SIGINT, &action, &oldInt_);
     sigemptyset(&blocked_);
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH})
+    sigaddset(&blocked_, SIGWINCH);
+    for (const int signal : EndingSignals()) {
+        Kept kept{signal, {}};
+        sigaction(signal, &action, &kept.action);
+        old_.push_back(kept);
         sigaddset(&blocked_, signal);
+    }
     sigprocmask(SIG_BLOCK, &blocked_, &before_);
     waitMask_ = before_;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH})
-        sigdelset(&waitMask_, signal);
+    sigdelset(&waitMask_, SIGWINCH);
+    for (const Kept &kept : old_)
+        sigdelset(&waitMask_, kept.signal);
 }
 
 StopSignals::~StopSignals()
 {
     sigprocmask(SIG_SETMASK, &before_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-    sigaction(SIGHUP, &oldHup_, nullptr);
-    sigaction(SIGINT, &oldInt_, nullptr);
+    for (const Kept &kept : old_)
+        sigaction(kept.signal, &kept.action, nullptr);
 }
 
 int StopSignals::Received() const

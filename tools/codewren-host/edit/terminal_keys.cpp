@@ -48,6 +48,8 @@ void DefineKeys()
         {"\033[3;2~", kKeyShiftDelete},
         {"\033[5;5~", kKeyCtrlPageUp},
         {"\033[6;5~", kKeyCtrlPageDown},
+        {"\033[200~", kKeyPasteStart},
+        {"\033[201~", kKeyPasteEnd},
     };
     for (const auto &k : keys)
         define_key(k.sequence, k.code);

@@ -50,6 +50,10 @@ constexpr int kKeyCtrlDelete = KEY_MAX + 17;
 constexpr int kKeyCtrlPageUp = KEY_MAX + 18;
 constexpr int kKeyCtrlPageDown = KEY_MAX + 19;
 constexpr int kKeyShiftDelete = KEY_MAX + 20;
+// A terminal paste's start and end, as terminals mark it once bracketed
+// paste is on: what comes between is the pasted text, never keys.
+constexpr int kKeyPasteStart = KEY_MAX + 21;
+constexpr int kKeyPasteEnd = KEY_MAX + 22;
 constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
 constexpr int kCtrlSpace = 0;          // the terminal sends NUL for it
 
@@ -63,6 +67,10 @@ constexpr bool IsAltKey(int key)
 {
     return key >= kKeyAltBase && key <= kKeyAltBase + KEY_MAX;
 }
+
+// The terminal's bracketed paste, on and off: the bytes that ask for it.
+constexpr const char *kBracketedPasteOn = "\033[?2004h";
+constexpr const char *kBracketedPasteOff = "\033[?2004l";
 
 // Binds the sequences to key codes; after the screen is set up.
 void DefineKeys();

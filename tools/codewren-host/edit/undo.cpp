@@ -59,6 +59,7 @@ void UndoHistory::Record(DocumentView now, EditKind kind, std::size_t sameHead, 
         // The run goes on: the last step grows to cover this change too,
         // still leading back to the document before the run.
         Step &last = undo_.back();
+        held_ -= SizeOf(last);
         const std::size_t lastEnd = last.at + last.now.size();
         const std::size_t lo = std::min(at, last.at);
         const std::size_t hi = std::max(atEnd, lastEnd);
@@ -71,15 +72,18 @@ void UndoHistory::Record(DocumentView now, EditKind kind, std::size_t sameHead, 
         last.then = std::move(then);
         nowEnd = hi + nowEnd - atEnd;
         last.now.assign(now.text.substr(lo, nowEnd - lo));
+        held_ += SizeOf(last);
         at = lo;
         atEnd = hi;
     } else {
         undo_.push_back({at, std::string(was.substr(at, atEnd - at)),
                          std::string(now.text.substr(at, nowEnd - at)), cursor_});
-        if (undo_.size() > kMaxSteps)
-            undo_.pop_front();
+        held_ += SizeOf(undo_.back());
     }
+    for (const Step &step : redo_)
+        held_ -= SizeOf(step);
     redo_.clear();
+    Trim();
     text_.replace(at, atEnd - at, now.text.substr(at, nowEnd - at));
     cursor_ = now.cursor;
     typing_ = kind == EditKind::Typing;
@@ -97,6 +101,15 @@ std::optional<Snapshot> UndoHistory::Take(std::deque<Step> &from, std::deque<Ste
     to.push_back(std::move(step));
     typing_ = false;
     return Snapshot{text_, cursor_};
+}
+
+void UndoHistory::Trim()
+{
+    while (held_ > maxStepBytes_ && undo_.size() > 1) {
+        held_ -= SizeOf(undo_.front());
+        undo_.pop_front();
+        ++letGo_;
+    }
 }
 
 std::optional<Snapshot> UndoHistory::Undo()

@@ -5,7 +5,9 @@
 //
 // A step keeps only what changed: where, the bytes before and after, and the
 // cursor to come back to. The history keeps one copy of the document, the
-// last one it saw, to find what the next one changed.
+// last one it saw, to find what the next one changed. It keeps every step
+// while their bytes stay within a bound (128 MiB): past it the oldest are
+// let go, and the history says how many.
 #ifndef CODEWREN_EDIT_UNDO_H
 #define CODEWREN_EDIT_UNDO_H
 
@@ -36,7 +38,14 @@ enum class EditKind { Typing, Other };
 class UndoHistory
 {
   public:
-    explicit UndoHistory(DocumentView initial) : text_(initial.text), cursor_(initial.cursor) {}
+    static constexpr std::size_t kMaxStepBytes = std::size_t{128} << 20;
+
+    // `maxStepBytes`: the bytes the steps may hold before the oldest go (the
+    // latest step stays, however large).
+    explicit UndoHistory(DocumentView initial, std::size_t maxStepBytes = kMaxStepBytes)
+        : text_(initial.text), cursor_(initial.cursor), maxStepBytes_(maxStepBytes)
+    {
+    }
 
     // The document as the user has it now. A change from the last one is a
     // step, unless it continues a run of typing; the same text only moves
@@ -67,10 +76,14 @@ class UndoHistory
     }
     // The bytes the steps hold, beside the one copy of the document.
     std::size_t StepBytes() const;
+    // The oldest steps let go to stay within the bound: undoing stops short
+    // of the first document by that many.
+    std::size_t LetGo() const
+    {
+        return letGo_;
+    }
 
   private:
-    static constexpr std::size_t kMaxSteps = 1000;
-
     // The bytes at `at` are `now` in the document on this side of the step
     // and `then` on the other; `cursor` is the other side's cursor. Taking
     // the step swaps the sides, so one step serves undo and redo alike.
@@ -82,12 +95,21 @@ class UndoHistory
     };
 
     std::optional<Snapshot> Take(std::deque<Step> &from, std::deque<Step> &to);
+    static std::size_t SizeOf(const Step &step)
+    {
+        return step.then.size() + step.now.size();
+    }
+    // Lets the oldest steps go while the steps hold more than the bound.
+    void Trim();
 
     std::string text_;
     std::int32_t cursor_ = 0;
     std::deque<Step> undo_;
     std::deque<Step> redo_;
     bool typing_ = false;
+    std::size_t maxStepBytes_;
+    std::size_t held_ = 0; // the bytes of every step's then and now
+    std::size_t letGo_ = 0;
 };
 
 } // namespace codewren_edit

@@ -31,38 +31,6 @@ asked() {
     fail "the question was not shown whole: $1"
 }
 
-# the_editor: the editor's process in the pane (the pane's shell may have
-# started it, or setsid).
-the_editor() {
-    local pid next
-    pid=$(tm display -p -t ed '#{pane_pid}')
-    for _ in 1 2 3 4; do
-        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = codewren-host ] && { echo "$pid"; return 0; }
-        next=$(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true)
-        pid=${next%% *}
-        [ -n "$pid" ] || break
-    done
-    fail "no editor process found"
-}
-
-# wait_file FILE [SECONDS]: until FILE exists and is not empty.
-wait_file() {
-    local deadline=$((SECONDS + ${2:-10}))
-    while [ ! -s "$1" ]; do
-        [ $SECONDS -le "$deadline" ] || fail "$1 never came"
-        sleep 0.05
-    done
-}
-
-# gone PID [SECONDS]: until the process has ended.
-gone() {
-    local deadline=$((SECONDS + ${2:-10}))
-    while kill -0 "$1" 2>/dev/null; do
-        [ $SECONDS -le "$deadline" ] || fail "process $1 did not end"
-        sleep 0.05
-    done
-}
-
 # terminal_restored STTY_FILE: the settings the editor's terminal had after it ended.
 terminal_restored() {
     wait_file "$1"
@@ -124,15 +92,15 @@ every_prompt() {
     expect_file "$f" 'IF llReady\n'
     expect_file "$g" 'theirs\n'
     # A recovery file newer than the file is offered on opening.
-    printf 'IF llReady\nrescued\n' >"$f.save"
+    printf 'IF llReady\nrescued\n' >"$f.cwsave"
     touch -d '1 minute ago' "$f"
     start "$f"
-    asked "ux-a.prg.save holds text of ux-a.prg that an editor which ended did not save, newer than the file. r opens that text here (Ctrl-Z undoes it), Esc keeps the file as saved"
+    asked "ux-a.prg.cwsave holds text of ux-a.prg that an editor which ended did not save, written $(date -r "$f.cwsave" '+%Y-%m-%d %H:%M:%S'), newer than the file. r opens that text here (Ctrl-Z undoes it), Ctrl-D deletes it, Esc keeps the file as saved"
     keys r
     wait_for "rescued"
     save_and_quit
     expect_file "$f" 'IF llReady\nrescued\n'
-    [ ! -e "$f.save" ] || fail "the recovery file was kept after its text was saved"
+    [ ! -e "$f.cwsave" ] || fail "the recovery file was kept after its text was saved"
 }
 
 prompt_not_seen() {
@@ -284,10 +252,10 @@ signal_leaves_recovery() {
     gone "$pid"
     wait_file "$work/rc-$signal"
     [ "$(cat "$work/rc-$signal")" = "$code" ] || fail "exit $(cat "$work/rc-$signal"), expected $code"
-    expect_file "$f.save" 'unsaved saved\n'
+    expect_file "$f.cwsave" 'unsaved saved\n'
     expect_file "$f" 'saved\n'
     terminal_restored "$work/stty-$signal"
-    grep -qF "unsaved text of $f written to $f.save" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
+    grep -qF "unsaved text of $f written to $f.cwsave" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
     tm kill-session -t ed
 }
 sighup_recovery() { signal_leaves_recovery HUP 129; }
@@ -316,7 +284,7 @@ lost_terminal() {
     done
     wait_file "$work/rc-lost"
     [ "$(cat "$work/rc-lost")" = 1 ] || fail "exit $(cat "$work/rc-lost"), expected 1"
-    expect_file "$f.save" 'unsaved saved\n'
+    expect_file "$f.cwsave" 'unsaved saved\n'
 }
 
 crlf_kept() {
@@ -348,7 +316,12 @@ crlf_kept() {
     # is shown (and withdraws it), so no answer lands on the save's message.
     wait_for "Suggestion: Tab accepts"
     keys C-s
-    wait_for "Saved crlf.prg"
+    # The file, not the message: a suggestion asked after the paste may say its own.
+    local deadline=$((SECONDS + 10))
+    until grep -qF "b = 2" "$f"; do
+        [ $SECONDS -le "$deadline" ] || fail "crlf.prg was not saved"
+        sleep 0.05
+    done
     keys C-q
     quit_wait
     python3 - "$f" <<'PY' || fail "bare line ends in $(od -c "$f")"
@@ -472,16 +445,24 @@ no_provider_child_left() {
 }
 
 key_storm() {
-    # Thousands of random keys, every binding among them, in runs from a
+    # Thousands of random keys, every binding among them, with word moves at
+    # line starts, Esc with a key at once and terminal pastes, in runs from a
     # fixed seed; after each run the saved file must be the text shown, and
     # undoing all the way back must give the original byte for byte.
+    # CR LF line ends, an indented line and a NUL byte; pastes among the keys.
     local f=$work/storm.prg orig=$work/storm.orig
-    printf 'IF llReady\r\n  x = 1\r\nENDIF\r\n' >"$f"
+    printf 'IF llReady\r\n  x = 1\0\r\nENDIF\r\n' >"$f"
     cp "$f" "$orig"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" pastes "$work"
     local run
     for run in 1 2 3 4 5 6; do
         WIDTH=200 HEIGHT=60 DEBOUNCE=5 start "$f"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" keys "$run" 600 | while read -r -a group; do
+            if [ "${group[0]}" = @paste ]; then
+                tm load-buffer -b storm "$work/paste-${group[1]}"
+                tm paste-buffer -p -b storm -t ed
+                continue
+            fi
             tm send-keys -t ed "${group[@]}"
             [ "${group[-1]}" != Escape ] || sleep 0.04
         done
@@ -501,6 +482,9 @@ key_storm() {
         screen >"$work/storm.screen"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" compare "$f" "$work/storm.screen" 58 ||
             fail "run $run: the saved file is not the text shown"
+        # Every line end still CR LF, whatever the keys and pastes did.
+        python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); n = d.count(b'\r\n'); sys.exit(d.count(b'\r') != n or d.count(b'\n') != n)" "$f" ||
+            fail "run $run: line ends mixed in $(od -c "$f" | head -20)"
         # Undo all the way back: the original, byte for byte.
         local steps=0
         until status_line | grep -qF "Nothing to undo"; do

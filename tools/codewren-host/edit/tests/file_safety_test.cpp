@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -337,6 +338,42 @@ TEST_F(FileSafety, SavedInPlaceWhenTheFolderIsNotWritable)
     EXPECT_EQ(left, 0u);
 }
 
+// A save written in place that fails part way (the disk full; here a file
+// size limit) puts the old text back, and the next save knows the file's
+// new stamp as its own doing: it fails again for its reason, never as a
+// file changed on disk.
+TEST_F(FileSafety, AFailedSaveInPlaceIsNotAChangeOnDisk)
+{
+    const std::string file = Path("linked.prg");
+    Write(file, std::string(500, 'o'));
+    ASSERT_EQ(link(file.c_str(), Path("other-name.prg").c_str()), 0); // so it is written in place
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SaveRequest request;
+        request.path = file;
+        request.text = std::string(3000, 'n');
+        request.known = ReadDocument(file).stamp;
+        const SaveResult first = SaveCarefully(request);
+        if (first.outcome != SaveResult::Outcome::Failed || !first.touched)
+            _exit(1);
+        request.known = first.stamp;
+        const SaveResult second = SaveCarefully(request);
+        if (second.outcome != SaveResult::Outcome::Failed || second.message != first.message)
+            _exit(2);
+        request.text = "short";
+        request.known = second.stamp;
+        _exit(SaveCarefully(request).outcome == SaveResult::Outcome::Saved ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(Path("other-name.prg")), "short");
+}
+
 TEST_F(FileSafety, LongNamesSaveAndLeftoversAreTidied)
 {
     // Names up to the 255 a folder entry holds save, with no temporary name past it.
@@ -380,45 +417,89 @@ TEST_F(FileSafety, RecoveryFiles)
 {
     const std::string file = Path("work.prg");
     Write(file, "saved text");
-    struct timespec past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
-    utimensat(AT_FDCWD, file.c_str(), past, 0);
-    EXPECT_FALSE(FindRecovery(file));
-    const std::optional<std::string> written = WriteRecovery(file, "unsaved text");
-    ASSERT_TRUE(written);
-    EXPECT_EQ(*written, file + ".save");
-    EXPECT_EQ(Read(*written), "unsaved text");
-    EXPECT_EQ(Stat(*written).st_mode & 0777, 0600u);
-    EXPECT_EQ(FindRecovery(file), written);
-    // Through a symbolic link the recovery file is the target's.
+    const auto age = [](const std::string &path, std::time_t seconds) {
+        struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    const std::time_t now = std::time(nullptr);
+    age(file, now - 60);
+    EXPECT_TRUE(FindRecoveries(file).empty());
+    // The user's own files that look like rescues are neither taken for one
+    // nor written over.
+    const char *users[] = {"work.prg.save", "work.prg.cwsave.old", "work.prg.1.cwsave", "work.prg.02.cwsave",
+                           "work.prg.x.cwsave"};
+    for (const char *name : users)
+        Write(Path(name), std::string("the user's ") + name);
+    const std::optional<std::string> first = WriteRecovery(file, "unsaved text");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, file + ".cwsave");
+    EXPECT_EQ(Read(*first), "unsaved text");
+    EXPECT_EQ(Stat(*first).st_mode & 0777, 0600u);
+    age(*first, now - 30);
+    // A second rescue (another editor on the file, or a rescue declined
+    // before) goes beside the first, never over it, and is offered first.
+    const std::optional<std::string> second = WriteRecovery(file, "second text");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, file + ".2.cwsave");
+    EXPECT_EQ(Read(*first), "unsaved text");
+    std::vector<RecoveryFile> found = FindRecoveries(file);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, *second);
+    EXPECT_EQ(found[1].path, *first);
+    for (const char *name : users)
+        EXPECT_EQ(Read(Path(name)), std::string("the user's ") + name);
+    // A name that is taken, by anything, is passed over.
+    Write(file + ".3.cwsave", "planted");
+    EXPECT_EQ(WriteRecovery(file, "third"), file + ".4.cwsave");
+    EXPECT_EQ(Read(file + ".3.cwsave"), "planted");
+    // Nothing half-written is left beside the file.
+    for (const std::string &name : Entries())
+        EXPECT_EQ(name.find(".cwtmp"), std::string::npos) << name;
+    // Through a symbolic link the rescues are the target's.
     fs::create_symlink("work.prg", Path("alias.prg"));
-    EXPECT_EQ(FindRecovery(Path("alias.prg")), written);
-    // A file saved after the recovery file was written has nothing to recover.
+    EXPECT_EQ(FindRecoveries(Path("alias.prg")).size(), 4u);
+    // A file saved after the rescues were written has nothing to recover.
     Write(file, "saved later");
-    struct timespec later[2] = {{std::time(nullptr) + 60, 0}, {std::time(nullptr) + 60, 0}};
-    utimensat(AT_FDCWD, file.c_str(), later, 0);
-    EXPECT_FALSE(FindRecovery(file));
+    age(file, now + 60);
+    EXPECT_TRUE(FindRecoveries(file).empty());
 
-    // With the folder not writable it goes to the private temporary folder,
-    // where opening the file finds it.
+    // With the folder not writable they go to the private temporary folder,
+    // where opening the file finds them, the newest first also against an
+    // older one beside the file.
     const std::string tmp = Path("tmp");
     fs::create_directory(tmp);
     chmod(tmp.c_str(), 0777);
     const std::string locked = Path("locked");
     fs::create_directory(locked);
+    chmod(locked.c_str(), 0777);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(locked.c_str(), kNobody, kNobody), 0); // so that the other user can lock it
+    }
     Write(locked + "/f.prg", "old");
+    age(locked + "/f.prg", now - 60);
     chmod((locked + "/f.prg").c_str(), 0666);
-    chmod(locked.c_str(), 0555);
     const int status = AsOtherUser([&] {
         setenv("TMPDIR", tmp.c_str(), 1);
-        const std::optional<std::string> where = WriteRecovery(locked + "/f.prg", "rescued");
-        if (!where || !where->starts_with(tmp + "/codewren-"))
+        const std::optional<std::string> beside = WriteRecovery(locked + "/f.prg", "beside");
+        if (beside != locked + "/f.prg.cwsave")
             return 1;
-        if (FindRecovery(locked + "/f.prg") != where)
+        age(*beside, std::time(nullptr) - 30);
+        chmod(locked.c_str(), 0555);
+        const std::optional<std::string> where = WriteRecovery(locked + "/f.prg", "rescued");
+        if (!where || !where->starts_with(tmp + "/codewren-") || !where->ends_with("-f.prg.cwsave"))
             return 2;
-        return Read(*where) == "rescued" ? 0 : 3;
+        const std::vector<RecoveryFile> both = FindRecoveries(locked + "/f.prg");
+        if (both.size() != 2 || both[0].path != *where || both[1].path != *beside)
+            return 3;
+        return Read(*where) == "rescued" ? 0 : 4;
     });
     chmod(locked.c_str(), 0777);
     EXPECT_EQ(status, 0);
+    // A name too long for the marks beside it goes to the temporary folder.
+    const std::string longName = Path(std::string(250, 'n'));
+    EXPECT_EQ(RecoveryStemBeside(longName), "");
+    const std::string stem = RecoveryStemInTemp(longName);
+    EXPECT_LE(NameOf(stem).size() + 10, 255u);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <fstream>
 #include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -211,6 +213,86 @@ TEST(ProviderRun, SignalsIgnoredByTheEditorAreDefaultInTheProvider)
     const unsigned long long ignored = std::stoull(run.Text(), nullptr, 16);
     for (const int signal : {SIGPIPE, SIGXFSZ})
         EXPECT_EQ(ignored & (1ULL << (signal - 1)), 0u) << "signal " << signal << " ignored: " << run.Text();
+}
+
+// The time a process started (field 22 of its stat), 0 when it is gone:
+// with it a process number reused by another process is not taken for the
+// one that had it.
+unsigned long long StartOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long start = 0;
+    fields >> start;
+    return start;
+}
+
+// However the editor ends (a crash, an abort, SIGKILL: nothing of its own
+// runs then), its provider's shell and what the shell started end with it.
+TEST(ProviderRun, EndsWithTheEditorHoweverItEnds)
+{
+    for (const int signal : {SIGKILL, SIGSEGV, SIGABRT}) {
+        char pidFile[] = "/tmp/codewren-provider-XXXXXX";
+        const int fd = mkstemp(pidFile);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        const std::string starts = std::string(pidFile) + ".starts";
+        const pid_t editor = fork();
+        if (editor == 0) {
+            ProviderRun run(std::string("echo $$ >>") + pidFile + "; sleep 30 & echo $! >>" + pidFile +
+                                "; sleep 30",
+                            "", 60s, Now());
+            // Both running; when each started is noted before the end.
+            std::vector<pid_t> pids;
+            for (int i = 0; i < 2000 && pids.size() < 2; ++i) {
+                std::this_thread::sleep_for(10ms);
+                pids.clear();
+                std::ifstream in(pidFile);
+                for (pid_t pid = 0; in >> pid;)
+                    pids.push_back(pid);
+            }
+            std::ofstream out(starts);
+            for (const pid_t pid : pids)
+                out << StartOf(pid) << "\n";
+            out.close();
+            std::signal(signal, SIG_DFL);
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(editor, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        std::vector<pid_t> pids;
+        std::vector<unsigned long long> started;
+        std::ifstream in(pidFile);
+        for (pid_t pid = 0; in >> pid;)
+            pids.push_back(pid);
+        std::ifstream times(starts);
+        for (unsigned long long t = 0; times >> t;)
+            started.push_back(t);
+        std::remove(pidFile);
+        std::remove(starts.c_str());
+        ASSERT_EQ(pids.size(), 2u) << signal;
+        ASSERT_EQ(started.size(), 2u) << signal;
+        for (std::size_t k = 0; k < pids.size(); ++k) {
+            const pid_t pid = pids[k];
+            const auto running = [&] { return !Ended(pid) && StartOf(pid) == started[k]; };
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (running() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_FALSE(running()) << "left running after signal " << signal << ": " << pid;
+            if (running())
+                kill(pid, SIGKILL);
+        }
+    }
 }
 
 // The mode reaches the provider's environment, replacing one it inherits.

@@ -6,6 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
+
+#include "crash_rescue.h"
 #include "stop_signals.h"
 
 namespace
@@ -15,7 +19,7 @@ using codewren_edit::StopSignals;
 
 TEST(StopSignals, TakenByTheWaitNotBefore)
 {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const int signal : codewren_edit::EndingSignals()) {
         StopSignals signals;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -37,6 +41,25 @@ TEST(StopSignals, TakenByTheWaitNotBefore)
     sigset_t now;
     sigprocmask(SIG_BLOCK, nullptr, &now);
     EXPECT_EQ(sigismember(&now, SIGTERM), 0);
+}
+
+// Every signal whose default ends the process (signal(7): Term and Core)
+// is taken: rescued in order, rescued by the crash handler, or ignored
+// where the editor has a better answer (SIGPIPE, SIGXFSZ). SIGKILL alone
+// cannot be.
+TEST(StopSignals, EverySignalThatWouldEndTheEditorIsTaken)
+{
+    std::set<int> ending = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                            SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                            SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        ending.insert(signal);
+    std::set<int> taken = {SIGPIPE, SIGXFSZ};
+    for (const int signal : codewren_edit::EndingSignals())
+        EXPECT_TRUE(taken.insert(signal).second) << "twice: " << signal;
+    for (const int signal : codewren_edit::kCrashSignals)
+        EXPECT_TRUE(taken.insert(signal).second) << "twice: " << signal;
+    EXPECT_EQ(taken, ending);
 }
 
 } // namespace

@@ -91,6 +91,47 @@ TEST(CodePage, GlyphsOfADocument)
     EXPECT_EQ(GlyphAt(std::string("\xED\xA0\x80"), 0, CodePage::Utf8).c, kReplacement);
 }
 
+// Backspace, Delete and the arrows go by these bounds: a byte that is no
+// part of a whole UTF-8 character is one of its own, never glued to the
+// character before or after it.
+TEST(CodePage, CharacterBounds)
+{
+    const struct {
+        const char *text;
+        std::size_t pos;
+        std::size_t before; // CharStartBefore
+        std::size_t after;  // CharEndAfter
+        std::size_t at;     // CharStartAt
+    } cases[] = {
+        {"caf\xc3\xa9", 5, 3, 5, 5},
+        {"caf\xc3\xa9\xa9", 6, 5, 6, 6}, // a stray byte after a character
+        {"caf\xc3\xa9\xa9", 4, 3, 5, 3}, // inside the character
+        {"a\xa9\xc3\xa9"
+         "b",
+         1, 0, 2, 1}, // a stray byte before one
+        {"a\xa9\xc3\xa9"
+         "b",
+         2, 1, 4, 2},
+        {"a\xa9\xc3\xa9"
+         "b",
+         4, 2, 5, 4},
+        {"\xe2\x82\xac!", 3, 0, 4, 3},    // three bytes, then one
+        {"\xf0\x9f\x98\x80", 2, 1, 3, 0}, // inside four bytes
+        {"\xc3\xc3\xa9", 3, 1, 3, 3},     // a broken start, then a character
+        {"\xc3\xc3\xa9", 1, 0, 3, 1},
+        {"x", 0, 0, 1, 0},
+    };
+    for (const auto &c : cases) {
+        const std::string_view text = c.text;
+        EXPECT_EQ(CharStartBefore(text, c.pos, CodePage::Utf8), c.before) << c.pos << " in " << c.text;
+        EXPECT_EQ(CharEndAfter(text, c.pos, CodePage::Utf8), c.after) << c.pos << " in " << c.text;
+        EXPECT_EQ(CharStartAt(text, c.pos, CodePage::Utf8), c.at) << c.pos << " in " << c.text;
+    }
+    // Windows-1252: a character per byte.
+    EXPECT_EQ(CharStartBefore("caf\xc3\xa9", 5, CodePage::Windows1252), 4u);
+    EXPECT_EQ(CharStartAt("caf\xc3\xa9", 4, CodePage::Windows1252), 4u);
+}
+
 TEST(CodePage, TypedKeysIntoTheDocument)
 {
     Utf8Keys keys;

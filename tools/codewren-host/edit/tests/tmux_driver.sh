@@ -133,3 +133,35 @@ scenario() {
         tm kill-session -t ed 2>/dev/null || true
     fi
 }
+
+# the_editor: the editor's process in the pane (the pane's shell may have
+# started it, or setsid).
+the_editor() {
+    local pid next
+    pid=$(tm display -p -t ed '#{pane_pid}')
+    for _ in 1 2 3 4; do
+        [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = codewren-host ] && { echo "$pid"; return 0; }
+        next=$(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true)
+        pid=${next%% *}
+        [ -n "$pid" ] || break
+    done
+    fail "no editor process found"
+}
+
+# wait_file FILE [SECONDS]: until FILE exists and is not empty.
+wait_file() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while [ ! -s "$1" ]; do
+        [ $SECONDS -le "$deadline" ] || fail "$1 never came"
+        sleep 0.05
+    done
+}
+
+# gone PID [SECONDS]: until the process has ended (a zombie counts as ended).
+gone() {
+    local deadline=$((SECONDS + ${2:-10}))
+    while kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; do
+        [ $SECONDS -le "$deadline" ] || fail "process $1 did not end"
+        sleep 0.05
+    done
+}

@@ -81,8 +81,6 @@ class WholeCopies
         }
         if (!(kind == EditKind::Typing && typing_)) {
             undo_.push_back(std::move(base_));
-            if (undo_.size() > 1000)
-                undo_.erase(undo_.begin());
         }
         redo_.clear();
         base_ = std::move(now);
@@ -246,23 +244,46 @@ TEST(Undo, StepsHoldTheEditsNotTheDocument)
     EXPECT_GT(large, 0u);
 }
 
-TEST(Undo, KeepsTheLatestThousandSteps)
+// Far more than a thousand steps are kept; only past the bound on their
+// bytes do the oldest go, and the history counts them.
+TEST(Undo, KeepsStepsWithinTheirBytes)
 {
-    UndoHistory history(DocumentView{"", 0});
+    UndoHistory all(DocumentView{"", 0});
     std::string text;
-    for (int i = 0; i < 1100; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         text += static_cast<char>('a' + i % 26);
-        history.Record({text, i + 1}, EditKind::Other);
+        all.Record({text, i + 1}, EditKind::Other);
     }
-    EXPECT_EQ(history.UndoSteps(), 1000u);
+    EXPECT_EQ(all.UndoSteps(), 5000u);
     std::optional<Snapshot> last;
-    for (int i = 0; i < 1000; ++i)
-        last = history.Undo();
+    while (std::optional<Snapshot> step = all.Undo())
+        last = step;
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->text, text.substr(0, 100));
-    EXPECT_EQ(last->cursor, 100);
-    EXPECT_FALSE(history.Undo());
-    EXPECT_EQ(history.RedoSteps(), 1000u);
+    EXPECT_EQ(last->text, "");
+    EXPECT_EQ(all.LetGo(), 0u);
+
+    // Steps of 100 bytes each, within 1,000 bytes: ten are kept.
+    UndoHistory bounded(DocumentView{"", 0}, 1000);
+    text.clear();
+    for (int i = 0; i < 25; ++i) {
+        text += std::string(100, static_cast<char>('a' + i));
+        bounded.Record({text, 0}, EditKind::Other);
+    }
+    EXPECT_EQ(bounded.UndoSteps(), 10u);
+    EXPECT_EQ(bounded.LetGo(), 15u);
+    for (int i = 0; i < 10; ++i)
+        last = bounded.Undo();
+    EXPECT_EQ(last->text, text.substr(0, 1500));
+    EXPECT_FALSE(bounded.Undo());
+    // Redone and undone again, the same ten.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(bounded.Redo());
+    EXPECT_EQ(bounded.UndoSteps(), 10u);
+    // A step larger than the bound alone is kept.
+    text += std::string(5000, 'z');
+    bounded.Record({text, 0}, EditKind::Other);
+    EXPECT_EQ(bounded.UndoSteps(), 1u);
+    EXPECT_EQ(TextOf(bounded.Undo()), text.substr(0, 2500));
 }
 
 TEST(SuggestionCache, ExactContinuedAndMissed)
