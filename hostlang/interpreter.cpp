@@ -2,6 +2,7 @@
 #include "interpreter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,10 @@
 #include "operators.h"
 #include "parser.h"
 #include "source.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace hostlang
 {
@@ -28,6 +33,22 @@ std::string ReportOf(const std::string &file, int line, int number, const std::s
     return file + ":" + std::to_string(line) + ": Error " + std::to_string(number) + ": " + message;
 }
 
+// The C++ stack nesting may take below the frame that entered the
+// interpreter: most of the thread's stack, leaving room for the parser and
+// the unwinding of an error.
+std::size_t StackBudget()
+{
+    constexpr std::size_t kMost = 6u << 20;
+#ifdef _WIN32
+    return 1536u << 10; // the 2 MiB a program's main thread reserves
+#else
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return std::min<std::size_t>(kMost, static_cast<std::size_t>(limit.rlim_cur) / 4 * 3);
+    return kMost;
+#endif
+}
+
 } // namespace
 
 ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
@@ -36,7 +57,8 @@ ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
 {
 }
 
-Interpreter::Interpreter(InterpreterOptions options) : options_(std::move(options)), host_(options_.host)
+Interpreter::Interpreter(InterpreterOptions options)
+    : options_(std::move(options)), host_(options_.host), stackBudget_(StackBudget())
 {
     auto base = std::make_unique<Frame>();
     base->commandLevel = true;
@@ -58,6 +80,7 @@ void Interpreter::Shutdown()
     if (shutDown_)
         return;
     shutDown_ = true;
+    const StackEntry entry(*this);
     try {
         while (frames_.size() > 1)
             PopFrame();
@@ -142,7 +165,8 @@ void Interpreter::RunFile(const std::string &path, const std::vector<std::string
         arg.value = Value::Text(a);
         values.push_back(std::move(arg));
     }
-    statements_ = 0;
+    const StackEntry entry(*this);
+    BeginRun();
     try {
         const Program *p = Load(path);
         CallRoutine(p->main, std::move(values), true);
@@ -173,7 +197,8 @@ void Interpreter::EndOutput()
 
 void Interpreter::RunLine(const std::string &line)
 {
-    statements_ = 0;
+    const StackEntry entry(*this);
+    BeginRun();
     // A line run again is parsed once.
     auto &cached = commandLines_[line];
     if (cached == nullptr)
@@ -191,17 +216,69 @@ void Interpreter::RunLine(const std::string &line)
         options_.out->flush();
 }
 
-// Statements -------------------------------------------------------------
+// Limits -----------------------------------------------------------------
+
+namespace
+{
+
+std::string SecondsText(long long ms)
+{
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text;
+}
+
+} // namespace
+
+Interpreter::StackEntry::StackEntry(Interpreter &interpreter)
+    : interpreter_(interpreter), outermost_(interpreter.stackBase_ == nullptr)
+{
+    if (outermost_)
+        interpreter_.stackBase_ = static_cast<const char *>(__builtin_frame_address(0));
+}
+
+Interpreter::StackEntry::~StackEntry()
+{
+    if (outermost_)
+        interpreter_.stackBase_ = nullptr;
+}
+
+void Interpreter::CheckStack() const
+{
+    const auto *here = static_cast<const char *>(__builtin_frame_address(0));
+    if (stackBase_ != nullptr && stackBase_ > here &&
+        static_cast<std::size_t>(stackBase_ - here) > stackBudget_)
+        RaiseText(1556, "DO nesting level exceeded.");
+}
+
+void Interpreter::BeginRun()
+{
+    statements_ = 0;
+    runStarted_ = std::chrono::steady_clock::now();
+}
 
 void Interpreter::CheckLimits()
 {
-    if (++statements_ > options_.statementLimit) {
+    const auto stop = [this](const std::string &why) {
         const Frame &f = Top();
         throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0,
-                          "Stopped: more than " + std::to_string(options_.statementLimit) +
-                              " statements ran (the interpreter's limit for one run).");
-    }
+                          "Stopped: more than " + why + " ran (the interpreter's limit for one run).");
+    };
+    if (++statements_ > options_.statementLimit)
+        stop(std::to_string(options_.statementLimit) + " statements");
+    // Statements differ in cost (one that raises an error costs a hundred
+    // plain ones): time is limited too, looked at every 256 statements.
+    if ((statements_ & 255) == 0 &&
+        std::chrono::steady_clock::now() - runStarted_ > std::chrono::milliseconds(options_.timeLimitMs))
+        stop(SecondsText(options_.timeLimitMs) + " seconds");
 }
+
+// Statements -------------------------------------------------------------
 
 void Interpreter::LoopPass()
 {
@@ -234,6 +311,7 @@ Interpreter::Flow Interpreter::ExecOne(const Stmt &s)
     if (!inEvent_ && EventsDue())
         RunEvents(false);
     try {
+        CheckStack();
         return Run(s);
     } catch (const LangError &e) {
         ErrorInfo info = Locate(e, s);
@@ -251,8 +329,8 @@ Interpreter::ErrorInfo Interpreter::Locate(const LangError &e, const Stmt &s) co
     info.number = e.number;
     info.message = e.message;
     info.details = e.details;
-    info.line = s.line;
-    info.source = s.source;
+    info.line = e.line != 0 ? e.line : s.line;
+    info.source = e.line != 0 ? e.source : s.source;
     for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
         if ((*f)->program != nullptr) {
             info.file = (*f)->program->path;
@@ -298,13 +376,23 @@ bool Interpreter::HandleWithOnError(const ErrorInfo &info)
 std::string Interpreter::Expand(const std::string &line)
 {
     std::string out;
+    char quote = 0; // the closing delimiter of the string the text is in
     for (std::size_t i = 0; i < line.size();) {
-        if (line[i] == '&' && i + 1 < line.size() && line[i + 1] == '&') {
+        const char c = line[i];
+        if (quote == 0 && c == '&' && i + 1 < line.size() && line[i + 1] == '&') {
             out += line.substr(i);
             break;
         }
-        if (line[i] != '&' || i + 1 >= line.size() ||
+        if (c != '&' || i + 1 >= line.size() ||
             !(std::isalpha(static_cast<unsigned char>(line[i + 1])) || line[i + 1] == '_')) {
+            if (quote != 0 && c == quote)
+                quote = 0;
+            else if (quote == 0 && (c == '"' || c == '\''))
+                quote = c;
+            else if (quote == 0 && c == '[' &&
+                     !(i > 0 && (std::isalnum(static_cast<unsigned char>(line[i - 1])) ||
+                                 line[i - 1] == '_' || line[i - 1] == ')' || line[i - 1] == ']')))
+                quote = ']';
             out += line[i++];
             continue;
         }
@@ -313,6 +401,10 @@ std::string Interpreter::Expand(const std::string &line)
             ++j;
         const std::string name = Upper(line.substr(i + 1, j - i - 1));
         VarRef var = FindVar(name);
+        // A name that is no variable stays as written inside a string;
+        // outside one the line cannot be read without it.
+        if (var == nullptr && quote == 0)
+            Raise(err::VariableNotFound, name);
         if (var == nullptr || var->array != nullptr || !var->value.IsText()) {
             out += line.substr(i, j - i);
             i = j;
@@ -328,20 +420,38 @@ std::string Interpreter::Expand(const std::string &line)
 
 Interpreter::Flow Interpreter::RunMacro(const Stmt &s)
 {
-    const std::string expanded = Expand(s.text);
-    if (HasMacro(expanded))
-        Raise(err::Syntax);
-    Stmt line = ParseLine(expanded, s.line);
+    Stmt line = ParseLine(Expand(s.text), s.line);
     line.source = s.source;
+    // The expanded line is read alone: EXIT and LOOP need a loop running.
+    if ((line.kind == StmtKind::Exit || line.kind == StmtKind::Loop) && Top().loops == 0)
+        Raise(err::NestingError);
     return Run(line);
+}
+
+ExprPtr Interpreter::Expanded(const Expr &e)
+{
+    if (e.kind != ExprKind::Macro)
+        return nullptr;
+    return ParseExpression(Expand(e.name));
 }
 
 void Interpreter::RunCommandText(const std::string &text)
 {
-    Stmt s = ParseLine(HasMacro(text) ? Expand(text) : text, Top().line);
+    // The command (ON ERROR's, a key trap's) runs at the program's line: an
+    // error in it is reported there.
+    Stmt s;
+    s.line = Top().line;
     s.source = text;
-    const Flow f = Run(s);
-    (void)f;
+    try {
+        s = ParseLine(HasMacro(text) ? Expand(text) : text, Top().line);
+        s.source = text;
+        const Flow f = Run(s);
+        (void)f;
+    } catch (const LangError &e) {
+        Raised r;
+        r.info = Locate(e, s);
+        throw r;
+    }
 }
 
 Interpreter::Flow Interpreter::Run(const Stmt &s)
@@ -359,17 +469,32 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     case StmtKind::Print: Print(s); return Flow::Next;
     case StmtKind::If: return Exec(s.blocks[Condition(*s.e[0]) ? 0 : 1]);
     case StmtKind::Case:
-        for (std::size_t i = 0; i < s.e.size(); ++i)
-            if (Condition(*s.e[i]))
+        for (std::size_t i = 0; i < s.e.size(); ++i) {
+            bool taken;
+            try {
+                taken = Condition(*s.e[i]);
+            } catch (LangError &e) {
+                // The CASE line's error, not DO CASE's.
+                e.line = s.caseLines[i].line;
+                e.source = s.caseLines[i].source;
+                throw;
+            }
+            if (taken)
                 return Exec(s.blocks[i]);
+        }
         if (s.flag)
             return Exec(s.blocks.back());
         return Flow::Next;
-    case StmtKind::While:
-        while (Condition(*s.e[0]))
+    case StmtKind::While: {
+        // A macro in the condition is expanded once, as the loop is entered.
+        const ExprPtr expanded = Expanded(*s.e[0]);
+        const Expr &condition = expanded != nullptr ? *expanded : *s.e[0];
+        const LoopScope loop(Top());
+        while (Condition(condition))
             if (const Flow f = LoopBody(s); f != Flow::Next)
                 return f == Flow::Return ? f : Flow::Next;
         return Flow::Next;
+    }
     case StmtKind::For: return RunFor(s);
     case StmtKind::ForEach: return RunForEach(s);
     case StmtKind::Loop: return Flow::Loop;
@@ -630,6 +755,7 @@ Interpreter::Flow Interpreter::RunFor(const Stmt &s)
         var = VarForAssign(name);
     AssignVar(*var, start);
     const double to = end.num(), by = step.num();
+    const LoopScope loop(Top());
     for (;;) {
         if (!var->value.IsNum())
             Raise(err::DataTypeMismatch);
@@ -649,7 +775,9 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
     VarRef var = FindVar(name);
     if (var == nullptr)
         var = VarForAssign(name);
-    const Expr &source = *s.e[0];
+    // A macro in the header is expanded once, as the loop is entered.
+    const ExprPtr expanded = Expanded(*s.e[0]);
+    const Expr &source = expanded != nullptr ? *expanded : *s.e[0];
     std::shared_ptr<Array> array;
     ObjectRef collection;
     if (source.kind == ExprKind::Name) {
@@ -668,6 +796,7 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
             Raise(err::DataTypeMismatch);
         collection = v.obj();
     }
+    const LoopScope loop(Top());
     for (std::size_t i = 0;; ++i) {
         if (array != nullptr) {
             if (i >= array->items.size())
@@ -716,7 +845,15 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
             if (!k.var.empty())
                 AssignVar(*(FindVar(k.var) != nullptr ? FindVar(k.var) : VarForAssign(k.var)),
                           Value::Obj(exception));
-            if (k.when != nullptr && !Condition(*k.when))
+            bool when = true;
+            try {
+                when = k.when == nullptr || Condition(*k.when);
+            } catch (LangError &e) {
+                e.line = k.at.line;
+                e.source = k.at.source;
+                throw;
+            }
+            if (!when)
                 continue;
             caught = true;
             const Raised *saved = catching_;
@@ -1135,6 +1272,7 @@ void Interpreter::Assign(const Expr &target, Value value)
 
 Value Interpreter::Eval(const Expr &e)
 {
+    CheckStack();
     switch (e.kind) {
     case ExprKind::Const: return e.constant;
     case ExprKind::Name: return ReadName(e.name);
@@ -1171,6 +1309,7 @@ Value Interpreter::Eval(const Expr &e)
     }
     case ExprKind::Ref: return ReadName(e.name);
     case ExprKind::Skip: return Value();
+    case ExprKind::Macro: return Eval(*Expanded(e));
     }
     return Value();
 }

@@ -5,6 +5,7 @@
 #ifndef HOSTLANG_INTERPRETER_H
 #define HOSTLANG_INTERPRETER_H
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@ struct InterpreterOptions {
     std::string fallbackLibrary;
     std::ostream *out = nullptr;           // ?, ??, WAIT WINDOW and TEXT output
     long long statementLimit = 20'000'000; // statements one run may take
+    long long timeLimitMs = 60'000;        // and the time it may take
     int depthLimit = 128;                  // nested routine calls
     std::size_t stringLimit = 16'777'184;  // bytes in one character value
 };
@@ -139,6 +141,26 @@ class Interpreter : public BuiltinEnv
         std::vector<ObjectRef> with;
         Value result = Value::Bool(true);
         bool commandLevel = false; // variables made here are public
+        int loops = 0;             // loops running in this routine (a macro's EXIT needs one)
+    };
+
+    // A loop running in a frame, for as long as it runs.
+    class LoopScope
+    {
+      public:
+        explicit LoopScope(Frame &frame) : frame_(frame)
+        {
+            ++frame_.loops;
+        }
+        ~LoopScope()
+        {
+            --frame_.loops;
+        }
+        LoopScope(const LoopScope &) = delete;
+        LoopScope &operator=(const LoopScope &) = delete;
+
+      private:
+        Frame &frame_;
     };
 
   public:
@@ -186,6 +208,8 @@ class Interpreter : public BuiltinEnv
     Flow RunText(const Stmt &s);
     Flow RunWait(const Stmt &s);
     Flow RunMacro(const Stmt &s);
+    // A header expression holding a macro, expanded and read; null for any other.
+    ExprPtr Expanded(const Expr &e);
     void Print(const Stmt &s);
     void Output(const std::string &text, bool newLine);
     [[noreturn]] void RaiseError(const Stmt &s);
@@ -193,7 +217,26 @@ class Interpreter : public BuiltinEnv
     bool HandleWithOnError(const ErrorInfo &info);
     ObjectRef MakeException(const ErrorInfo &info);
     std::string Expand(const std::string &line);
+
+    // Limits of one run: statements, time, and the C++ stack that nesting
+    // (blocks, expressions, calls, evaluations) may take.
+    void BeginRun();
     void CheckLimits();
+    void CheckStack() const;
+    // Marks the frame that entered the interpreter from outside (a run, a
+    // line, a wait, a key, the end of the session).
+    class StackEntry
+    {
+      public:
+        explicit StackEntry(Interpreter &interpreter);
+        ~StackEntry();
+        StackEntry(const StackEntry &) = delete;
+        StackEntry &operator=(const StackEntry &) = delete;
+
+      private:
+        Interpreter &interpreter_;
+        bool outermost_;
+    };
     void LoopPass();
 
     // Expressions.
@@ -370,6 +413,9 @@ class Interpreter : public BuiltinEnv
     std::vector<Library> libraries_;
 
     long long statements_ = 0;
+    std::chrono::steady_clock::time_point runStarted_ = std::chrono::steady_clock::now();
+    const char *stackBase_ = nullptr; // set while the interpreter runs
+    std::size_t stackBudget_;
     bool shutDown_ = false;
     bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
     std::unordered_map<std::string, std::unique_ptr<Program>> commandLines_;

@@ -124,7 +124,7 @@ std::vector<Token> Tokenize(const std::string &line)
             const char close = c == '[' ? ']' : c;
             const std::size_t end = line.find(close, i + 1);
             if (end == std::string::npos)
-                RaiseText(err::Syntax, "Command contains unrecognized phrase/keyword.");
+                Raise(err::Syntax);
             t.kind = Tok::String;
             t.text = line.substr(i + 1, end - i - 1);
             i = end + 1;
