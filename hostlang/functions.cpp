@@ -43,16 +43,19 @@ const std::vector<Interpreter::CoreFunction> &Interpreter::CoreFunctions()
         {"DODEFAULT", &Interpreter::FnDodefault},
         {"ERROR", &Interpreter::FnError},
         {"EVALUATE", &Interpreter::FnEvaluate},
+        {"ICASE", &Interpreter::FnIcase},
         {"IIF", &Interpreter::FnIif},
         {"INKEY", &Interpreter::FnInkey},
         {"LASTKEY", &Interpreter::FnLastkey},
         {"LINENO", &Interpreter::FnLineno},
         {"MESSAGE", &Interpreter::FnMessage},
+        {"NEWOBJECT", &Interpreter::FnNewobject},
         {"ON", &Interpreter::FnOn},
         {"PARAMETERS", &Interpreter::FnPcount},
         {"PCOUNT", &Interpreter::FnPcount},
         {"PEMSTATUS", &Interpreter::FnPemstatus},
         {"PROGRAM", &Interpreter::FnProgram},
+        {"REMOVEPROPERTY", &Interpreter::FnRemoveproperty},
         {"SET", &Interpreter::FnSet},
         {"SYS", &Interpreter::FnSys},
         {"TEXTMERGE", &Interpreter::FnTextmerge},
@@ -92,18 +95,25 @@ std::string Interpreter::TypeOf(const std::string &text, bool arrayTest)
 {
     try {
         ExprPtr e = ParseExpression(text);
-        if (e->kind == ExprKind::Name) {
-            VarRef v = FindVar(e->name);
-            if (arrayTest) {
-                if (v != nullptr && v->array != nullptr)
-                    return "A";
-                if (v != nullptr && v->value.IsObj() && v->value.obj()->base == BaseClass::Collection)
-                    return "C";
-                return "U";
+        if (arrayTest) {
+            // A variable or a property: an array, a Collection, or neither.
+            const Var *v = nullptr;
+            VarRef var;
+            if (e->kind == ExprKind::Name) {
+                var = FindVar(e->name);
+                v = var.get();
+            } else if (e->kind == ExprKind::Member) {
+                const ObjectRef o = EvalObject(*e->object);
+                const Property *p = o->Find(e->name);
+                if (p != nullptr && IsVisible(*o, *p))
+                    v = p->cell.get();
             }
-        }
-        if (arrayTest)
+            if (v != nullptr && v->array != nullptr)
+                return "A";
+            if (v != nullptr && v->value.IsObj() && v->value.obj()->base == BaseClass::Collection)
+                return "C";
             return "U";
+        }
         const Value value = Eval(*e);
         if (value.IsNull())
             return "L";
@@ -145,6 +155,20 @@ Value Interpreter::FnIif(const Expr &c)
 {
     ArgCount(c, 3, 3);
     return Eval(Condition(*c.args[0]) ? *c.args[1] : *c.args[2]);
+}
+
+// ICASE(l1, e1 [, l2, e2 ...] [, eOtherwise]): the result of the first true
+// condition, only that one evaluated; .NULL. counts as false.
+Value Interpreter::FnIcase(const Expr &c)
+{
+    ArgCount(c, 2, 201);
+    std::size_t i = 0;
+    for (; i + 1 < c.args.size(); i += 2)
+        if (Condition(*c.args[i]))
+            return Eval(*c.args[i + 1]);
+    if (i < c.args.size())
+        return Eval(*c.args[i]);
+    return Value::Null();
 }
 
 Value Interpreter::FnPcount(const Expr &c)
@@ -198,6 +222,12 @@ Value Interpreter::FnSys(const Expr &c)
     const int n = static_cast<int>(EvalNumber(*c.args[0]));
     if (n == 2018)
         return Value::Text(lastError_.details);
+    if (n == 2001) {
+        // SYS(2001, cSetting) is SET(cSetting).
+        if (c.args.size() < 2)
+            Raise(err::InvalidArgument);
+        return SetValue(Upper(EvalText(*c.args[1])));
+    }
     if (n == 2015) {
         static long counter = 0;
         std::string id;
@@ -327,7 +357,6 @@ ObjectRef Interpreter::ObjectOrClass(const Value &target)
 Value Interpreter::FnAmembers(const Expr &c)
 {
     ArgCount(c, 2, 4);
-    std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
     const ObjectRef o = ObjectOrClass(Eval(*c.args[1]));
     const int type =
         c.args.size() > 2 && c.args[2]->kind != ExprKind::Skip ? static_cast<int>(EvalNumber(*c.args[2])) : 0;
@@ -348,8 +377,10 @@ Value Interpreter::FnAmembers(const Expr &c)
             continue;
         members.push_back(m);
     }
+    // No members: 0, and the array is neither made nor changed.
     if (members.empty())
         return Value::Num(0);
+    std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
     const int n = static_cast<int>(members.size());
     if (type == 0) {
         a->Dimension(n, 0);
@@ -417,6 +448,67 @@ Value Interpreter::FnCreateobject(const Expr &c)
     return CreateObject(name, std::move(args));
 }
 
+// NEWOBJECT(cClass [, cLibrary [, cApp [, args...]]]): CREATEOBJECT with the
+// program file that defines the class named; class libraries (.vcx) and
+// applications are not modelled.
+Value Interpreter::FnNewobject(const Expr &c)
+{
+    if (c.args.empty())
+        Raise(err::InvalidArgument);
+    const std::string name = EvalText(*c.args[0]);
+    auto given = [&](std::size_t i) { return c.args.size() > i && c.args[i]->kind != ExprKind::Skip; };
+    const std::string library = given(1) ? EvalText(*c.args[1]) : "";
+    const std::string app = given(2) ? EvalText(*c.args[2]) : "";
+    const Program *from = nullptr;
+    if (!library.empty()) {
+        if (Upper(std::filesystem::path(library).extension().string()) != ".PRG" || !app.empty())
+            Raise(err::ClassNotFound, name);
+        from = Load(FindProgramFile(library));
+    }
+    std::vector<Arg> args;
+    for (std::size_t i = 3; i < c.args.size(); ++i) {
+        Arg a;
+        a.value = c.args[i]->kind == ExprKind::Skip ? Value() : Eval(*c.args[i]);
+        args.push_back(std::move(a));
+    }
+    if (from == nullptr)
+        return CreateObject(name, std::move(args));
+    // The library's classes are looked at first while the object is made.
+    const Program *saved = classLibrary_;
+    classLibrary_ = from;
+    try {
+        Value made = CreateObject(name, std::move(args));
+        classLibrary_ = saved;
+        return made;
+    } catch (...) {
+        classLibrary_ = saved;
+        throw;
+    }
+}
+
+// REMOVEPROPERTY(o, cName): .T. when a public property added to the
+// instance at run time is removed; class and base-class members stay.
+Value Interpreter::FnRemoveproperty(const Expr &c)
+{
+    ArgCount(c, 2, 2);
+    const ObjectRef o = EvalObject(*c.args[0]);
+    std::string name = Upper(EvalText(*c.args[1]));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    for (auto p = o->properties.begin(); p != o->properties.end(); ++p)
+        if (p->name == name) {
+            if (!p->added || p->isProtected)
+                return Value::Bool(false);
+            // The cell leaves the object before it is dropped: a Destroy its
+            // value runs must not find it.
+            VarRef cell = std::move(p->cell);
+            o->properties.erase(p);
+            cell.reset();
+            return Value::Bool(true);
+        }
+    return Value::Bool(false);
+}
+
 Value Interpreter::FnAddproperty(const Expr &c)
 {
     ArgCount(c, 2, 3);
@@ -432,7 +524,11 @@ Value Interpreter::FnAddproperty(const Expr &c)
 Value Interpreter::FnSet(const Expr &c)
 {
     ArgCount(c, 1, 2);
-    const std::string which = Upper(EvalText(*c.args[0]));
+    return SetValue(Upper(EvalText(*c.args[0])));
+}
+
+Value Interpreter::SetValue(const std::string &which)
+{
     auto is = [&](const char *name) {
         return which.size() >= 4 ? std::string(name).compare(0, which.size(), which) == 0 : which == name;
     };
@@ -448,6 +544,8 @@ Value Interpreter::FnSet(const Expr &c)
         return Value::Text(settings_.point);
     if (is("LIBRARY"))
         return Value::Text(LibraryList());
+    if (is("PATH"))
+        return Value::Text(path_);
     if (is("PROCEDURE")) {
         std::string out;
         for (const Program *p : procedures_)

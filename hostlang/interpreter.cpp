@@ -129,30 +129,90 @@ const Program *Interpreter::Load(const std::string &path)
     return LoadProgramText(buffer.str(), path);
 }
 
+namespace
+{
+
+// The file of that name in `folder`, its case ignored as the host's file
+// names are; "" when there is none.
+std::string FileIn(const fs::path &folder, const fs::path &name)
+{
+    std::error_code ec;
+    const fs::path candidate = folder / name;
+    if (fs::is_regular_file(candidate, ec))
+        return candidate.string();
+    const fs::path where = candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
+    const std::string wanted = Upper(candidate.filename().string());
+    for (const auto &entry : fs::directory_iterator(where, ec))
+        if (Upper(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
+            return entry.path().string();
+    return "";
+}
+
+} // namespace
+
 std::string Interpreter::FindProgramFile(const std::string &name) const
 {
     fs::path p(name);
     if (!p.has_extension())
         p += ".prg";
-    if (!p.is_absolute() && !p.has_root_directory()) {
-        // The folder of the running program first, then the first program's.
-        for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-            if ((*f)->program != nullptr) {
-                const fs::path candidate = fs::path((*f)->program->path).parent_path() / p;
-                std::error_code ec;
-                if (fs::is_regular_file(candidate, ec))
-                    return candidate.string();
-                // File names on the host ignore case.
-                const fs::path folder =
-                    candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
-                for (const auto &entry : fs::directory_iterator(folder, ec))
-                    if (Upper(entry.path().filename().string()) == Upper(p.filename().string()))
-                        return entry.path().string();
-                break;
-            }
-        p = fs::path(folder_) / p;
+    if (p.is_absolute() || p.has_root_directory())
+        return p.string();
+    // The folder of the running program first, then the first program's
+    // (the current folder), then the folders of SET PATH.
+    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+        if ((*f)->program != nullptr) {
+            const std::string found = FileIn(fs::path((*f)->program->path).parent_path(), p);
+            if (!found.empty())
+                return found;
+            break;
+        }
+    if (std::string found = FileIn(folder_, p); !found.empty())
+        return found;
+    for (const std::string &folder : SearchPath()) {
+        const fs::path dir(folder);
+        const std::string found = FileIn(dir.is_absolute() ? dir : fs::path(folder_) / dir, p);
+        if (!found.empty())
+            return found;
     }
-    return p.string();
+    return (fs::path(folder_) / p).string();
+}
+
+std::vector<std::string> Interpreter::SearchPath() const
+{
+    std::vector<std::string> folders;
+    std::string folder;
+    for (const char c : path_ + ";") {
+        if (c != ';' && c != ',') {
+            folder += c;
+            continue;
+        }
+        const std::size_t a = folder.find_first_not_of(' ');
+        if (a != std::string::npos)
+            folders.push_back(folder.substr(a, folder.find_last_not_of(' ') - a + 1));
+        folder.clear();
+    }
+    return folders;
+}
+
+const Program *Interpreter::ProgramFileFunction(const std::string &upperName)
+{
+    // Looked for once from each calling program; a file not found yet may
+    // be written later.
+    std::string key = upperName;
+    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+        if ((*f)->program != nullptr) {
+            key += "|" + (*f)->program->path;
+            break;
+        }
+    if (const auto it = programFunctions_.find(key); it != programFunctions_.end())
+        return it->second;
+    const std::string file = FindProgramFile(Lower(upperName));
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return nullptr;
+    const Program *p = Load(file);
+    programFunctions_[key] = p;
+    return p;
 }
 
 void Interpreter::RunFile(const std::string &path, const std::vector<std::string> &args)
@@ -528,13 +588,16 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             keyTraps_[s.names[0]] = Trap{s.text, ++trapCount_};
         return Flow::Next;
     case StmtKind::Declare: return RunDeclare(s);
-    case StmtKind::PrivateAll:
-        Top().hiding.all = true;
-        Top().hiding.skeleton = s.text;
-        Top().hiding.except = s.flag;
-        if (!s.text.empty() && s.text.find_first_not_of(" \t") == std::string::npos)
-            Top().hiding.skeleton.clear();
+    case StmtKind::PrivateAll: {
+        Scopes::Hiding h;
+        h.depth = Depth();
+        h.skeleton = s.text;
+        h.except = s.flag;
+        if (s.text.find_first_not_of(" \t") == std::string::npos)
+            h.skeleton.clear();
+        hidings_.push_back(std::move(h));
         return Flow::Next;
+    }
     case StmtKind::Parameters: {
         Frame &f = Top();
         if (!f.paramsBound)
@@ -702,8 +765,10 @@ Interpreter::Flow Interpreter::RunDeclare(const Stmt &s)
         if (d.object != nullptr) {
             ObjectRef o = EvalObject(*d.object);
             Property *p = o->Find(d.name);
-            if (p == nullptr)
+            if (p == nullptr) {
                 p = &o->Add(d.name, Value());
+                p->added = true;
+            }
             makeArray(*p->cell);
             continue;
         }
@@ -986,6 +1051,12 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         for (const ExprPtr &e : s.e)
             names.push_back(EvalText(*e));
         SetLibrary(names, s.flag);
+    } else if (option == "PATH") {
+        std::string path;
+        for (const ExprPtr &e : s.e)
+            path += (path.empty() ? "" : ";") + EvalText(*e);
+        path_ = s.flag && !path_.empty() && !path.empty() ? path_ + ";" + path : path;
+        programFunctions_.clear();
     } else if (option == "PROCEDURE") {
         std::vector<const Program *> loaded;
         for (const ExprPtr &e : s.e)
@@ -1157,7 +1228,7 @@ VarRef Interpreter::FindVar(const std::string &name)
         if (it != f.locals.end())
             return it->second;
     }
-    return scopes_.Find(name, Depth(), f.hiding.all ? &f.hiding : nullptr);
+    return scopes_.Find(name, Depth(), hidings_);
 }
 
 VarRef Interpreter::VarForAssign(const std::string &name)
@@ -1416,6 +1487,10 @@ Value Interpreter::CallExpr(const Expr &e)
                 return CallBuiltin(b, e.args);
             }
     }
+    // Last, a program file of that name: its main code is the function, its
+    // arguments passed by value.
+    if (const Program *p = ProgramFileFunction(e.name))
+        return CallRoutine(p->main, EvalArgs(e.args, false), false);
     Raise(err::FileNotFound, Lower(e.name));
 }
 
@@ -1464,6 +1539,8 @@ void Interpreter::PopFrame()
     // The frame leaves the stack before its variables go: a Destroy event
     // they run must not see them.
     frames_.pop_back();
+    while (!hidings_.empty() && hidings_.back().depth >= depth)
+        hidings_.pop_back();
     scopes_.Release(f->privates, depth);
     f.reset();
 }

@@ -129,7 +129,6 @@ class Interpreter : public BuiltinEnv
         std::string module; // as PROGRAM() and ASTACKINFO show it
         std::unordered_map<std::string, VarRef> locals;
         std::vector<std::string> privates;
-        Scopes::Hiding hiding;
         ObjectRef self;
         std::size_t classIndex = 0; // the method's class in self->classes
         std::string method;
@@ -192,6 +191,10 @@ class Interpreter : public BuiltinEnv
     const Program *Load(const std::string &path);
     const Program *LoadProgramText(const std::string &text, const std::string &path);
     std::string FindProgramFile(const std::string &name) const;
+    // The folders SET PATH names, in order.
+    std::vector<std::string> SearchPath() const;
+    // The program file a call of that (upper-case) name runs, or null.
+    const Program *ProgramFileFunction(const std::string &upperName);
 
     // Statements (interpreter.cpp).
     Flow Exec(const Block &block);
@@ -319,6 +322,9 @@ class Interpreter : public BuiltinEnv
     Value FnVartype(const Expr &c);
     Value FnEvaluate(const Expr &c);
     Value FnIif(const Expr &c);
+    Value FnIcase(const Expr &c);
+    Value FnNewobject(const Expr &c);
+    Value FnRemoveproperty(const Expr &c);
     Value FnPcount(const Expr &c);
     Value FnProgram(const Expr &c);
     Value FnLineno(const Expr &c);
@@ -333,6 +339,7 @@ class Interpreter : public BuiltinEnv
     Value FnCreateobject(const Expr &c);
     Value FnAddproperty(const Expr &c);
     Value FnSet(const Expr &c);
+    Value SetValue(const std::string &upperName); // SET(name), SYS(2001, name)
     Value FnOn(const Expr &c);
     Value FnWontop(const Expr &c);
     Value FnInkey(const Expr &c);
@@ -360,9 +367,14 @@ class Interpreter : public BuiltinEnv
 
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<const Program *> procedures_; // SET PROCEDURE
+    const Program *classLibrary_ = nullptr;   // NEWOBJECT's program file while it makes the object
+    std::string path_;                        // SET PATH, as given
+    // Program files found as functions, by upper-case name: looked for once.
+    std::unordered_map<std::string, const Program *> programFunctions_;
     std::vector<std::unique_ptr<Frame>> frames_;
     Scopes scopes_;
-    std::string folder_; // the first program's folder
+    std::vector<Scopes::Hiding> hidings_; // PRIVATE ALL of the routines running
+    std::string folder_;                  // the first program's folder
 
     // Errors.
     ErrorInfo lastError_;

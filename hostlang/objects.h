@@ -31,6 +31,7 @@ struct Property {
     VarRef cell;
     bool native = false; // a base-class property
     bool isProtected = false;
+    bool added = false; // added to the instance at run time (REMOVEPROPERTY may remove it)
 };
 
 class Object

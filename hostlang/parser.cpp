@@ -817,9 +817,9 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
     } else if (IsWord(w, "SET", 3)) {
         s.kind = StmtKind::Set;
         const std::string option = c.Name();
-        static const char *const options[] = {"EXACT",   "DECIMALS",  "FIXED",     "SPACE", "POINT",
-                                              "LIBRARY", "PROCEDURE", "TEXTMERGE", "TALK",  "SAFETY",
-                                              "NOTIFY",  "ESCAPE",    "COMPATIBLE"};
+        static const char *const options[] = {"EXACT",   "DECIMALS",  "FIXED",      "SPACE", "POINT",
+                                              "LIBRARY", "PROCEDURE", "TEXTMERGE",  "TALK",  "SAFETY",
+                                              "NOTIFY",  "ESCAPE",    "COMPATIBLE", "PATH"};
         std::string known;
         for (const char *o : options) {
             Token t;
@@ -834,7 +834,7 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         if (c.TakeWord("TO", 2)) {
             s.text = "TO";
             if (!c.AtEnd()) {
-                if (known == "LIBRARY" || known == "PROCEDURE") {
+                if (known == "LIBRARY" || known == "PROCEDURE" || known == "PATH") {
                     do
                         s.e.push_back(c.FileName());
                     while (c.TakeOp(","));
