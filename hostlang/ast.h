@@ -32,9 +32,11 @@ enum class ExprKind {
     Binary,     // args[0] op args[1]
     And,
     Or,
-    Ref,   // @name: an argument passed by reference
-    Skip,  // an argument left out: f(1,,3)
-    Macro, // a block header's expression holding a macro: `name` is its text, expanded when evaluated
+    Ref,         // @name: an argument passed by reference
+    Skip,        // an argument left out: f(1,,3)
+    Macro,       // a block header's expression holding a macro: `name` is its text, expanded when evaluated
+    DateLiteral, // a date literal read as it is evaluated (SET DATE, SET STRICTDATE): `name` its text
+    Cast,        // CAST(args[0] AS name): name the type as written ("N(10,2)"), or args[1] its expression
 };
 
 struct Expr {
@@ -92,6 +94,7 @@ enum class StmtKind {
     Text,          // lines; text: TO variable; number: 1 ADDITIVE, 2 TEXTMERGE, 4 NOSHOW
     Macro,         // text: the raw line, expanded and parsed each time it runs
     NoDefault,
+    External, // EXTERNAL ARRAY ...: nothing at run time
     Quit,
 };
 

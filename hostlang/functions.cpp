@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "dates.h"
 #include "host.h"
 #include "interpreter.h"
 #include "number_format.h"
@@ -524,7 +525,16 @@ Value Interpreter::FnAddproperty(const Expr &c)
 Value Interpreter::FnSet(const Expr &c)
 {
     ArgCount(c, 1, 2);
-    return SetValue(Upper(EvalText(*c.args[0])));
+    const std::string which = Upper(EvalText(*c.args[0]));
+    // SET("CENTURY", 1) is the century of two-digit years, 2 the rollover.
+    if (c.args.size() > 1 && (which == "CENTURY" || which == "CENT")) {
+        const Value detail = Eval(*c.args[1]);
+        if (detail.IsNum() && detail.num() == 1)
+            return Value::Num(settings_.centuryOf);
+        if (detail.IsNum() && detail.num() == 2)
+            return Value::Num(settings_.rollover);
+    }
+    return SetValue(which);
 }
 
 Value Interpreter::SetValue(const std::string &which)
@@ -546,6 +556,20 @@ Value Interpreter::SetValue(const std::string &which)
         return Value::Text(LibraryList());
     if (is("PATH"))
         return Value::Text(path_);
+    if (is("DATE"))
+        return Value::Text(settings_.dateFormat);
+    if (is("MARK"))
+        return Value::Text(DateMark(settings_));
+    if (is("CENTURY"))
+        return Value::Text(settings_.century ? "ON" : "OFF");
+    if (is("HOURS"))
+        return Value::Num(settings_.hours);
+    if (is("SECONDS"))
+        return Value::Text(settings_.seconds ? "ON" : "OFF");
+    if (is("STRICTDATE"))
+        return Value::Num(settings_.strictDate);
+    if (is("FDOW"))
+        return Value::Num(settings_.firstDay);
     if (is("PROCEDURE")) {
         std::string out;
         for (const Program *p : procedures_)
@@ -633,7 +657,7 @@ std::string Interpreter::Merge(const std::string &text, const std::string &left,
         out += text.substr(i, open - i);
         const std::string expr = text.substr(open + left.size(), close - open - left.size());
         ExprPtr e = ParseExpression(expr);
-        out += ShowTransform(Eval(*e));
+        out += ShowTransform(Eval(*e), settings_);
         i = close + right.size();
     }
     out += text.substr(i);
@@ -889,7 +913,7 @@ Value Interpreter::FnAsort(const Expr &c)
         if (p.Type() != q.Type())
             return p.Type() < q.Type();
         bool lt = false;
-        if (p.IsNum())
+        if (p.IsNum() || p.IsDate() || p.IsDateTime())
             lt = p.num() < q.num();
         else if (p.IsText())
             lt = (flags & 1) ? Upper(p.text()) < Upper(q.text()) : p.text() < q.text();

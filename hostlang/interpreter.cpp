@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "cast.h"
+#include "dates.h"
 #include "host.h"
 #include "number_format.h"
 #include "operators.h"
@@ -58,7 +60,8 @@ ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
 }
 
 Interpreter::Interpreter(InterpreterOptions options)
-    : options_(std::move(options)), host_(options_.host), stackBudget_(StackBudget())
+    : options_(std::move(options)), host_(options_.host), stackBudget_(StackBudget()),
+      firstDay_(BuiltinEnv::Today())
 {
     auto base = std::make_unique<Frame>();
     base->commandLevel = true;
@@ -488,6 +491,27 @@ Interpreter::Flow Interpreter::RunMacro(const Stmt &s)
     return Run(line);
 }
 
+// A date literal that is not read until it runs: a non-strict one (SET
+// DATE's order) or a strict one naming no date.
+Value Interpreter::DateLiteral(const std::string &text) const
+{
+    bool invalid = false;
+    if (std::optional<Value> strict = StrictDateLiteral(text, &invalid)) {
+        if (settings_.strictDate >= 1)
+            Raise(2034); // "Date/DateTime evaluated to an invalid value."
+        return *strict;  // the empty date or datetime
+    }
+    if (settings_.strictDate >= 1)
+        Raise(2032); // "Ambiguous Date/DateTime constant."
+    return ReadDate(text, settings_, text.find(':') != std::string::npos);
+}
+
+double Interpreter::Today() const
+{
+    // The day the run began, and the days the simulated clock ran on since.
+    return firstDay_ + std::floor(clockMs_ / (kSecondsPerDay * 1000));
+}
+
 ExprPtr Interpreter::Expanded(const Expr &e)
 {
     if (e.kind != ExprKind::Macro)
@@ -717,7 +741,8 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     }
     case StmtKind::Text: return RunText(s);
     case StmtKind::Macro: return RunMacro(s);
-    case StmtKind::NoDefault: return Flow::Next;
+    case StmtKind::NoDefault:
+    case StmtKind::External: return Flow::Next;
     case StmtKind::Quit: throw QuitSignal{};
     }
     return Flow::Next;
@@ -1021,7 +1046,7 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
     const bool on = s.text == "ON";
     if (option == "EXACT" || option == "FIXED" || option == "SPACE" || option == "TEXTMERGE" ||
         option == "TALK" || option == "SAFETY" || option == "NOTIFY" || option == "ESCAPE" ||
-        option == "COMPATIBLE") {
+        option == "COMPATIBLE" || option == "SECONDS" || (option == "CENTURY" && s.text != "TO")) {
         if (s.text == "TO")
             Raise(err::Syntax);
         if (option == "EXACT")
@@ -1030,6 +1055,10 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
             settings_.fixed = on;
         else if (option == "SPACE")
             settings_.space = on;
+        else if (option == "SECONDS")
+            settings_.seconds = on;
+        else if (option == "CENTURY")
+            settings_.century = on;
         else if (option == "TEXTMERGE")
             textMerge_ = on;
         else if (option == "COMPATIBLE" && on)
@@ -1046,6 +1075,38 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         settings_.decimals = n;
     } else if (option == "POINT") {
         settings_.point = s.e.empty() ? "." : EvalText(*s.e[0]).substr(0, 1);
+    } else if (option == "DATE") {
+        // Each format brings its own separator back.
+        settings_.dateFormat = s.names.size() > 1 ? s.names[1] : "AMERICAN";
+        settings_.mark.clear();
+    } else if (option == "MARK") {
+        settings_.mark = s.e.empty() ? "" : EvalText(*s.e[0]).substr(0, 1);
+    } else if (option == "CENTURY") {
+        // SET CENTURY TO alone: this century, rolling over 50 years on.
+        const int year = CivilOf(Today()).year;
+        const int century = s.e.empty() ? year / 100 : static_cast<int>(EvalNumber(*s.e[0]));
+        const int rollover = s.e.size() > 1 ? static_cast<int>(EvalNumber(*s.e[1]))
+                             : s.e.empty()  ? (year % 100 + 50) % 100
+                                            : 0;
+        if (century < 1 || century > 99 || rollover < 0 || rollover > 99)
+            Raise(err::InvalidArgument);
+        settings_.centuryOf = century;
+        settings_.rollover = rollover;
+    } else if (option == "HOURS") {
+        const int hours = s.e.empty() ? 12 : static_cast<int>(EvalNumber(*s.e[0]));
+        if (hours != 12 && hours != 24)
+            Raise(err::InvalidArgument);
+        settings_.hours = hours;
+    } else if (option == "STRICTDATE") {
+        const int level = s.e.empty() ? 1 : static_cast<int>(EvalNumber(*s.e[0]));
+        if (level < 0 || level > 2)
+            Raise(err::InvalidArgument);
+        settings_.strictDate = level;
+    } else if (option == "FDOW") {
+        const int day = s.e.empty() ? 1 : static_cast<int>(EvalNumber(*s.e[0]));
+        if (day < 1 || day > 7)
+            Raise(err::InvalidArgument);
+        settings_.firstDay = day;
     } else if (option == "LIBRARY") {
         std::vector<std::string> names;
         for (const ExprPtr &e : s.e)
@@ -1381,6 +1442,11 @@ Value Interpreter::Eval(const Expr &e)
     case ExprKind::Ref: return ReadName(e.name);
     case ExprKind::Skip: return Value();
     case ExprKind::Macro: return Eval(*Expanded(e));
+    case ExprKind::DateLiteral: return DateLiteral(e.name);
+    case ExprKind::Cast: {
+        const Value v = Eval(*e.args[0]);
+        return Cast(v, e.args.size() > 1 ? EvalText(*e.args[1]) : e.name, settings_);
+    }
     }
     return Value();
 }

@@ -96,6 +96,7 @@ class Interpreter : public BuiltinEnv
     {
         return clockMs_ / 1000.0;
     }
+    double Today() const override;
     std::string ResolvePath(std::string_view name) const override;
 
     // The simulated clock, in milliseconds since midnight.
@@ -213,6 +214,7 @@ class Interpreter : public BuiltinEnv
     Flow RunMacro(const Stmt &s);
     // A header expression holding a macro, expanded and read; null for any other.
     ExprPtr Expanded(const Expr &e);
+    Value DateLiteral(const std::string &text) const;
     void Print(const Stmt &s);
     void Output(const std::string &text, bool newLine);
     [[noreturn]] void RaiseError(const Stmt &s);
@@ -428,6 +430,7 @@ class Interpreter : public BuiltinEnv
     std::chrono::steady_clock::time_point runStarted_ = std::chrono::steady_clock::now();
     const char *stackBase_ = nullptr; // set while the interpreter runs
     std::size_t stackBudget_;
+    double firstDay_; // the system's date as the interpreter began
     bool shutDown_ = false;
     bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
     std::unordered_map<std::string, std::unique_ptr<Program>> commandLines_;

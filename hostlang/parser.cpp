@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "cast.h"
+#include "dates.h"
 #include "errors.h"
 #include "lexer.h"
 
@@ -409,6 +411,23 @@ class Cursor
             Take();
             return MakeConst(Value::Text(t.text));
         }
+        case Tok::Binary: {
+            Take();
+            return MakeConst(Value::Binary(t.text));
+        }
+        case Tok::Date: {
+            Take();
+            // Empty and strict literals are values already; a non-strict one
+            // (or a strict one naming no date) depends on the settings it
+            // runs under.
+            bool invalid = false;
+            if (std::optional<Value> v = StrictDateLiteral(t.text, &invalid); v && !invalid)
+                return MakeConst(std::move(*v));
+            auto e = std::make_unique<Expr>();
+            e->kind = ExprKind::DateLiteral;
+            e->name = t.text;
+            return e;
+        }
         case Tok::True: Take(); return MakeConst(Value::Bool(true));
         case Tok::False: Take(); return MakeConst(Value::Bool(false));
         case Tok::Null: Take(); return MakeConst(Value::Null());
@@ -419,6 +438,8 @@ class Cursor
                 name = Take().text;
             } else if (name == "NULL" && !IsOp("(") && !IsOp("[")) {
                 return MakeConst(Value::Null());
+            } else if (name == "CAST" && IsOp("(")) {
+                return CastExpression();
             }
             auto e = std::make_unique<Expr>();
             e->name = name;
@@ -451,6 +472,45 @@ class Cursor
         if (t.kind == Tok::End)
             Raise(err::MissingOperand);
         SyntaxError();
+    }
+
+    // CAST(e AS type[(width[, decimals])] [NULL | NOT NULL]), the type a
+    // name or a parenthesised expression.
+    ExprPtr CastExpression()
+    {
+        ExpectOp("(");
+        if (++depth_ > kMaxNesting)
+            Raise(err::Syntax);
+        auto e = std::make_unique<Expr>();
+        e->kind = ExprKind::Cast;
+        e->args.push_back(Expression());
+        if (!TakeWord("AS", 2))
+            SyntaxError();
+        if (TakeOp("(")) {
+            e->args.push_back(Expression());
+            ExpectOp(")");
+        } else {
+            e->name = Name();
+            if (TakeOp("(")) {
+                e->name += "(";
+                do {
+                    if (Peek().kind != Tok::Number)
+                        SyntaxError();
+                    e->name += Take().text;
+                    if (IsOp(","))
+                        e->name += ",";
+                } while (TakeOp(","));
+                ExpectOp(")");
+                e->name += ")";
+            }
+            if (!IsCastType(e->name))
+                SyntaxError();
+        }
+        if (!TakeWord("NULL", 4) && TakeWord("NOT", 3) && !TakeWord("NULL", 4))
+            SyntaxError();
+        ExpectOp(")");
+        --depth_;
+        return e;
     }
 
     // A WithBase primary leaves the `.` for Postfix to take.
@@ -817,9 +877,10 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
     } else if (IsWord(w, "SET", 3)) {
         s.kind = StmtKind::Set;
         const std::string option = c.Name();
-        static const char *const options[] = {"EXACT",   "DECIMALS",  "FIXED",      "SPACE", "POINT",
-                                              "LIBRARY", "PROCEDURE", "TEXTMERGE",  "TALK",  "SAFETY",
-                                              "NOTIFY",  "ESCAPE",    "COMPATIBLE", "PATH"};
+        static const char *const options[] = {
+            "EXACT",     "DECIMALS", "FIXED",   "SPACE",  "POINT",   "LIBRARY",    "PROCEDURE",
+            "TEXTMERGE", "TALK",     "SAFETY",  "NOTIFY", "ESCAPE",  "COMPATIBLE", "PATH",
+            "DATE",      "MARK",     "CENTURY", "HOURS",  "SECONDS", "STRICTDATE", "FDOW"};
         std::string known;
         for (const char *o : options) {
             Token t;
@@ -831,10 +892,29 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         if (known.empty())
             UnknownPhrase();
         s.names.push_back(known);
-        if (c.TakeWord("TO", 2)) {
+        if (known == "DATE") {
+            // SET DATE [TO] format: a word, not an expression.
+            c.TakeWord("TO", 2);
             s.text = "TO";
             if (!c.AtEnd()) {
-                if (known == "LIBRARY" || known == "PROCEDURE" || known == "PATH") {
+                static const char *const formats[] = {"AMERICAN", "ANSI",    "BRITISH", "FRENCH",
+                                                      "GERMAN",   "ITALIAN", "JAPAN",   "TAIWAN",
+                                                      "USA",      "MDY",     "DMY",     "YMD"};
+                const Token &f = c.Take();
+                for (const char *name : formats)
+                    if (IsWord(f, name, std::string(name).size() < 4 ? 3 : 4))
+                        s.names.push_back(name);
+                if (s.names.size() != 2)
+                    UnknownPhrase();
+            }
+        } else if (c.TakeWord("TO", 2)) {
+            s.text = "TO";
+            if (!c.AtEnd()) {
+                if (known == "CENTURY") {
+                    s.e.push_back(c.Expression());
+                    if (c.TakeWord("ROLLOVER"))
+                        s.e.push_back(c.Expression());
+                } else if (known == "LIBRARY" || known == "PROCEDURE" || known == "PATH") {
                     do
                         s.e.push_back(c.FileName());
                     while (c.TakeOp(","));
@@ -957,6 +1037,20 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
             s.e.push_back(c.FileName());
         s.flag = c.TakeWord("NOWAIT");
         c.ExpectEnd();
+    } else if (IsWord(w, "EXTERNAL")) {
+        // EXTERNAL ARRAY|CLASS|FILE|... names: a hint for the project
+        // manager, nothing at run time.
+        static const char *const kinds[] = {"ARRAY", "CLASS",     "FILE",  "FORM",   "LABEL",  "LIBRARY",
+                                            "MENU",  "PROCEDURE", "QUERY", "REPORT", "SCREEN", "TABLE"};
+        bool known = false;
+        for (const char *k : kinds)
+            known = known || IsWord(c.Peek(), k);
+        if (!known)
+            UnknownPhrase();
+        c.Take();
+        if (c.AtEnd())
+            SyntaxError();
+        s.kind = StmtKind::External;
     } else if (IsWord(w, "NODEFAULT")) {
         s.kind = StmtKind::NoDefault;
         c.ExpectEnd();

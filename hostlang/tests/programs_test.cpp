@@ -129,7 +129,7 @@ const ProgramCase kFlow[] = {
      "ON ERROR ? TRANSFORM(ERROR()), MESSAGE()\nTRY\nx = y\nCATCH TO e WHEN .F.\nENDTRY\n? 'after'\n",
      "2059 Variable 'Y' is not found.\nafter\n"},
     {"unknown_command", "? 1\nFROBNICATE now\n", "         1\n", 16, 2},
-    {"unknown_clause", "SET EXACT ON\nSET CENTURY ON\n", "", 36, 2},
+    {"unknown_clause", "SET EXACT ON\nSET BELL ON\n", "", 36, 2},
     {"extra_words", "x = 1 2\n", "", 36, 1},
     {"unclosed_if", "IF .T.\n? 1\n", "", 96, 1},
     {"with_block",
