@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "program_table.h"
@@ -187,6 +189,24 @@ const ProgramCase kBuiltins[] = {
     {"sys_2001_is_set", "SET EXACT ON\n? SYS(2001, 'EXACT'), TRANSFORM(SYS(2001, 'DECIMALS'))\n", "ON 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, RealCodeTable, ::testing::ValuesIn(kBuiltins), CaseName);
+
+// A JSON reader and writer in the style of public host-language code: the
+// reader walks the text one character at a time with SUBSTR() under PRIVATE
+// ALL LIKE, builds Empty objects with ADDPROPERTY() and arrays as properties,
+// tests words with a macro in an IF; the writer walks AMEMBERS() and TYPE(,
+// 1) under PRIVATE ALL and passes arrays to an EXTERNAL ARRAY parameter. The
+// sample program calls both as program files beside it.
+TEST(RealCode, JsonReaderAndWriter)
+{
+    const auto folder =
+        std::filesystem::path(CODEWREN_SOURCE_DIR) / "hostlang" / "tests" / "programs" / "json";
+    std::ifstream expected(folder / "json.txt", std::ios::binary);
+    std::stringstream text;
+    text << expected.rdbuf();
+    const ProgramRun run = RunProgramFile((folder / "json.prg").string());
+    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.out, text.str());
+}
 
 } // namespace
 } // namespace hostlang::testing
