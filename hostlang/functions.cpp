@@ -361,7 +361,29 @@ Value Interpreter::FnAmembers(const Expr &c)
     const ObjectRef o = ObjectOrClass(Eval(*c.args[1]));
     const int type =
         c.args.size() > 2 && c.args[2]->kind != ExprKind::Skip ? static_cast<int>(EvalNumber(*c.args[2])) : 0;
+    // cFlags: the members any flag matches (every flag, with "+"): G public,
+    // P and H protected or hidden (one kind here), N native, U user-defined.
+    // Flags of what the interpreter does not keep (changed, inherited, base,
+    // read-only, the flags column) raise 11.
     const std::string flags = c.args.size() > 3 ? Upper(EvalText(*c.args[3])) : "";
+    if (flags.find_first_not_of("GPHNU+ ") != std::string::npos)
+        Raise(err::InvalidArgument);
+    const bool every = flags.find('+') != std::string::npos;
+    auto matches = [&](const Member &m) {
+        bool any = false, all = true, tested = false;
+        for (const char f : flags) {
+            if (f == '+' || f == ' ')
+                continue;
+            const bool hit = f == 'G'   ? !m.isProtected
+                             : f == 'N' ? !m.user
+                             : f == 'U' ? m.user
+                                        : m.isProtected;
+            tested = true;
+            any = any || hit;
+            all = all && hit;
+        }
+        return !tested || (every ? all : any);
+    };
     std::vector<Member> members;
     for (const Member &m : MembersOf(*o)) {
         if (type == 0 && m.type != "Property")
@@ -370,13 +392,8 @@ Value Interpreter::FnAmembers(const Expr &c)
             continue; // no member objects here
         if (m.isProtected && Top().self != o)
             continue;
-        if (flags.find('U') != std::string::npos && !m.user)
-            continue;
-        if (flags.find('N') != std::string::npos && m.user)
-            continue;
-        if (flags.find('P') != std::string::npos && !m.isProtected)
-            continue;
-        members.push_back(m);
+        if (matches(m))
+            members.push_back(m);
     }
     // No members: 0, and the array is neither made nor changed.
     if (members.empty())

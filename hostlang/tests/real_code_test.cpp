@@ -186,6 +186,13 @@ const ProgramCase kBuiltins[] = {
      "you Greeter\nCustom\n"},
     {"newobject_class_not_in_the_file",
      "=STRTOFILE('x = 1', 'none.prg')\no = NEWOBJECT('Nowhere', 'none.prg')\n", "", 1733, 2},
+    {"amembers_flags",
+     "o = CREATEOBJECT('Thing')\n? TRANSFORM(AMEMBERS(la, o, 0, 'U')), la[1], TRANSFORM(AMEMBERS(lb, o, 0, "
+     "'UN')) "
+     "== TRANSFORM(AMEMBERS(lc, o)), TRANSFORM(AMEMBERS(ld, o, 0, 'G+U')), TRANSFORM(AMEMBERS(le, o, 0, "
+     "'P'))\n? "
+     "AMEMBERS(lf, o, 0, 'C')\nDEFINE CLASS Thing AS Custom\ncX = 1\nENDDEFINE\n",
+     "1 CX .T. 1 0\n", 11, 3},
     {"sys_2001_is_set", "SET EXACT ON\n? SYS(2001, 'EXACT'), TRANSFORM(SYS(2001, 'DECIMALS'))\n", "ON 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, RealCodeTable, ::testing::ValuesIn(kBuiltins), CaseName);
