@@ -334,7 +334,7 @@ void Interpreter::CheckLimits()
     };
     if (++statements_ > options_.statementLimit)
         stop(std::to_string(options_.statementLimit) + " statements");
-    // Statements differ in cost (one that raises an error costs a hundred
+    // Statements differ in cost (one that raises an error costs dozens of
     // plain ones): time is limited too, looked at every 256 statements.
     if ((statements_ & 255) == 0 &&
         std::chrono::steady_clock::now() - runStarted_ > std::chrono::milliseconds(options_.timeLimitMs))
