@@ -40,10 +40,10 @@ std::string ReportOf(const std::string &file, int line, int number, const std::s
 // the unwinding of an error.
 std::size_t StackBudget()
 {
-    constexpr std::size_t kMost = 6u << 20;
 #ifdef _WIN32
     return 1536u << 10; // the 2 MiB a program's main thread reserves
 #else
+    constexpr std::size_t kMost = 6u << 20;
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         return std::min<std::size_t>(kMost, static_cast<std::size_t>(limit.rlim_cur) / 4 * 3);
