@@ -32,8 +32,11 @@ enum class ExprKind {
     Binary,     // args[0] op args[1]
     And,
     Or,
-    Ref,  // @name: an argument passed by reference
-    Skip, // an argument left out: f(1,,3)
+    Ref,         // @name: an argument passed by reference
+    Skip,        // an argument left out: f(1,,3)
+    Macro,       // a block header's expression holding a macro: `name` is its text, expanded when evaluated
+    DateLiteral, // a date literal read as it is evaluated (SET DATE, SET STRICTDATE): `name` its text
+    Cast,        // CAST(args[0] AS name): name the type as written ("N(10,2)"), or args[1] its expression
 };
 
 struct Expr {
@@ -58,7 +61,7 @@ enum class StmtKind {
     Eval,    // = e[0], or a bare call
     Print,   // ? / ?? e...; flag: ??
     If,      // e[0]; blocks[0] then, blocks[1] else
-    Case,    // e[i] with blocks[i]; blocks.back() OTHERWISE when flag
+    Case,    // e[i] with blocks[i], read from caseLines[i]; blocks.back() OTHERWISE when flag
     While,   // e[0]; blocks[0]
     For,     // names[0] = e[0] TO e[1] [STEP e[2]]; blocks[0]
     ForEach, // names[0] IN e[0]; blocks[0]
@@ -91,6 +94,7 @@ enum class StmtKind {
     Text,          // lines; text: TO variable; number: 1 ADDITIVE, 2 TEXTMERGE, 4 NOSHOW
     Macro,         // text: the raw line, expanded and parsed each time it runs
     NoDefault,
+    External, // EXTERNAL ARRAY ...: nothing at run time
     Quit,
 };
 
@@ -103,7 +107,15 @@ struct Declaration {
 
 enum class DeclScope { Local, Private, Public, Dimension };
 
+// A line of a block statement other than its first (a CASE or CATCH line):
+// an error in its condition is reported there.
+struct LineRef {
+    int line = 0;
+    std::string source;
+};
+
 struct Catch {
+    LineRef at;
     std::string var; // CATCH TO var; empty when none
     ExprPtr when;    // CATCH WHEN; null when none
     Block body;
@@ -117,6 +129,7 @@ struct Stmt {
     std::vector<std::string> names;
     std::vector<Block> blocks;
     std::vector<Catch> catches;
+    std::vector<LineRef> caseLines; // DO CASE: the CASE lines
     std::vector<Declaration> decls;
     std::vector<std::string> lines; // TEXT block
     DeclScope scope = DeclScope::Local;

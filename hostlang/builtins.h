@@ -19,6 +19,7 @@ class BuiltinEnv
     virtual ~BuiltinEnv() = default;
     virtual const Settings &settings() const = 0;
     virtual double SecondsSinceMidnight() const = 0;                  // the simulated host's clock
+    virtual double Today() const;                                     // its date: the system's, unless told
     virtual std::string ResolvePath(std::string_view name) const = 0; // relative to the program's folder
 };
 

@@ -30,6 +30,7 @@ constexpr std::array kErrors{
     ErrorEntry{43, "There is not enough memory to complete this operation."},
     ErrorEntry{78, "** or ^ domain error."},
     ErrorEntry{94, "Must specify additional parameters."},
+    ErrorEntry{96, "Nesting error."},
     ErrorEntry{107, "Operator/operand type mismatch."},
     ErrorEntry{202, "Invalid path or file name."},
     ErrorEntry{232, "<NAME> is not an array."},

@@ -13,6 +13,10 @@ struct LangError : std::exception {
     int number = 0;
     std::string message; // MESSAGE()
     std::string details; // SYS(2018), the Exception object's Details
+    // Set when the error belongs to a line of its own inside the running
+    // statement (a CASE or CATCH line of the block): that line and its text.
+    int line = 0;
+    std::string source;
     const char *what() const noexcept override;
 };
 
@@ -42,6 +46,7 @@ constexpr int NotEnoughMemory = 43;
 constexpr int InvalidSubscript = 31;
 constexpr int PowerDomain = 78;
 constexpr int MissingParameters = 94;
+constexpr int NestingError = 96;
 constexpr int TypeMismatch = 107;
 constexpr int InvalidPath = 202;
 constexpr int NotAnArray = 232;

@@ -335,7 +335,8 @@ Value Interpreter::Inkey(double seconds, bool wait)
 
 void Interpreter::Wait(double ms)
 {
-    statements_ = 0;
+    const StackEntry entry(*this);
+    BeginRun();
     try {
         WaitState([] { return false; }, ms, "a wait");
     } catch (const Raised &r) {
@@ -347,7 +348,8 @@ void Interpreter::Wait(double ms)
 
 void Interpreter::UserKey(const std::string &label)
 {
-    statements_ = 0;
+    const StackEntry entry(*this);
+    BeginRun();
     Key key;
     key.label = Upper(label);
     key.code = KeyCode(key.label);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "dates.h"
 #include "host.h"
 #include "interpreter.h"
 #include "number_format.h"
@@ -43,16 +44,19 @@ const std::vector<Interpreter::CoreFunction> &Interpreter::CoreFunctions()
         {"DODEFAULT", &Interpreter::FnDodefault},
         {"ERROR", &Interpreter::FnError},
         {"EVALUATE", &Interpreter::FnEvaluate},
+        {"ICASE", &Interpreter::FnIcase},
         {"IIF", &Interpreter::FnIif},
         {"INKEY", &Interpreter::FnInkey},
         {"LASTKEY", &Interpreter::FnLastkey},
         {"LINENO", &Interpreter::FnLineno},
         {"MESSAGE", &Interpreter::FnMessage},
+        {"NEWOBJECT", &Interpreter::FnNewobject},
         {"ON", &Interpreter::FnOn},
         {"PARAMETERS", &Interpreter::FnPcount},
         {"PCOUNT", &Interpreter::FnPcount},
         {"PEMSTATUS", &Interpreter::FnPemstatus},
         {"PROGRAM", &Interpreter::FnProgram},
+        {"REMOVEPROPERTY", &Interpreter::FnRemoveproperty},
         {"SET", &Interpreter::FnSet},
         {"SYS", &Interpreter::FnSys},
         {"TEXTMERGE", &Interpreter::FnTextmerge},
@@ -92,18 +96,25 @@ std::string Interpreter::TypeOf(const std::string &text, bool arrayTest)
 {
     try {
         ExprPtr e = ParseExpression(text);
-        if (e->kind == ExprKind::Name) {
-            VarRef v = FindVar(e->name);
-            if (arrayTest) {
-                if (v != nullptr && v->array != nullptr)
-                    return "A";
-                if (v != nullptr && v->value.IsObj() && v->value.obj()->base == BaseClass::Collection)
-                    return "C";
-                return "U";
+        if (arrayTest) {
+            // A variable or a property: an array, a Collection, or neither.
+            const Var *v = nullptr;
+            VarRef var;
+            if (e->kind == ExprKind::Name) {
+                var = FindVar(e->name);
+                v = var.get();
+            } else if (e->kind == ExprKind::Member) {
+                const ObjectRef o = EvalObject(*e->object);
+                const Property *p = o->Find(e->name);
+                if (p != nullptr && IsVisible(*o, *p))
+                    v = p->cell.get();
             }
-        }
-        if (arrayTest)
+            if (v != nullptr && v->array != nullptr)
+                return "A";
+            if (v != nullptr && v->value.IsObj() && v->value.obj()->base == BaseClass::Collection)
+                return "C";
             return "U";
+        }
         const Value value = Eval(*e);
         if (value.IsNull())
             return "L";
@@ -145,6 +156,20 @@ Value Interpreter::FnIif(const Expr &c)
 {
     ArgCount(c, 3, 3);
     return Eval(Condition(*c.args[0]) ? *c.args[1] : *c.args[2]);
+}
+
+// ICASE(l1, e1 [, l2, e2 ...] [, eOtherwise]): the result of the first true
+// condition, only that one evaluated; .NULL. counts as false.
+Value Interpreter::FnIcase(const Expr &c)
+{
+    ArgCount(c, 2, 201);
+    std::size_t i = 0;
+    for (; i + 1 < c.args.size(); i += 2)
+        if (Condition(*c.args[i]))
+            return Eval(*c.args[i + 1]);
+    if (i < c.args.size())
+        return Eval(*c.args[i]);
+    return Value::Null();
 }
 
 Value Interpreter::FnPcount(const Expr &c)
@@ -198,6 +223,12 @@ Value Interpreter::FnSys(const Expr &c)
     const int n = static_cast<int>(EvalNumber(*c.args[0]));
     if (n == 2018)
         return Value::Text(lastError_.details);
+    if (n == 2001) {
+        // SYS(2001, cSetting) is SET(cSetting).
+        if (c.args.size() < 2)
+            Raise(err::InvalidArgument);
+        return SetValue(Upper(EvalText(*c.args[1])));
+    }
     if (n == 2015) {
         static long counter = 0;
         std::string id;
@@ -328,11 +359,32 @@ ObjectRef Interpreter::ObjectOrClass(const Value &target)
 Value Interpreter::FnAmembers(const Expr &c)
 {
     ArgCount(c, 2, 4);
-    std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
     const ObjectRef o = ObjectOrClass(Eval(*c.args[1]));
     const int type =
         c.args.size() > 2 && c.args[2]->kind != ExprKind::Skip ? static_cast<int>(EvalNumber(*c.args[2])) : 0;
+    // cFlags: the members any flag matches (every flag, with "+"): G public,
+    // P and H protected or hidden (one kind here), N native, U user-defined.
+    // Flags of what the interpreter does not keep (changed, inherited, base,
+    // read-only, the flags column) raise 11.
     const std::string flags = c.args.size() > 3 ? Upper(EvalText(*c.args[3])) : "";
+    if (flags.find_first_not_of("GPHNU+ ") != std::string::npos)
+        Raise(err::InvalidArgument);
+    const bool every = flags.find('+') != std::string::npos;
+    auto matches = [&](const Member &m) {
+        bool any = false, all = true, tested = false;
+        for (const char f : flags) {
+            if (f == '+' || f == ' ')
+                continue;
+            const bool hit = f == 'G'   ? !m.isProtected
+                             : f == 'N' ? !m.user
+                             : f == 'U' ? m.user
+                                        : m.isProtected;
+            tested = true;
+            any = any || hit;
+            all = all && hit;
+        }
+        return !tested || (every ? all : any);
+    };
     std::vector<Member> members;
     for (const Member &m : MembersOf(*o)) {
         if (type == 0 && m.type != "Property")
@@ -341,16 +393,13 @@ Value Interpreter::FnAmembers(const Expr &c)
             continue; // no member objects here
         if (m.isProtected && Top().self != o)
             continue;
-        if (flags.find('U') != std::string::npos && !m.user)
-            continue;
-        if (flags.find('N') != std::string::npos && m.user)
-            continue;
-        if (flags.find('P') != std::string::npos && !m.isProtected)
-            continue;
-        members.push_back(m);
+        if (matches(m))
+            members.push_back(m);
     }
+    // No members: 0, and the array is neither made nor changed.
     if (members.empty())
         return Value::Num(0);
+    std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
     const int n = static_cast<int>(members.size());
     if (type == 0) {
         a->Dimension(n, 0);
@@ -418,6 +467,67 @@ Value Interpreter::FnCreateobject(const Expr &c)
     return CreateObject(name, std::move(args));
 }
 
+// NEWOBJECT(cClass [, cLibrary [, cApp [, args...]]]): CREATEOBJECT with the
+// program file that defines the class named; class libraries (.vcx) and
+// applications are not modelled.
+Value Interpreter::FnNewobject(const Expr &c)
+{
+    if (c.args.empty())
+        Raise(err::InvalidArgument);
+    const std::string name = EvalText(*c.args[0]);
+    auto given = [&](std::size_t i) { return c.args.size() > i && c.args[i]->kind != ExprKind::Skip; };
+    const std::string library = given(1) ? EvalText(*c.args[1]) : "";
+    const std::string app = given(2) ? EvalText(*c.args[2]) : "";
+    const Program *from = nullptr;
+    if (!library.empty()) {
+        if (Upper(std::filesystem::path(library).extension().string()) != ".PRG" || !app.empty())
+            Raise(err::ClassNotFound, name);
+        from = Load(FindProgramFile(library));
+    }
+    std::vector<Arg> args;
+    for (std::size_t i = 3; i < c.args.size(); ++i) {
+        Arg a;
+        a.value = c.args[i]->kind == ExprKind::Skip ? Value() : Eval(*c.args[i]);
+        args.push_back(std::move(a));
+    }
+    if (from == nullptr)
+        return CreateObject(name, std::move(args));
+    // The library's classes are looked at first while the object is made.
+    const Program *saved = classLibrary_;
+    classLibrary_ = from;
+    try {
+        Value made = CreateObject(name, std::move(args));
+        classLibrary_ = saved;
+        return made;
+    } catch (...) {
+        classLibrary_ = saved;
+        throw;
+    }
+}
+
+// REMOVEPROPERTY(o, cName): .T. when a public property added to the
+// instance at run time is removed; class and base-class members stay.
+Value Interpreter::FnRemoveproperty(const Expr &c)
+{
+    ArgCount(c, 2, 2);
+    const ObjectRef o = EvalObject(*c.args[0]);
+    std::string name = Upper(EvalText(*c.args[1]));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    for (auto p = o->properties.begin(); p != o->properties.end(); ++p)
+        if (p->name == name) {
+            if (!p->added || p->isProtected)
+                return Value::Bool(false);
+            // The cell leaves the object before it is dropped: a Destroy its
+            // value runs must not find it.
+            VarRef cell = std::move(p->cell);
+            o->properties.erase(p);
+            cell.reset();
+            return Value::Bool(true);
+        }
+    return Value::Bool(false);
+}
+
 Value Interpreter::FnAddproperty(const Expr &c)
 {
     ArgCount(c, 2, 3);
@@ -434,6 +544,19 @@ Value Interpreter::FnSet(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string which = Upper(EvalText(*c.args[0]));
+    // SET("CENTURY", 1) is the century of two-digit years, 2 the rollover.
+    if (c.args.size() > 1 && (which == "CENTURY" || which == "CENT")) {
+        const Value detail = Eval(*c.args[1]);
+        if (detail.IsNum() && detail.num() == 1)
+            return Value::Num(settings_.centuryOf);
+        if (detail.IsNum() && detail.num() == 2)
+            return Value::Num(settings_.rollover);
+    }
+    return SetValue(which);
+}
+
+Value Interpreter::SetValue(const std::string &which)
+{
     auto is = [&](const char *name) {
         return which.size() >= 4 ? std::string(name).compare(0, which.size(), which) == 0 : which == name;
     };
@@ -449,6 +572,22 @@ Value Interpreter::FnSet(const Expr &c)
         return Value::Text(settings_.point);
     if (is("LIBRARY"))
         return Value::Text(LibraryList());
+    if (is("PATH"))
+        return Value::Text(path_);
+    if (is("DATE"))
+        return Value::Text(settings_.dateFormat);
+    if (is("MARK"))
+        return Value::Text(DateMark(settings_));
+    if (is("CENTURY"))
+        return Value::Text(settings_.century ? "ON" : "OFF");
+    if (is("HOURS"))
+        return Value::Num(settings_.hours);
+    if (is("SECONDS"))
+        return Value::Text(settings_.seconds ? "ON" : "OFF");
+    if (is("STRICTDATE"))
+        return Value::Num(settings_.strictDate);
+    if (is("FDOW"))
+        return Value::Num(settings_.firstDay);
     if (is("PROCEDURE")) {
         std::string out;
         for (const Program *p : procedures_)
@@ -536,7 +675,7 @@ std::string Interpreter::Merge(const std::string &text, const std::string &left,
         out += text.substr(i, open - i);
         const std::string expr = text.substr(open + left.size(), close - open - left.size());
         ExprPtr e = ParseExpression(expr);
-        out += ShowTransform(Eval(*e));
+        out += ShowTransform(Eval(*e), settings_);
         i = close + right.size();
     }
     out += text.substr(i);
@@ -792,7 +931,7 @@ Value Interpreter::FnAsort(const Expr &c)
         if (p.Type() != q.Type())
             return p.Type() < q.Type();
         bool lt = false;
-        if (p.IsNum())
+        if (p.IsNum() || p.IsDate() || p.IsDateTime())
             lt = p.num() < q.num();
         else if (p.IsText())
             lt = (flags & 1) ? Upper(p.text()) < Upper(q.text()) : p.text() < q.text();

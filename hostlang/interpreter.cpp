@@ -2,11 +2,14 @@
 #include "interpreter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "cast.h"
+#include "dates.h"
 #include "host.h"
 #include "number_format.h"
 #include "operators.h"
@@ -15,6 +18,9 @@
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_transfers.h"
+#endif
+#ifndef _WIN32
+#include <sys/resource.h>
 #endif
 
 namespace hostlang
@@ -32,6 +38,22 @@ std::string ReportOf(const std::string &file, int line, int number, const std::s
     return file + ":" + std::to_string(line) + ": Error " + std::to_string(number) + ": " + message;
 }
 
+// The C++ stack nesting may take below the frame that entered the
+// interpreter: most of the thread's stack, leaving room for the parser and
+// the unwinding of an error.
+std::size_t StackBudget()
+{
+#ifdef _WIN32
+    return 1536u << 10; // the 2 MiB a program's main thread reserves
+#else
+    constexpr std::size_t kMost = 6u << 20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return std::min<std::size_t>(kMost, static_cast<std::size_t>(limit.rlim_cur) / 4 * 3);
+    return kMost;
+#endif
+}
+
 } // namespace
 
 ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
@@ -40,7 +62,9 @@ ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
 {
 }
 
-Interpreter::Interpreter(InterpreterOptions options) : options_(std::move(options)), host_(options_.host)
+Interpreter::Interpreter(InterpreterOptions options)
+    : options_(std::move(options)), host_(options_.host), stackBudget_(StackBudget()),
+      firstDay_(BuiltinEnv::Today())
 {
     auto base = std::make_unique<Frame>();
     base->commandLevel = true;
@@ -65,6 +89,7 @@ void Interpreter::Shutdown()
     if (shutDown_)
         return;
     shutDown_ = true;
+    const StackEntry entry(*this);
     try {
         while (frames_.size() > 1)
             PopFrame();
@@ -118,30 +143,90 @@ const Program *Interpreter::Load(const std::string &path)
     return LoadProgramText(buffer.str(), path);
 }
 
+namespace
+{
+
+// The file of that name in `folder`, its case ignored as the host's file
+// names are; "" when there is none.
+std::string FileIn(const fs::path &folder, const fs::path &name)
+{
+    std::error_code ec;
+    const fs::path candidate = folder / name;
+    if (fs::is_regular_file(candidate, ec))
+        return candidate.string();
+    const fs::path where = candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
+    const std::string wanted = Upper(candidate.filename().string());
+    for (const auto &entry : fs::directory_iterator(where, ec))
+        if (Upper(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
+            return entry.path().string();
+    return "";
+}
+
+} // namespace
+
 std::string Interpreter::FindProgramFile(const std::string &name) const
 {
     fs::path p(name);
     if (!p.has_extension())
         p += ".prg";
-    if (!p.is_absolute() && !p.has_root_directory()) {
-        // The folder of the running program first, then the first program's.
-        for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-            if ((*f)->program != nullptr) {
-                const fs::path candidate = fs::path((*f)->program->path).parent_path() / p;
-                std::error_code ec;
-                if (fs::is_regular_file(candidate, ec))
-                    return candidate.string();
-                // File names on the host ignore case.
-                const fs::path folder =
-                    candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
-                for (const auto &entry : fs::directory_iterator(folder, ec))
-                    if (Upper(entry.path().filename().string()) == Upper(p.filename().string()))
-                        return entry.path().string();
-                break;
-            }
-        p = fs::path(folder_) / p;
+    if (p.is_absolute() || p.has_root_directory())
+        return p.string();
+    // The folder of the running program first, then the first program's
+    // (the current folder), then the folders of SET PATH.
+    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+        if ((*f)->program != nullptr) {
+            const std::string found = FileIn(fs::path((*f)->program->path).parent_path(), p);
+            if (!found.empty())
+                return found;
+            break;
+        }
+    if (std::string found = FileIn(folder_, p); !found.empty())
+        return found;
+    for (const std::string &folder : SearchPath()) {
+        const fs::path dir(folder);
+        const std::string found = FileIn(dir.is_absolute() ? dir : fs::path(folder_) / dir, p);
+        if (!found.empty())
+            return found;
     }
-    return p.string();
+    return (fs::path(folder_) / p).string();
+}
+
+std::vector<std::string> Interpreter::SearchPath() const
+{
+    std::vector<std::string> folders;
+    std::string folder;
+    for (const char c : path_ + ";") {
+        if (c != ';' && c != ',') {
+            folder += c;
+            continue;
+        }
+        const std::size_t a = folder.find_first_not_of(' ');
+        if (a != std::string::npos)
+            folders.push_back(folder.substr(a, folder.find_last_not_of(' ') - a + 1));
+        folder.clear();
+    }
+    return folders;
+}
+
+const Program *Interpreter::ProgramFileFunction(const std::string &upperName)
+{
+    // Looked for once from each calling program; a file not found yet may
+    // be written later.
+    std::string key = upperName;
+    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+        if ((*f)->program != nullptr) {
+            key += "|" + (*f)->program->path;
+            break;
+        }
+    if (const auto it = programFunctions_.find(key); it != programFunctions_.end())
+        return it->second;
+    const std::string file = FindProgramFile(Lower(upperName));
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return nullptr;
+    const Program *p = Load(file);
+    programFunctions_[key] = p;
+    return p;
 }
 
 void Interpreter::RunFile(const std::string &path, const std::vector<std::string> &args)
@@ -154,7 +239,8 @@ void Interpreter::RunFile(const std::string &path, const std::vector<std::string
         arg.value = Value::Text(a);
         values.push_back(std::move(arg));
     }
-    statements_ = 0;
+    const StackEntry entry(*this);
+    BeginRun();
     try {
         const Program *p = Load(path);
         CallRoutine(p->main, std::move(values), true);
@@ -185,7 +271,8 @@ void Interpreter::EndOutput()
 
 void Interpreter::RunLine(const std::string &line)
 {
-    statements_ = 0;
+    const StackEntry entry(*this);
+    BeginRun();
     // A line run again is parsed once.
     auto &cached = commandLines_[line];
     if (cached == nullptr)
@@ -203,17 +290,69 @@ void Interpreter::RunLine(const std::string &line)
         options_.out->flush();
 }
 
-// Statements -------------------------------------------------------------
+// Limits -----------------------------------------------------------------
+
+namespace
+{
+
+std::string SecondsText(long long ms)
+{
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text;
+}
+
+} // namespace
+
+Interpreter::StackEntry::StackEntry(Interpreter &interpreter)
+    : interpreter_(interpreter), outermost_(interpreter.stackBase_ == nullptr)
+{
+    if (outermost_)
+        interpreter_.stackBase_ = static_cast<const char *>(__builtin_frame_address(0));
+}
+
+Interpreter::StackEntry::~StackEntry()
+{
+    if (outermost_)
+        interpreter_.stackBase_ = nullptr;
+}
+
+void Interpreter::CheckStack() const
+{
+    const auto *here = static_cast<const char *>(__builtin_frame_address(0));
+    if (stackBase_ != nullptr && stackBase_ > here &&
+        static_cast<std::size_t>(stackBase_ - here) > stackBudget_)
+        RaiseText(1556, "DO nesting level exceeded.");
+}
+
+void Interpreter::BeginRun()
+{
+    statements_ = 0;
+    runStarted_ = std::chrono::steady_clock::now();
+}
 
 void Interpreter::CheckLimits()
 {
-    if (++statements_ > options_.statementLimit) {
+    const auto stop = [this](const std::string &why) {
         const Frame &f = Top();
         throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0,
-                          "Stopped: more than " + std::to_string(options_.statementLimit) +
-                              " statements ran (the interpreter's limit for one run).");
-    }
+                          "Stopped: more than " + why + " ran (the interpreter's limit for one run).");
+    };
+    if (++statements_ > options_.statementLimit)
+        stop(std::to_string(options_.statementLimit) + " statements");
+    // Statements differ in cost (one that raises an error costs dozens of
+    // plain ones): time is limited too, looked at every 256 statements.
+    if ((statements_ & 255) == 0 &&
+        std::chrono::steady_clock::now() - runStarted_ > std::chrono::milliseconds(options_.timeLimitMs))
+        stop(SecondsText(options_.timeLimitMs) + " seconds");
 }
+
+// Statements -------------------------------------------------------------
 
 void Interpreter::LoopPass()
 {
@@ -246,6 +385,7 @@ Interpreter::Flow Interpreter::ExecOne(const Stmt &s)
     if (!inEvent_ && EventsDue())
         RunEvents(false);
     try {
+        CheckStack();
         return Run(s);
     } catch (const LangError &e) {
         ErrorInfo info = Locate(e, s);
@@ -263,8 +403,8 @@ Interpreter::ErrorInfo Interpreter::Locate(const LangError &e, const Stmt &s) co
     info.number = e.number;
     info.message = e.message;
     info.details = e.details;
-    info.line = s.line;
-    info.source = s.source;
+    info.line = e.line != 0 ? e.line : s.line;
+    info.source = e.line != 0 ? e.source : s.source;
     for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
         if ((*f)->program != nullptr) {
             info.file = (*f)->program->path;
@@ -310,13 +450,23 @@ bool Interpreter::HandleWithOnError(const ErrorInfo &info)
 std::string Interpreter::Expand(const std::string &line)
 {
     std::string out;
+    char quote = 0; // the closing delimiter of the string the text is in
     for (std::size_t i = 0; i < line.size();) {
-        if (line[i] == '&' && i + 1 < line.size() && line[i + 1] == '&') {
+        const char c = line[i];
+        if (quote == 0 && c == '&' && i + 1 < line.size() && line[i + 1] == '&') {
             out += line.substr(i);
             break;
         }
-        if (line[i] != '&' || i + 1 >= line.size() ||
+        if (c != '&' || i + 1 >= line.size() ||
             !(std::isalpha(static_cast<unsigned char>(line[i + 1])) || line[i + 1] == '_')) {
+            if (quote != 0 && c == quote)
+                quote = 0;
+            else if (quote == 0 && (c == '"' || c == '\''))
+                quote = c;
+            else if (quote == 0 && c == '[' &&
+                     !(i > 0 && (std::isalnum(static_cast<unsigned char>(line[i - 1])) ||
+                                 line[i - 1] == '_' || line[i - 1] == ')' || line[i - 1] == ']')))
+                quote = ']';
             out += line[i++];
             continue;
         }
@@ -325,6 +475,10 @@ std::string Interpreter::Expand(const std::string &line)
             ++j;
         const std::string name = Upper(line.substr(i + 1, j - i - 1));
         VarRef var = FindVar(name);
+        // A name that is no variable stays as written inside a string;
+        // outside one the line cannot be read without it.
+        if (var == nullptr && quote == 0)
+            Raise(err::VariableNotFound, name);
         if (var == nullptr || var->array != nullptr || !var->value.IsText()) {
             out += line.substr(i, j - i);
             i = j;
@@ -340,20 +494,59 @@ std::string Interpreter::Expand(const std::string &line)
 
 Interpreter::Flow Interpreter::RunMacro(const Stmt &s)
 {
-    const std::string expanded = Expand(s.text);
-    if (HasMacro(expanded))
-        Raise(err::Syntax);
-    Stmt line = ParseLine(expanded, s.line);
+    Stmt line = ParseLine(Expand(s.text), s.line);
     line.source = s.source;
+    // The expanded line is read alone: EXIT and LOOP need a loop running.
+    if ((line.kind == StmtKind::Exit || line.kind == StmtKind::Loop) && Top().loops == 0)
+        Raise(err::NestingError);
     return Run(line);
+}
+
+// A date literal that is not read until it runs: a non-strict one (SET
+// DATE's order) or a strict one naming no date.
+Value Interpreter::DateLiteral(const std::string &text) const
+{
+    bool invalid = false;
+    if (std::optional<Value> strict = StrictDateLiteral(text, &invalid)) {
+        if (settings_.strictDate >= 1)
+            Raise(2034); // "Date/DateTime evaluated to an invalid value."
+        return *strict;  // the empty date or datetime
+    }
+    if (settings_.strictDate >= 1)
+        Raise(2032); // "Ambiguous Date/DateTime constant."
+    return ReadDate(text, settings_, text.find(':') != std::string::npos);
+}
+
+double Interpreter::Today() const
+{
+    // The day the run began, and the days the simulated clock ran on since.
+    return firstDay_ + std::floor(clockMs_ / (kSecondsPerDay * 1000));
+}
+
+ExprPtr Interpreter::Expanded(const Expr &e)
+{
+    if (e.kind != ExprKind::Macro)
+        return nullptr;
+    return ParseExpression(Expand(e.name));
 }
 
 void Interpreter::RunCommandText(const std::string &text)
 {
-    Stmt s = ParseLine(HasMacro(text) ? Expand(text) : text, Top().line);
+    // The command (ON ERROR's, a key trap's) runs at the program's line: an
+    // error in it is reported there.
+    Stmt s;
+    s.line = Top().line;
     s.source = text;
-    const Flow f = Run(s);
-    (void)f;
+    try {
+        s = ParseLine(HasMacro(text) ? Expand(text) : text, Top().line);
+        s.source = text;
+        const Flow f = Run(s);
+        (void)f;
+    } catch (const LangError &e) {
+        Raised r;
+        r.info = Locate(e, s);
+        throw r;
+    }
 }
 
 Interpreter::Flow Interpreter::Run(const Stmt &s)
@@ -371,17 +564,32 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     case StmtKind::Print: Print(s); return Flow::Next;
     case StmtKind::If: return Exec(s.blocks[Condition(*s.e[0]) ? 0 : 1]);
     case StmtKind::Case:
-        for (std::size_t i = 0; i < s.e.size(); ++i)
-            if (Condition(*s.e[i]))
+        for (std::size_t i = 0; i < s.e.size(); ++i) {
+            bool taken;
+            try {
+                taken = Condition(*s.e[i]);
+            } catch (LangError &e) {
+                // The CASE line's error, not DO CASE's.
+                e.line = s.caseLines[i].line;
+                e.source = s.caseLines[i].source;
+                throw;
+            }
+            if (taken)
                 return Exec(s.blocks[i]);
+        }
         if (s.flag)
             return Exec(s.blocks.back());
         return Flow::Next;
-    case StmtKind::While:
-        while (Condition(*s.e[0]))
+    case StmtKind::While: {
+        // A macro in the condition is expanded once, as the loop is entered.
+        const ExprPtr expanded = Expanded(*s.e[0]);
+        const Expr &condition = expanded != nullptr ? *expanded : *s.e[0];
+        const LoopScope loop(Top());
+        while (Condition(condition))
             if (const Flow f = LoopBody(s); f != Flow::Next)
                 return f == Flow::Return ? f : Flow::Next;
         return Flow::Next;
+    }
     case StmtKind::For: return RunFor(s);
     case StmtKind::ForEach: return RunForEach(s);
     case StmtKind::Loop: return Flow::Loop;
@@ -415,13 +623,16 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             keyTraps_[s.names[0]] = Trap{s.text, ++trapCount_};
         return Flow::Next;
     case StmtKind::Declare: return RunDeclare(s);
-    case StmtKind::PrivateAll:
-        Top().hiding.all = true;
-        Top().hiding.skeleton = s.text;
-        Top().hiding.except = s.flag;
-        if (!s.text.empty() && s.text.find_first_not_of(" \t") == std::string::npos)
-            Top().hiding.skeleton.clear();
+    case StmtKind::PrivateAll: {
+        Scopes::Hiding h;
+        h.depth = Depth();
+        h.skeleton = s.text;
+        h.except = s.flag;
+        if (s.text.find_first_not_of(" \t") == std::string::npos)
+            h.skeleton.clear();
+        hidings_.push_back(std::move(h));
         return Flow::Next;
+    }
     case StmtKind::Parameters: {
         Frame &f = Top();
         if (!f.paramsBound)
@@ -545,7 +756,8 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     }
     case StmtKind::Text: return RunText(s);
     case StmtKind::Macro: return RunMacro(s);
-    case StmtKind::NoDefault: return Flow::Next;
+    case StmtKind::NoDefault:
+    case StmtKind::External: return Flow::Next;
     case StmtKind::Quit: throw QuitSignal{};
     }
     return Flow::Next;
@@ -593,8 +805,10 @@ Interpreter::Flow Interpreter::RunDeclare(const Stmt &s)
         if (d.object != nullptr) {
             ObjectRef o = EvalObject(*d.object);
             Property *p = o->Find(d.name);
-            if (p == nullptr)
+            if (p == nullptr) {
                 p = &o->Add(d.name, Value());
+                p->added = true;
+            }
             makeArray(*p->cell);
             continue;
         }
@@ -646,6 +860,7 @@ Interpreter::Flow Interpreter::RunFor(const Stmt &s)
         var = VarForAssign(name);
     AssignVar(*var, start);
     const double to = end.num(), by = step.num();
+    const LoopScope loop(Top());
     for (;;) {
         if (!var->value.IsNum())
             Raise(err::DataTypeMismatch);
@@ -665,7 +880,9 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
     VarRef var = FindVar(name);
     if (var == nullptr)
         var = VarForAssign(name);
-    const Expr &source = *s.e[0];
+    // A macro in the header is expanded once, as the loop is entered.
+    const ExprPtr expanded = Expanded(*s.e[0]);
+    const Expr &source = expanded != nullptr ? *expanded : *s.e[0];
     std::shared_ptr<Array> array;
     ObjectRef collection;
     if (source.kind == ExprKind::Name) {
@@ -684,6 +901,7 @@ Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
             Raise(err::DataTypeMismatch);
         collection = v.obj();
     }
+    const LoopScope loop(Top());
     for (std::size_t i = 0;; ++i) {
         if (array != nullptr) {
             if (i >= array->items.size())
@@ -732,7 +950,15 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
             if (!k.var.empty())
                 AssignVar(*(FindVar(k.var) != nullptr ? FindVar(k.var) : VarForAssign(k.var)),
                           Value::Obj(exception));
-            if (k.when != nullptr && !Condition(*k.when))
+            bool when = true;
+            try {
+                when = k.when == nullptr || Condition(*k.when);
+            } catch (LangError &e) {
+                e.line = k.at.line;
+                e.source = k.at.source;
+                throw;
+            }
+            if (!when)
                 continue;
             caught = true;
             const Raised *saved = catching_;
@@ -835,7 +1061,7 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
     const bool on = s.text == "ON";
     if (option == "EXACT" || option == "FIXED" || option == "SPACE" || option == "TEXTMERGE" ||
         option == "TALK" || option == "SAFETY" || option == "NOTIFY" || option == "ESCAPE" ||
-        option == "COMPATIBLE") {
+        option == "COMPATIBLE" || option == "SECONDS" || (option == "CENTURY" && s.text != "TO")) {
         if (s.text == "TO")
             Raise(err::Syntax);
         if (option == "EXACT")
@@ -844,6 +1070,10 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
             settings_.fixed = on;
         else if (option == "SPACE")
             settings_.space = on;
+        else if (option == "SECONDS")
+            settings_.seconds = on;
+        else if (option == "CENTURY")
+            settings_.century = on;
         else if (option == "TEXTMERGE")
             textMerge_ = on;
         else if (option == "COMPATIBLE" && on)
@@ -860,11 +1090,49 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         settings_.decimals = n;
     } else if (option == "POINT") {
         settings_.point = s.e.empty() ? "." : EvalText(*s.e[0]).substr(0, 1);
+    } else if (option == "DATE") {
+        // Each format brings its own separator back.
+        settings_.dateFormat = s.names.size() > 1 ? s.names[1] : "AMERICAN";
+        settings_.mark.clear();
+    } else if (option == "MARK") {
+        settings_.mark = s.e.empty() ? "" : EvalText(*s.e[0]).substr(0, 1);
+    } else if (option == "CENTURY") {
+        // SET CENTURY TO alone: this century, rolling over 50 years on.
+        const int year = CivilOf(Today()).year;
+        const int century = s.e.empty() ? year / 100 : static_cast<int>(EvalNumber(*s.e[0]));
+        const int rollover = s.e.size() > 1 ? static_cast<int>(EvalNumber(*s.e[1]))
+                             : s.e.empty()  ? (year % 100 + 50) % 100
+                                            : 0;
+        if (century < 1 || century > 99 || rollover < 0 || rollover > 99)
+            Raise(err::InvalidArgument);
+        settings_.centuryOf = century;
+        settings_.rollover = rollover;
+    } else if (option == "HOURS") {
+        const int hours = s.e.empty() ? 12 : static_cast<int>(EvalNumber(*s.e[0]));
+        if (hours != 12 && hours != 24)
+            Raise(err::InvalidArgument);
+        settings_.hours = hours;
+    } else if (option == "STRICTDATE") {
+        const int level = s.e.empty() ? 1 : static_cast<int>(EvalNumber(*s.e[0]));
+        if (level < 0 || level > 2)
+            Raise(err::InvalidArgument);
+        settings_.strictDate = level;
+    } else if (option == "FDOW") {
+        const int day = s.e.empty() ? 1 : static_cast<int>(EvalNumber(*s.e[0]));
+        if (day < 1 || day > 7)
+            Raise(err::InvalidArgument);
+        settings_.firstDay = day;
     } else if (option == "LIBRARY") {
         std::vector<std::string> names;
         for (const ExprPtr &e : s.e)
             names.push_back(EvalText(*e));
         SetLibrary(names, s.flag);
+    } else if (option == "PATH") {
+        std::string path;
+        for (const ExprPtr &e : s.e)
+            path += (path.empty() ? "" : ";") + EvalText(*e);
+        path_ = s.flag && !path_.empty() && !path.empty() ? path_ + ";" + path : path;
+        programFunctions_.clear();
     } else if (option == "PROCEDURE") {
         std::vector<const Program *> loaded;
         for (const ExprPtr &e : s.e)
@@ -1036,7 +1304,7 @@ const VarRef &Interpreter::FindVar(const std::string &name)
         if (it != f.locals.end())
             return it->second;
     }
-    return scopes_.Find(name, Depth(), f.hiding.all ? &f.hiding : nullptr);
+    return scopes_.Find(name, Depth(), hidings_);
 }
 
 VarRef Interpreter::VarForAssign(const std::string &name)
@@ -1221,6 +1489,7 @@ void Interpreter::AssignStatement(const Expr &target, const Expr &value)
 
 Value Interpreter::Eval(const Expr &e)
 {
+    CheckStack();
     switch (e.kind) {
     case ExprKind::Const: return e.constant;
     case ExprKind::Name: return ReadName(e.name);
@@ -1260,6 +1529,12 @@ Value Interpreter::Eval(const Expr &e)
     }
     case ExprKind::Ref: return ReadName(e.name);
     case ExprKind::Skip: return Value();
+    case ExprKind::Macro: return Eval(*Expanded(e));
+    case ExprKind::DateLiteral: return DateLiteral(e.name);
+    case ExprKind::Cast: {
+        const Value v = Eval(*e.args[0]);
+        return Cast(v, e.args.size() > 1 ? EvalText(*e.args[1]) : e.name, settings_);
+    }
     }
     return Value();
 }
@@ -1380,6 +1655,10 @@ Value Interpreter::CallExpr(const Expr &e)
                 return CallBuiltin(b, e.args);
             }
     }
+    // Last, a program file of that name: its main code is the function, its
+    // arguments passed by value.
+    if (const Program *p = ProgramFileFunction(e.name))
+        return CallRoutine(p->main, EvalArgs(e.args, false), false);
     Raise(err::FileNotFound, Lower(e.name));
 }
 
@@ -1428,6 +1707,8 @@ void Interpreter::PopFrame()
     // The frame leaves the stack before its variables go: a Destroy event
     // they run must not see them.
     frames_.pop_back();
+    while (!hidings_.empty() && hidings_.back().depth >= depth)
+        hidings_.pop_back();
     scopes_.Release(f->privates, depth);
     f.reset();
 }

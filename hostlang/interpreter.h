@@ -39,6 +39,7 @@ struct InterpreterOptions {
     std::string fallbackLibrary;
     std::ostream *out = nullptr;           // ?, ??, WAIT WINDOW and TEXT output
     long long statementLimit = 20'000'000; // statements one run may take
+    long long timeLimitMs = 60'000;        // and the time it may take
     int depthLimit = 128;                  // nested routine calls
     std::size_t stringLimit = 16'777'184;  // bytes in one character value
     // codewren-host do: a wait state or DOEVENTS with an HTTP request in
@@ -103,6 +104,7 @@ class Interpreter : public BuiltinEnv
     {
         return clockMs_ / 1000.0;
     }
+    double Today() const override;
     std::string ResolvePath(std::string_view name) const override;
 
     // The simulated clock, in milliseconds since midnight.
@@ -145,7 +147,6 @@ class Interpreter : public BuiltinEnv
         std::string module; // as PROGRAM() and ASTACKINFO show it
         NameMap<VarRef> locals;
         std::vector<std::string> privates;
-        Scopes::Hiding hiding;
         ObjectRef self;
         std::size_t classIndex = 0; // the method's class in self->classes
         std::string method;
@@ -157,6 +158,26 @@ class Interpreter : public BuiltinEnv
         std::vector<ObjectRef> with;
         Value result = Value::Bool(true);
         bool commandLevel = false; // variables made here are public
+        int loops = 0;             // loops running in this routine (a macro's EXIT needs one)
+    };
+
+    // A loop running in a frame, for as long as it runs.
+    class LoopScope
+    {
+      public:
+        explicit LoopScope(Frame &frame) : frame_(frame)
+        {
+            ++frame_.loops;
+        }
+        ~LoopScope()
+        {
+            --frame_.loops;
+        }
+        LoopScope(const LoopScope &) = delete;
+        LoopScope &operator=(const LoopScope &) = delete;
+
+      private:
+        Frame &frame_;
     };
 
   public:
@@ -188,6 +209,10 @@ class Interpreter : public BuiltinEnv
     const Program *Load(const std::string &path);
     const Program *LoadProgramText(const std::string &text, const std::string &path);
     std::string FindProgramFile(const std::string &name) const;
+    // The folders SET PATH names, in order.
+    std::vector<std::string> SearchPath() const;
+    // The program file a call of that (upper-case) name runs, or null.
+    const Program *ProgramFileFunction(const std::string &upperName);
 
     // Statements (interpreter.cpp).
     Flow Exec(const Block &block);
@@ -204,6 +229,9 @@ class Interpreter : public BuiltinEnv
     Flow RunText(const Stmt &s);
     Flow RunWait(const Stmt &s);
     Flow RunMacro(const Stmt &s);
+    // A header expression holding a macro, expanded and read; null for any other.
+    ExprPtr Expanded(const Expr &e);
+    Value DateLiteral(const std::string &text) const;
     void Print(const Stmt &s);
     void Output(const std::string &text, bool newLine);
     [[noreturn]] void RaiseError(const Stmt &s);
@@ -211,7 +239,26 @@ class Interpreter : public BuiltinEnv
     bool HandleWithOnError(const ErrorInfo &info);
     ObjectRef MakeException(const ErrorInfo &info);
     std::string Expand(const std::string &line);
+
+    // Limits of one run: statements, time, and the C++ stack that nesting
+    // (blocks, expressions, calls, evaluations) may take.
+    void BeginRun();
     void CheckLimits();
+    void CheckStack() const;
+    // Marks the frame that entered the interpreter from outside (a run, a
+    // line, a wait, a key, the end of the session).
+    class StackEntry
+    {
+      public:
+        explicit StackEntry(Interpreter &interpreter);
+        ~StackEntry();
+        StackEntry(const StackEntry &) = delete;
+        StackEntry &operator=(const StackEntry &) = delete;
+
+      private:
+        Interpreter &interpreter_;
+        bool outermost_;
+    };
     void LoopPass();
 
     // Expressions.
@@ -316,6 +363,9 @@ class Interpreter : public BuiltinEnv
     Value FnVartype(const Expr &c);
     Value FnEvaluate(const Expr &c);
     Value FnIif(const Expr &c);
+    Value FnIcase(const Expr &c);
+    Value FnNewobject(const Expr &c);
+    Value FnRemoveproperty(const Expr &c);
     Value FnPcount(const Expr &c);
     Value FnProgram(const Expr &c);
     Value FnLineno(const Expr &c);
@@ -330,6 +380,7 @@ class Interpreter : public BuiltinEnv
     Value FnCreateobject(const Expr &c);
     Value FnAddproperty(const Expr &c);
     Value FnSet(const Expr &c);
+    Value SetValue(const std::string &upperName); // SET(name), SYS(2001, name)
     Value FnOn(const Expr &c);
     Value FnWontop(const Expr &c);
     Value FnInkey(const Expr &c);
@@ -361,9 +412,14 @@ class Interpreter : public BuiltinEnv
 
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<const Program *> procedures_; // SET PROCEDURE
+    const Program *classLibrary_ = nullptr;   // NEWOBJECT's program file while it makes the object
+    std::string path_;                        // SET PATH, as given
+    // Program files found as functions, by upper-case name: looked for once.
+    std::unordered_map<std::string, const Program *> programFunctions_;
     std::vector<std::unique_ptr<Frame>> frames_;
     Scopes scopes_;
-    std::string folder_; // the first program's folder
+    std::vector<Scopes::Hiding> hidings_; // PRIVATE ALL of the routines running
+    std::string folder_;                  // the first program's folder
 
     // Errors.
     ErrorInfo lastError_;
@@ -415,6 +471,10 @@ class Interpreter : public BuiltinEnv
     std::vector<Library> libraries_;
 
     long long statements_ = 0;
+    std::chrono::steady_clock::time_point runStarted_ = std::chrono::steady_clock::now();
+    const char *stackBase_ = nullptr; // set while the interpreter runs
+    std::size_t stackBudget_;
+    double firstDay_; // the system's date as the interpreter began
     bool shutDown_ = false;
     bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
     std::unordered_map<std::string, std::unique_ptr<Program>> commandLines_;

@@ -81,6 +81,31 @@ std::vector<Token> Tokenize(const std::string &line)
             t.kind = Tok::Name;
             t.text = UpperAscii(line.substr(i, j - i));
             i = j;
+        } else if (c == '0' && i + 1 < line.size() && (line[i + 1] == 'h' || line[i + 1] == 'H')) {
+            // 0h41FF: Varbinary bytes, two hex digits each (an odd first one
+            // alone); 0h alone is empty. At most 255 bytes.
+            std::size_t j = i + 2;
+            while (j < line.size() && std::isxdigit(static_cast<unsigned char>(line[j])))
+                ++j;
+            if (j < line.size() && IsNameChar(line[j]))
+                Raise(err::Syntax);
+            std::string digits = line.substr(i + 2, j - i - 2);
+            if (digits.size() % 2 != 0)
+                digits.insert(digits.begin(), '0');
+            if (digits.size() > 2 * 255)
+                Raise(err::Syntax);
+            t.kind = Tok::Binary;
+            for (std::size_t k = 0; k < digits.size(); k += 2)
+                t.text.push_back(static_cast<char>(std::stoi(digits.substr(k, 2), nullptr, 16)));
+            i = j;
+        } else if (c == '{') {
+            // A date or datetime literal.
+            const std::size_t end = line.find('}', i + 1);
+            if (end == std::string::npos)
+                Raise(err::Syntax);
+            t.kind = Tok::Date;
+            t.text = line.substr(i + 1, end - i - 1);
+            i = end + 1;
         } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                    (c == '.' && i + 1 < line.size() &&
                     std::isdigit(static_cast<unsigned char>(line[i + 1])) && !afterOperand)) {
@@ -124,7 +149,7 @@ std::vector<Token> Tokenize(const std::string &line)
             const char close = c == '[' ? ']' : c;
             const std::size_t end = line.find(close, i + 1);
             if (end == std::string::npos)
-                RaiseText(err::Syntax, "Command contains unrecognized phrase/keyword.");
+                Raise(err::Syntax);
             t.kind = Tok::String;
             t.text = line.substr(i + 1, end - i - 1);
             i = end + 1;
@@ -149,7 +174,7 @@ std::vector<Token> Tokenize(const std::string &line)
                     break;
                 }
             if (t.text.empty()) {
-                static const std::string one = "+-*/%^=#<>()[],@$!?&:{}\\";
+                static const std::string one = "+-*/%^=#<>()[],@$!?&:\\";
                 if (one.find(c) == std::string::npos)
                     Raise(err::Syntax);
                 t.text = std::string(1, c);

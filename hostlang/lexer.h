@@ -15,6 +15,8 @@ enum class Tok {
     Name,   // text upper-cased
     Number, // number, decimals
     String, // text
+    Date,   // {...}: text the characters between the braces
+    Binary, // 0h41FF: text the bytes
     Op,     // text: one of + - * / % ^ ** = == <> # != < > <= >= ( ) [ ] , . @ $ ! ? ?? : ::
     True,   // .T. .Y.
     False,  // .F. .N.

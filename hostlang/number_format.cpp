@@ -1,5 +1,7 @@
 #include "number_format.h"
 
+#include "dates.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +110,7 @@ std::string ScientificText(double n, int mantissaDecimals)
 std::string ShowForPrint(const Value &v, const Settings &settings)
 {
     if (!v.IsNum())
-        return ShowTransform(v);
+        return ShowTransform(v, settings);
     int decimals = settings.fixed ? settings.decimals : v.decimals();
     std::size_t width = kPrintIntegerWidth + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0);
     if (!std::isfinite(v.num()))
@@ -121,6 +123,11 @@ std::string ShowForPrint(const Value &v, const Settings &settings)
 
 std::string ShowTransform(const Value &v)
 {
+    return ShowTransform(v, Settings{});
+}
+
+std::string ShowTransform(const Value &v, const Settings &settings)
+{
     switch (v.Type()) {
     case 'C': return v.text();
     case 'N':
@@ -129,6 +136,17 @@ std::string ShowTransform(const Value &v)
                              (v.decimals() > 0 ? static_cast<std::size_t>(v.decimals()) + 1 : 0));
         return FixedText(v.num(), v.decimals());
     case 'L': return v.boolean() ? ".T." : ".F.";
+    case 'D': return DateText(v.num(), settings);
+    case 'T': return DateTimeText(v.num(), settings);
+    case 'Q': {
+        static const char hex[] = "0123456789ABCDEF";
+        std::string out = "0h";
+        for (const char c : v.text()) {
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[static_cast<unsigned char>(c) & 15];
+        }
+        return out;
+    }
     case 'X': return ".NULL.";
     default: return "(Object)";
     }

@@ -11,9 +11,12 @@ namespace hostlang
 {
 
 // A value as ? shows it: numbers right-aligned in 10 columns for the integer
-// part (then the point and decimals), logicals .T./.F., .NULL., (Object).
+// part (then the point and decimals), logicals .T./.F., .NULL., (Object),
+// dates as SET DATE shows them, Varbinary as 0h and its hex digits.
 std::string ShowForPrint(const Value &v, const Settings &settings);
 // TRANSFORM(e) without a format; text merge shows values this way too.
+std::string ShowTransform(const Value &v, const Settings &settings);
+// The same under the default settings.
 std::string ShowTransform(const Value &v);
 
 // `n` with exactly `decimals` places, rounded half away from zero on its 15

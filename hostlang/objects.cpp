@@ -199,6 +199,9 @@ const ClassDef *Interpreter::FindClass(const std::string &upperName) const
         const auto it = p->classes.find(upperName);
         return it != p->classes.end() ? &it->second : nullptr;
     };
+    if (classLibrary_ != nullptr)
+        if (const ClassDef *k = look(classLibrary_))
+            return k;
     if (current != nullptr)
         if (const ClassDef *k = look(current))
             return k;
@@ -474,8 +477,10 @@ Value Interpreter::AddProperty(const ObjectRef &o, const std::string &spec, cons
         Raise(err::InvalidArgument);
     Property *p = o->Find(name);
     const bool existed = p != nullptr;
-    if (p == nullptr)
+    if (p == nullptr) {
         p = &o->Add(name, Value());
+        p->added = true;
+    }
     if (rows > 0) {
         if (p->cell->array == nullptr)
             p->cell->array = std::make_shared<Array>();

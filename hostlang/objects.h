@@ -32,6 +32,7 @@ struct Property {
     VarRef cell;
     bool native = false; // a base-class property
     bool isProtected = false;
+    bool added = false; // added to the instance at run time (REMOVEPROPERTY may remove it)
 };
 
 // An object knows its shared owner (weak_from_this), so that the end of a

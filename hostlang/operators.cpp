@@ -76,9 +76,23 @@ int CompareNum(double a, double b)
     return a < b ? -1 : 1;
 }
 
+// Varbinary beside Character or Varbinary: the bytes, exactly.
+bool Bytewise(const Value &a, const Value &b)
+{
+    return (a.IsBinary() && (b.IsBinary() || b.IsText())) || (b.IsBinary() && a.IsText());
+}
+
+int CompareBytes(std::string_view a, std::string_view b)
+{
+    const int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 // -1/0/1 for ordered kinds; raises 107 for kinds that do not compare.
 int Compare(BinaryOp op, const Value &a, const Value &b, const Settings &settings)
 {
+    if (Bytewise(a, b))
+        return CompareBytes(a.text(), b.text());
     if (a.Type() != b.Type())
         Mismatch();
     switch (a.Type()) {
@@ -87,6 +101,8 @@ int Compare(BinaryOp op, const Value &a, const Value &b, const Settings &setting
             return a.text() == b.text() ? 0 : 1;
         return CompareText(a.text(), b.text(), settings.exact);
     case 'N': return CompareNum(a.num(), b.num());
+    case 'D':
+    case 'T': return a.num() == b.num() ? 0 : a.num() < b.num() ? -1 : 1;
     case 'L': return static_cast<int>(a.boolean()) - static_cast<int>(b.boolean());
     case 'O':
         if (op != BinaryOp::Eq && op != BinaryOp::ExactEq && op != BinaryOp::Ne)
@@ -134,6 +150,31 @@ Value Arithmetic(BinaryOp op, const Value &a, const Value &b, const Settings &se
     }
 }
 
+// Date ± days, datetime ± seconds, and the difference of two of a kind; an
+// empty date or datetime stays empty, and is 0 apart from any other.
+Value DateArithmetic(BinaryOp op, const Value &a, const Value &b)
+{
+    const bool dateA = a.IsDate() || a.IsDateTime();
+    const bool dateB = b.IsDate() || b.IsDateTime();
+    auto make = [](const Value &like, double n) {
+        return like.IsDate() ? Value::Date(n) : Value::DateTime(n);
+    };
+    if (op == BinaryOp::Add && dateA && b.IsNum())
+        return make(a, a.num() == 0 ? 0 : a.num() + b.num());
+    if (op == BinaryOp::Add && a.IsNum() && dateB)
+        return make(b, b.num() == 0 ? 0 : b.num() + a.num());
+    if (op == BinaryOp::Sub && dateA && b.IsNum())
+        return make(a, a.num() == 0 ? 0 : a.num() - b.num());
+    if (op == BinaryOp::Sub && dateA && a.Type() == b.Type())
+        return Value::Num(a.num() == 0 || b.num() == 0 ? 0 : a.num() - b.num());
+    Mismatch();
+}
+
+bool IsDateKind(const Value &v)
+{
+    return v.IsDate() || v.IsDateTime();
+}
+
 } // namespace
 
 Value Binary(BinaryOp op, const Value &a, const Value &b, const Settings &settings)
@@ -146,10 +187,18 @@ Value Binary(BinaryOp op, const Value &a, const Value &b, const Settings &settin
     case BinaryOp::Add:
         if (a.IsText() && b.IsText())
             return Value::Text(Concat(a.text(), b.text()));
+        // Varbinary and Character join as the first operand's kind.
+        if (Bytewise(a, b))
+            return a.IsBinary() ? Value::Binary(Concat(a.text(), b.text()))
+                                : Value::Text(Concat(a.text(), b.text()));
+        if (IsDateKind(a) || IsDateKind(b))
+            return DateArithmetic(op, a, b);
         return Arithmetic(op, a, b, settings);
     case BinaryOp::Sub:
         if (a.IsText() && b.IsText())
             return Value::Text(ConcatMovingBlanks(a.text(), b.text()));
+        if (IsDateKind(a) || IsDateKind(b))
+            return DateArithmetic(op, a, b);
         return Arithmetic(op, a, b, settings);
     case BinaryOp::Mul:
     case BinaryOp::Div:

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <set>
 
+#include "cast.h"
+#include "dates.h"
 #include "errors.h"
 #include "lexer.h"
 
@@ -52,10 +55,14 @@ ExprPtr MakeConst(Value v)
     return e;
 }
 
-// Reads the tokens of one line.
+// Reads the tokens of one line. What one line may hold is bounded so that
+// the tree it makes, and evaluating it, stay well inside the C++ stack.
 class Cursor
 {
   public:
+    static constexpr int kMaxNesting = 200;    // parentheses, argument lists, prefix operators
+    static constexpr int kMaxOperators = 2000; // binary operators and member links
+
     Cursor(const std::string &line) : line_(line), tokens_(Tokenize(line)) {}
 
     const Token &Peek(std::size_t ahead = 0) const
@@ -136,11 +143,43 @@ class Cursor
         return MakeConst(Value::Text(line_.substr(start, end - start)));
     }
 
+    // A block header's expression. A header that holds a macro (&name) is
+    // read again each time it is evaluated, after expansion: its part up to
+    // `stop` (a word outside parentheses) is kept as text.
+    ExprPtr HeaderExpression(const char *stop = nullptr, std::size_t min = 4)
+    {
+        if (!HasMacro(line_))
+            return Expression();
+        const std::size_t start = Peek().pos;
+        int open = 0;
+        while (!AtEnd()) {
+            const Token &t = Peek();
+            if (t.kind == Tok::Op && (t.text == "(" || t.text == "["))
+                ++open;
+            else if (t.kind == Tok::Op && (t.text == ")" || t.text == "]"))
+                --open;
+            else if (open == 0 && stop != nullptr && IsWord(t, stop, min))
+                break;
+            Take();
+        }
+        std::string text = line_.substr(start, Peek().pos - start);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.pop_back();
+        if (text.empty())
+            Raise(err::MissingOperand);
+        if (!HasMacro(text))
+            return ParseExpression(text);
+        auto e = std::make_unique<Expr>();
+        e->kind = ExprKind::Macro;
+        e->name = std::move(text);
+        return e;
+    }
+
     // Expressions, lowest precedence first. Nesting is bounded so that a
     // pathological text cannot exhaust the stack.
     ExprPtr Expression()
     {
-        if (++depth_ > 200)
+        if (++depth_ > kMaxNesting)
             Raise(err::Syntax);
         ExprPtr e = OrExpr();
         --depth_;
@@ -179,6 +218,8 @@ class Cursor
         ExprPtr e = Primary();
         while (IsOp(".") && Peek(1).kind == Tok::Name) {
             Take();
+            // A member chain makes a tree as deep as it is long.
+            CountOperator();
             auto m = std::make_unique<Expr>();
             m->name = Take().text;
             m->object = std::move(e);
@@ -196,11 +237,29 @@ class Cursor
     }
 
   private:
+    // Binary operators and member links on the line; each chain of them
+    // makes a tree as deep as it is long.
+    void CountOperator()
+    {
+        if (++operators_ > kMaxOperators)
+            Raise(err::Syntax);
+    }
+
+    // Prefix operators nest: NOT NOT x, - - x.
+    ExprPtr Prefix(ExprKind kind, ExprPtr (Cursor::*operand)())
+    {
+        if (++prefix_ > kMaxNesting)
+            Raise(err::Syntax);
+        auto e = std::make_unique<Expr>();
+        e->kind = kind;
+        e->args.push_back((this->*operand)());
+        --prefix_;
+        return e;
+    }
+
     ExprPtr Binary(ExprKind kind, BinaryOp op, ExprPtr a, ExprPtr b)
     {
-        // A chain of operators makes a tree as deep as it is long.
-        if (++binary_ > 2000)
-            Raise(err::Syntax);
+        CountOperator();
         auto e = std::make_unique<Expr>();
         e->kind = kind;
         e->op = op;
@@ -238,15 +297,11 @@ class Cursor
     }
     ExprPtr NotExpr()
     {
-        if (++unary_ > 200)
-            Raise(err::Syntax);
+        // NOT (e) is the operator on a parenthesised operand, not a call.
         if (Peek().kind == Tok::Not || IsOp("!") ||
-            (Peek().kind == Tok::Name && Peek().text == "NOT" && !IsOp("(", 1) && !IsOp("=", 1))) {
+            (Peek().kind == Tok::Name && Peek().text == "NOT" && !IsOp("=", 1))) {
             Take();
-            auto e = std::make_unique<Expr>();
-            e->kind = ExprKind::Not;
-            e->args.push_back(NotExpr());
-            return e;
+            return Prefix(ExprKind::Not, &Cursor::NotExpr);
         }
         return Comparison();
     }
@@ -311,18 +366,17 @@ class Cursor
     }
     ExprPtr Unary()
     {
-        if (++unary_ > 200)
-            Raise(err::Syntax);
         if (IsOp("-")) {
             Take();
-            auto e = std::make_unique<Expr>();
-            e->kind = ExprKind::Negate;
-            e->args.push_back(Unary());
-            return e;
+            return Prefix(ExprKind::Negate, &Cursor::Unary);
         }
         if (IsOp("+")) {
             Take();
-            return Unary();
+            if (++prefix_ > kMaxNesting)
+                Raise(err::Syntax);
+            ExprPtr e = Unary();
+            --prefix_;
+            return e;
         }
         return Power();
     }
@@ -357,6 +411,23 @@ class Cursor
             Take();
             return MakeConst(Value::Text(t.text));
         }
+        case Tok::Binary: {
+            Take();
+            return MakeConst(Value::Binary(t.text));
+        }
+        case Tok::Date: {
+            Take();
+            // Empty and strict literals are values already; a non-strict one
+            // (or a strict one naming no date) depends on the settings it
+            // runs under.
+            bool invalid = false;
+            if (std::optional<Value> v = StrictDateLiteral(t.text, &invalid); v && !invalid)
+                return MakeConst(std::move(*v));
+            auto e = std::make_unique<Expr>();
+            e->kind = ExprKind::DateLiteral;
+            e->name = t.text;
+            return e;
+        }
         case Tok::True: Take(); return MakeConst(Value::Bool(true));
         case Tok::False: Take(); return MakeConst(Value::Bool(false));
         case Tok::Null: Take(); return MakeConst(Value::Null());
@@ -367,6 +438,8 @@ class Cursor
                 name = Take().text;
             } else if (name == "NULL" && !IsOp("(") && !IsOp("[")) {
                 return MakeConst(Value::Null());
+            } else if (name == "CAST" && IsOp("(")) {
+                return CastExpression();
             }
             auto e = std::make_unique<Expr>();
             e->name = name;
@@ -401,13 +474,52 @@ class Cursor
         SyntaxError();
     }
 
+    // CAST(e AS type[(width[, decimals])] [NULL | NOT NULL]), the type a
+    // name or a parenthesised expression.
+    ExprPtr CastExpression()
+    {
+        ExpectOp("(");
+        if (++depth_ > kMaxNesting)
+            Raise(err::Syntax);
+        auto e = std::make_unique<Expr>();
+        e->kind = ExprKind::Cast;
+        e->args.push_back(Expression());
+        if (!TakeWord("AS", 2))
+            SyntaxError();
+        if (TakeOp("(")) {
+            e->args.push_back(Expression());
+            ExpectOp(")");
+        } else {
+            e->name = Name();
+            if (TakeOp("(")) {
+                e->name += "(";
+                do {
+                    if (Peek().kind != Tok::Number)
+                        SyntaxError();
+                    e->name += Take().text;
+                    if (IsOp(","))
+                        e->name += ",";
+                } while (TakeOp(","));
+                ExpectOp(")");
+                e->name += ")";
+            }
+            if (!IsCastType(e->name))
+                SyntaxError();
+        }
+        if (!TakeWord("NULL", 4) && TakeWord("NOT", 3) && !TakeWord("NULL", 4))
+            SyntaxError();
+        ExpectOp(")");
+        --depth_;
+        return e;
+    }
+
     // A WithBase primary leaves the `.` for Postfix to take.
     const std::string &line_;
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
-    int depth_ = 0;
-    int unary_ = 0;  // prefix operators read on this line
-    int binary_ = 0; // binary operators read on this line
+    int depth_ = 0;     // parentheses and argument lists open
+    int prefix_ = 0;    // prefix operators open
+    int operators_ = 0; // binary operators and member links read on this line
 };
 
 // Command words at the start of a line that shape blocks.
@@ -584,13 +696,14 @@ std::vector<std::string> NameList(Cursor &c)
 }
 
 // A statement that is not a block command. Raises LangError for a line it
-// cannot read.
-Stmt Simple(const std::string &text, int line)
+// cannot read. A line holding a macro is kept as text to expand when it runs,
+// unless it was expanded already (`macros` false): one pass only.
+Stmt Simple(const std::string &text, int line, bool macros = true)
 {
     Stmt s;
     s.line = line;
     s.source = text;
-    if (HasMacro(text)) {
+    if (macros && HasMacro(text)) {
         s.kind = StmtKind::Macro;
         s.text = text;
         return s;
@@ -764,9 +877,10 @@ Stmt Simple(const std::string &text, int line)
     } else if (IsWord(w, "SET", 3)) {
         s.kind = StmtKind::Set;
         const std::string option = c.Name();
-        static const char *const options[] = {"EXACT",   "DECIMALS",  "FIXED",     "SPACE", "POINT",
-                                              "LIBRARY", "PROCEDURE", "TEXTMERGE", "TALK",  "SAFETY",
-                                              "NOTIFY",  "ESCAPE",    "COMPATIBLE"};
+        static const char *const options[] = {
+            "EXACT",     "DECIMALS", "FIXED",   "SPACE",  "POINT",   "LIBRARY",    "PROCEDURE",
+            "TEXTMERGE", "TALK",     "SAFETY",  "NOTIFY", "ESCAPE",  "COMPATIBLE", "PATH",
+            "DATE",      "MARK",     "CENTURY", "HOURS",  "SECONDS", "STRICTDATE", "FDOW"};
         std::string known;
         for (const char *o : options) {
             Token t;
@@ -778,10 +892,29 @@ Stmt Simple(const std::string &text, int line)
         if (known.empty())
             UnknownPhrase();
         s.names.push_back(known);
-        if (c.TakeWord("TO", 2)) {
+        if (known == "DATE") {
+            // SET DATE [TO] format: a word, not an expression.
+            c.TakeWord("TO", 2);
             s.text = "TO";
             if (!c.AtEnd()) {
-                if (known == "LIBRARY" || known == "PROCEDURE") {
+                static const char *const formats[] = {"AMERICAN", "ANSI",    "BRITISH", "FRENCH",
+                                                      "GERMAN",   "ITALIAN", "JAPAN",   "TAIWAN",
+                                                      "USA",      "MDY",     "DMY",     "YMD"};
+                const Token &f = c.Take();
+                for (const char *name : formats)
+                    if (IsWord(f, name, std::string(name).size() < 4 ? 3 : 4))
+                        s.names.push_back(name);
+                if (s.names.size() != 2)
+                    UnknownPhrase();
+            }
+        } else if (c.TakeWord("TO", 2)) {
+            s.text = "TO";
+            if (!c.AtEnd()) {
+                if (known == "CENTURY") {
+                    s.e.push_back(c.Expression());
+                    if (c.TakeWord("ROLLOVER"))
+                        s.e.push_back(c.Expression());
+                } else if (known == "LIBRARY" || known == "PROCEDURE" || known == "PATH") {
                     do
                         s.e.push_back(c.FileName());
                     while (c.TakeOp(","));
@@ -904,6 +1037,20 @@ Stmt Simple(const std::string &text, int line)
             s.e.push_back(c.FileName());
         s.flag = c.TakeWord("NOWAIT");
         c.ExpectEnd();
+    } else if (IsWord(w, "EXTERNAL")) {
+        // EXTERNAL ARRAY|CLASS|FILE|... names: a hint for the project
+        // manager, nothing at run time.
+        static const char *const kinds[] = {"ARRAY", "CLASS",     "FILE",  "FORM",   "LABEL",  "LIBRARY",
+                                            "MENU",  "PROCEDURE", "QUERY", "REPORT", "SCREEN", "TABLE"};
+        bool known = false;
+        for (const char *k : kinds)
+            known = known || IsWord(c.Peek(), k);
+        if (!known)
+            UnknownPhrase();
+        c.Take();
+        if (c.AtEnd())
+            SyntaxError();
+        s.kind = StmtKind::External;
     } else if (IsWord(w, "NODEFAULT")) {
         s.kind = StmtKind::NoDefault;
         c.ExpectEnd();
@@ -1014,25 +1161,76 @@ class FileParser
     }
 
     // A block statement whose closer is missing: the host's compiler
-    // refuses the file; here the opening line raises.
+    // refuses the file ("Nesting error."); here the opening line raises.
     Stmt Unclosed(Stmt s)
     {
-        LangError e;
-        e.number = err::Syntax;
-        e.message = ErrorText(err::Syntax, "");
-        return FaultAt(s.line, s.source, e);
+        return FaultAt(s.line, s.source, ErrorOf(err::NestingError));
     }
+
+    static LangError ErrorOf(int number)
+    {
+        LangError e;
+        e.number = number;
+        e.message = ErrorText(number, "");
+        return e;
+    }
+
+    static bool OpensBlock(Head h)
+    {
+        return h == Head::If || h == Head::DoCase || h == Head::DoWhile || h == Head::For || h == Head::Try ||
+               h == Head::With;
+    }
+
+    static bool ClosesBlock(Head h)
+    {
+        return h == Head::EndIf || h == Head::EndCase || h == Head::EndDo || h == Head::EndFor ||
+               h == Head::EndForOrFunc || h == Head::EndTry || h == Head::EndWith;
+    }
+
+    // A block nested deeper than kMaxBlockNesting: its first line raises,
+    // and its lines up to its closer are passed over without recursion.
+    Stmt TooDeep(const SourceLine &l)
+    {
+        int open = 1;
+        while (i_ < file_.lines.size() && open > 0) {
+            const Head h = Classify(file_.lines[i_].text);
+            if (h == Head::Procedure || h == Head::DefineClass || h == Head::EndProc || h == Head::EndDefine)
+                break;
+            if (OpensBlock(h))
+                ++open;
+            else if (ClosesBlock(h))
+                --open;
+            ++i_;
+        }
+        return FaultAt(l.number, l.text, ErrorOf(err::Syntax));
+    }
+
+    // Counts the blocks open around the line being read.
+    struct Nested {
+        explicit Nested(int &count) : count_(count)
+        {
+            ++count_;
+        }
+        ~Nested()
+        {
+            --count_;
+        }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+      private:
+        int &count_;
+    };
 
     Stmt Statement(const SourceLine &l, Head h)
     {
         ++i_;
-        if (l.fault != 0) {
-            LangError e;
-            e.number = l.fault;
-            e.message = ErrorText(l.fault, "");
-            return FaultAt(l.number, l.text, e);
-        }
+        if (l.fault != 0)
+            return FaultAt(l.number, l.text, ErrorOf(l.fault));
+        if (OpensBlock(h) && blocks_ >= kMaxBlockNesting)
+            return TooDeep(l);
         try {
+            const Nested nested(OpensBlock(h) ? blocks_ : ignored_);
             switch (h) {
             case Head::If: return IfAt(l);
             case Head::DoCase: return CaseAt(l);
@@ -1044,29 +1242,56 @@ class FileParser
                 Stmt s = Simple(l.text, l.number);
                 if (s.kind == StmtKind::Text)
                     s.lines = l.block;
+                // EXIT and LOOP belong to a loop of their own routine.
+                if ((s.kind == StmtKind::Exit || s.kind == StmtKind::Loop) && loops_ == 0)
+                    return FaultAt(l.number, l.text, ErrorOf(err::NestingError));
                 return s;
             }
-            default: {
+            default:
                 // A closer with no opener.
-                LangError e;
-                e.number = err::Syntax;
-                e.message = ErrorText(err::Syntax, "");
-                return FaultAt(l.number, l.text, e);
-            }
+                return FaultAt(l.number, l.text, ErrorOf(err::NestingError));
             }
         } catch (const LangError &e) {
             return FaultAt(l.number, l.text, e);
         }
     }
 
+    // The body of a loop, where EXIT and LOOP may stand.
+    Block LoopBlock(const std::set<Head> &stops, Head *stoppedAt)
+    {
+        const Nested loop(loops_);
+        return ParseBlock(stops, stoppedAt);
+    }
+
+    // Reads a header line (the block's first line, or a CASE or CATCH line
+    // in it). A line it cannot read leaves the block's structure intact;
+    // the whole block then raises that line's error.
+    template <typename F> static void ReadHeader(const SourceLine &l, std::optional<Stmt> *fault, F read)
+    {
+        try {
+            read();
+        } catch (const LangError &e) {
+            if (!*fault)
+                *fault = FaultAt(l.number, l.text, e);
+        }
+    }
+
+    static Stmt Closed(Stmt s, std::optional<Stmt> fault)
+    {
+        return fault ? std::move(*fault) : std::move(s);
+    }
+
     Stmt IfAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::If);
-        Cursor c(l.text);
-        c.Take();
-        s.e.push_back(c.Expression());
-        c.TakeWord("THEN");
-        c.ExpectEnd();
+        std::optional<Stmt> fault;
+        ReadHeader(l, &fault, [&] {
+            Cursor c(l.text);
+            c.Take();
+            s.e.push_back(c.HeaderExpression("THEN"));
+            c.TakeWord("THEN");
+            c.ExpectEnd();
+        });
         Head stop;
         s.blocks.push_back(ParseBlock({Head::Else, Head::EndIf}, &stop));
         if (stop == Head::Else) {
@@ -1078,21 +1303,25 @@ class FileParser
         if (stop != Head::EndIf)
             return Unclosed(std::move(s));
         ++i_;
-        return s;
+        return Closed(std::move(s), std::move(fault));
     }
 
     Stmt CaseAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::Case);
+        std::optional<Stmt> fault;
         Head stop;
         // Lines between DO CASE and the first CASE are not run.
         ParseBlock({Head::Case, Head::Otherwise, Head::EndCase}, &stop);
         while (stop == Head::Case) {
             const SourceLine &cl = file_.lines[i_++];
-            Cursor c(cl.text);
-            c.Take();
-            s.e.push_back(c.Expression());
-            c.ExpectEnd();
+            s.caseLines.push_back({cl.number, cl.text});
+            ReadHeader(cl, &fault, [&] {
+                Cursor c(cl.text);
+                c.Take();
+                s.e.push_back(c.HeaderExpression());
+                c.ExpectEnd();
+            });
             s.blocks.push_back(ParseBlock({Head::Case, Head::Otherwise, Head::EndCase}, &stop));
         }
         if (stop == Head::Otherwise) {
@@ -1103,83 +1332,93 @@ class FileParser
         if (stop != Head::EndCase)
             return Unclosed(std::move(s));
         ++i_;
-        return s;
+        return Closed(std::move(s), std::move(fault));
     }
 
     Stmt WhileAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::While);
-        Cursor c(l.text);
-        c.Take();
-        c.Take();
-        s.e.push_back(c.Expression());
-        c.ExpectEnd();
+        std::optional<Stmt> fault;
+        ReadHeader(l, &fault, [&] {
+            Cursor c(l.text);
+            c.Take();
+            c.Take();
+            s.e.push_back(c.HeaderExpression());
+            c.ExpectEnd();
+        });
         Head stop;
-        s.blocks.push_back(ParseBlock({Head::EndDo}, &stop));
+        s.blocks.push_back(LoopBlock({Head::EndDo}, &stop));
         if (stop != Head::EndDo)
             return Unclosed(std::move(s));
         ++i_;
-        return s;
+        return Closed(std::move(s), std::move(fault));
     }
 
     Stmt ForAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::For);
-        Cursor c(l.text);
-        c.Take();
-        if (c.TakeWord("EACH")) {
-            s.kind = StmtKind::ForEach;
-            std::string name = c.Name();
-            if (name == "M" && c.TakeOp("."))
-                name = c.Name();
-            s.names.push_back(name);
-            if (c.TakeWord("AS", 2))
-                c.Name();
-            if (!c.TakeWord("IN", 2))
-                SyntaxError();
-            s.e.push_back(c.Expression());
-            c.TakeWord("FOXOBJECT");
-        } else {
-            std::string name = c.Name();
-            if (name == "M" && c.TakeOp("."))
-                name = c.Name();
-            s.names.push_back(name);
-            c.ExpectOp("=");
-            s.e.push_back(c.Expression());
-            if (!c.TakeWord("TO", 2))
-                SyntaxError();
-            s.e.push_back(c.Expression());
-            if (c.TakeWord("STEP"))
-                s.e.push_back(c.Expression());
-        }
-        c.ExpectEnd();
+        std::optional<Stmt> fault;
+        ReadHeader(l, &fault, [&] {
+            Cursor c(l.text);
+            c.Take();
+            if (c.TakeWord("EACH")) {
+                s.kind = StmtKind::ForEach;
+                std::string name = c.Name();
+                if (name == "M" && c.TakeOp("."))
+                    name = c.Name();
+                s.names.push_back(name);
+                if (c.TakeWord("AS", 2))
+                    c.Name();
+                if (!c.TakeWord("IN", 2))
+                    SyntaxError();
+                s.e.push_back(c.HeaderExpression("FOXOBJECT"));
+                c.TakeWord("FOXOBJECT");
+            } else {
+                std::string name = c.Name();
+                if (name == "M" && c.TakeOp("."))
+                    name = c.Name();
+                s.names.push_back(name);
+                c.ExpectOp("=");
+                s.e.push_back(c.HeaderExpression("TO", 2));
+                if (!c.TakeWord("TO", 2))
+                    SyntaxError();
+                s.e.push_back(c.HeaderExpression("STEP"));
+                if (c.TakeWord("STEP"))
+                    s.e.push_back(c.HeaderExpression());
+            }
+            c.ExpectEnd();
+        });
         Head stop;
-        s.blocks.push_back(ParseBlock({Head::EndFor}, &stop));
+        s.blocks.push_back(LoopBlock({Head::EndFor}, &stop));
         if (stop != Head::EndFor)
             return Unclosed(std::move(s));
         ++i_;
-        return s;
+        return Closed(std::move(s), std::move(fault));
     }
 
     Stmt TryAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::Try);
+        std::optional<Stmt> fault;
         Head stop;
         const std::set<Head> stops = {Head::Catch, Head::Finally, Head::EndTry};
         s.blocks.push_back(ParseBlock(stops, &stop));
         while (stop == Head::Catch) {
             const SourceLine &cl = file_.lines[i_++];
-            Cursor c(cl.text);
-            c.Take();
             Catch k;
-            if (c.TakeWord("TO", 2)) {
-                k.var = c.Name();
-                if (k.var == "M" && c.TakeOp("."))
+            k.at = {cl.number, cl.text};
+            ReadHeader(cl, &fault, [&] {
+                Cursor c(cl.text);
+                c.Take();
+                if (c.TakeWord("TO", 2)) {
                     k.var = c.Name();
-            }
-            if (c.TakeWord("WHEN"))
-                k.when = c.Expression();
-            c.ExpectEnd();
+                    if (k.var == "M" && c.TakeOp("."))
+                        k.var = c.Name();
+                }
+                if (c.TakeWord("WHEN"))
+                    k.when = c.HeaderExpression();
+                c.ExpectEnd();
+            });
             k.body = ParseBlock(stops, &stop);
             s.catches.push_back(std::move(k));
         }
@@ -1191,22 +1430,25 @@ class FileParser
         if (stop != Head::EndTry)
             return Unclosed(std::move(s));
         ++i_;
-        return s;
+        return Closed(std::move(s), std::move(fault));
     }
 
     Stmt WithAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::With);
-        Cursor c(l.text);
-        c.Take();
-        s.e.push_back(c.Expression());
-        c.ExpectEnd();
+        std::optional<Stmt> fault;
+        ReadHeader(l, &fault, [&] {
+            Cursor c(l.text);
+            c.Take();
+            s.e.push_back(c.HeaderExpression());
+            c.ExpectEnd();
+        });
         Head stop;
         s.blocks.push_back(ParseBlock({Head::EndWith}, &stop));
         if (stop != Head::EndWith)
             return Unclosed(std::move(s));
         ++i_;
-        return s;
+        return Closed(std::move(s), std::move(fault));
     }
 
     // PROCEDURE name[(params)] at the current line, with its body.
@@ -1251,6 +1493,7 @@ class FileParser
             faults_.push_back(FaultAt(l.number, l.text, e));
         }
         Head stop;
+        loops_ = 0;
         r.body = ParseBlock({}, &stop);
         if (stop == Head::EndProc)
             ++i_;
@@ -1281,11 +1524,13 @@ class FileParser
         } catch (const LangError &e) {
             faults_.push_back(FaultAt(l.number, l.text, e));
         }
+        bool closed = false;
         while (i_ < file_.lines.size()) {
             const SourceLine &bl = file_.lines[i_];
             const Head h = Classify(bl.text);
             if (h == Head::EndDefine) {
                 ++i_;
+                closed = true;
                 break;
             }
             if (h == Head::DefineClass)
@@ -1320,6 +1565,9 @@ class FileParser
                 faults_.push_back(FaultAt(bl.number, bl.text, e));
             }
         }
+        // A class runs to its ENDDEFINE; without one the file does not compile.
+        if (!closed)
+            Fault(l, err::NestingError);
         const std::string name = k.name;
         if (!name.empty() && program_.classes.count(name) == 0)
             program_.classes.emplace(name, std::move(k));
@@ -1329,6 +1577,9 @@ class FileParser
     Program &program_;
     std::size_t i_ = 0;
     std::vector<Stmt> faults_;
+    int blocks_ = 0;  // blocks open around the line being read
+    int loops_ = 0;   // loops among them, in the routine being read
+    int ignored_ = 0; // a count for lines that open nothing
 };
 
 } // namespace
@@ -1392,10 +1643,9 @@ Stmt ParseLine(const std::string &text, int line)
 {
     if (Classify(text) != Head::Statement)
         Raise(err::Syntax);
-    Stmt s = Simple(text, line);
-    if (s.kind == StmtKind::Macro)
-        Raise(err::Syntax); // a macro's text holding another macro is not expanded again
-    return s;
+    // A macro's text holding another macro is not expanded again: an `&`
+    // left outside a string is a syntax error.
+    return Simple(text, line, false);
 }
 
 ExprPtr ParseExpression(const std::string &text)

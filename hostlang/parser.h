@@ -14,11 +14,16 @@
 namespace hostlang
 {
 
+// Blocks (IF, DO WHILE, FOR, DO CASE, TRY, WITH) nest this deep in one
+// routine; a block deeper than that is a syntax error at its line.
+constexpr int kMaxBlockNesting = 100;
+
 // Parses a whole program file.
 std::unique_ptr<Program> ParseProgram(const SourceFile &file);
 
 // Parses one line as a single statement (a macro line after expansion, an ON
-// KEY LABEL or ON ERROR command): block commands are not allowed there.
+// KEY LABEL or ON ERROR command, expanded already): block commands are not
+// allowed there.
 Stmt ParseLine(const std::string &text, int line);
 
 // Parses an expression (EVALUATE, TYPE); raises 10 when text is not one.

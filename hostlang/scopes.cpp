@@ -64,22 +64,23 @@ bool NameMatches(const std::string &name, const std::string &skeleton)
 
 bool Scopes::Hiding::Covers(const std::string &name) const
 {
-    if (!all)
-        return false;
     if (skeleton.empty())
         return true;
     return NameMatches(name, skeleton) != except;
 }
 
-const VarRef &Scopes::Find(const std::string &name, int depth, const Hiding *hiding) const
+const VarRef &Scopes::Find(const std::string &name, int depth, const std::vector<Hiding> &hidings) const
 {
     static const VarRef none;
     const auto it = bindings_.find(name);
     if (it == bindings_.end() || it->second.empty())
         return none;
     const Binding &b = it->second.back();
-    if (b.depth < depth && hiding != nullptr && hiding->Covers(name))
-        return none;
+    // A variable made above a PRIVATE ALL that covers its name is hidden
+    // (and so is every older binding beneath it).
+    for (const Hiding &h : hidings)
+        if (b.depth < h.depth && h.depth <= depth && h.Covers(name))
+            return none;
     return b.var;
 }
 

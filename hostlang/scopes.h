@@ -62,16 +62,20 @@ bool NameMatches(const std::string &name, const std::string &skeleton);
 class Scopes
 {
   public:
+    // PRIVATE ALL [LIKE|EXCEPT skeleton] run at call depth `depth`: it hides
+    // the callers' variables it covers from that routine and every routine
+    // it calls, until it returns.
     struct Hiding {
-        bool all = false;
-        std::string skeleton; // PRIVATE ALL LIKE / EXCEPT
+        int depth = 0;
+        std::string skeleton; // empty: every name
         bool except = false;
         bool Covers(const std::string &name) const;
     };
 
-    // The variable visible at call depth `depth` (locals are the caller's
-    // business), or null. The reference is valid until the scopes change.
-    const VarRef &Find(const std::string &name, int depth, const Hiding *hiding) const;
+    // The variable visible at call depth `depth` under the hidings in force
+    // (locals are the caller's business), or null. The reference is valid
+    // until the scopes change.
+    const VarRef &Find(const std::string &name, int depth, const std::vector<Hiding> &hidings) const;
     // A new private at `depth` (replacing a PRIVATE declaration's placeholder).
     VarRef CreatePrivate(const std::string &name, int depth, std::vector<std::string> *created);
     // PRIVATE name: hides the callers' variable until an assignment creates one.

@@ -105,14 +105,20 @@ class Reader
 
     void Read(const std::string &text, bool top)
     {
+        // A line ends at CR LF, LF or a CR alone (files saved with old Mac
+        // line ends are read line by line too).
         std::vector<std::string> physical;
-        std::stringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            physical.push_back(line);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\n' && text[i] != '\r')
+                continue;
+            physical.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
         }
+        if (start < text.size())
+            physical.push_back(text.substr(start));
         for (std::size_t i = 0; i < physical.size(); ++i) {
             const int number = static_cast<int>(i) + 1;
             std::string trimmed = Trim(physical[i]);

@@ -89,4 +89,27 @@ Value Value::Obj(ObjectRef o)
     return v;
 }
 
+Value Value::Date(double day)
+{
+    Value v;
+    v.type_ = 'D';
+    v.num_ = day;
+    return v;
+}
+
+Value Value::DateTime(double seconds)
+{
+    Value v;
+    v.type_ = 'T';
+    v.num_ = seconds;
+    return v;
+}
+
+Value Value::Binary(std::string bytes)
+{
+    Value v = Text(std::move(bytes));
+    v.type_ = 'Q';
+    return v;
+}
+
 } // namespace hostlang

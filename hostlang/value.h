@@ -1,5 +1,6 @@
-// A value of the host language: Character, Numeric, Logical, .NULL. or an
-// object reference. Numbers remember how many decimals they show.
+// A value of the host language: Character, Numeric, Logical, Date,
+// DateTime, Varbinary, .NULL. or an object reference. Numbers remember how
+// many decimals they show.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +28,17 @@ class Value
     static Value Bool(bool b);
     static Value Null();
     static Value Obj(ObjectRef o);
+    // A Date: its Julian day number (a fraction kept, hidden); 0 the empty date.
+    static Value Date(double day);
+    // A DateTime: seconds since the start of Julian day 0; 0 the empty one.
+    static Value DateTime(double seconds);
+    // Varbinary bytes (0h41FF).
+    static Value Binary(std::string bytes);
 
     char Type() const
     {
         return type_;
-    } // 'C','N','L','X','O' as VARTYPE() gives
+    } // 'C','N','L','D','T','Q','X','O' as VARTYPE() gives
     bool IsText() const
     {
         return type_ == 'C';
@@ -52,9 +59,22 @@ class Value
     {
         return type_ == 'O';
     }
+    bool IsDate() const
+    {
+        return type_ == 'D';
+    }
+    bool IsDateTime() const
+    {
+        return type_ == 'T';
+    }
+    bool IsBinary() const
+    {
+        return type_ == 'Q';
+    }
 
     // Accessors of the payload; each is only meaningful for its own type
-    // (text() of a non-text value is "", num() of a non-number 0).
+    // (text() of a non-text value is "", num() of a non-number 0). A Date's
+    // day and a DateTime's seconds are num(); Varbinary bytes are text().
     const std::string &text() const
     {
         return text_ != nullptr ? *text_ : EmptyText();
@@ -95,7 +115,7 @@ class Value
     // never changed while shared; an empty text holds none).
     char type_ = 'L';
     int decimals_ = 0;
-    double num_ = 0; // the number, or 1/0 for a logical
+    double num_ = 0; // the number, 1/0 for a logical, a date's day, a datetime's seconds
     std::shared_ptr<std::string> text_;
     ObjectRef obj_;
 };

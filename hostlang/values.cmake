@@ -5,6 +5,8 @@ set(HOSTLANG_VALUE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/operators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cast.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/text_case.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/strings.cpp
@@ -14,10 +16,12 @@ set(HOSTLANG_VALUE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/builtins/strconv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/builtins/dates.cpp
 )
 set(HOSTLANG_VALUE_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/values_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/builtins_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/calendar_test.cpp
 )
 
 # MSXML2.ServerXMLHTTP's HTTP through libcurl: Linux only (the Windows cross

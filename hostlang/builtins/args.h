@@ -34,9 +34,10 @@ inline bool AnyNull(Args args)
     return false;
 }
 
+// Character text, or Varbinary bytes (string functions read them byte by byte).
 inline const std::string &TextArg(Args args, std::size_t i)
 {
-    if (!args[i].IsText())
+    if (!args[i].IsText() && !args[i].IsBinary())
         BadArgument();
     return args[i].text();
 }

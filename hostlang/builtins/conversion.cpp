@@ -24,6 +24,9 @@ bool IsEmptyValue(const Value &v)
     case 'C': return v.text().find_first_not_of(" \t\r\n") == std::string::npos;
     case 'N': return v.num() == 0;
     case 'L': return !v.boolean();
+    case 'D':
+    case 'T': return v.num() == 0;
+    case 'Q': return v.text().empty();
     case 'X': return false;
     default: BadArgument(); // an object reference is neither empty nor not
     }

@@ -97,4 +97,23 @@ Value Transform(BuiltinEnv &env, std::span<const Value> args);
 Value UpperFn(BuiltinEnv &env, std::span<const Value> args);
 Value Val(BuiltinEnv &env, std::span<const Value> args);
 
+// Dates (dates.cpp).
+Value Ctod(BuiltinEnv &env, std::span<const Value> args);
+Value Ctot(BuiltinEnv &env, std::span<const Value> args);
+Value Date(BuiltinEnv &env, std::span<const Value> args);
+Value Datetime(BuiltinEnv &env, std::span<const Value> args);
+Value Day(BuiltinEnv &env, std::span<const Value> args);
+Value Dow(BuiltinEnv &env, std::span<const Value> args);
+Value Dtoc(BuiltinEnv &env, std::span<const Value> args);
+Value Dtos(BuiltinEnv &env, std::span<const Value> args);
+Value Dtot(BuiltinEnv &env, std::span<const Value> args);
+Value Gomonth(BuiltinEnv &env, std::span<const Value> args);
+Value Hour(BuiltinEnv &env, std::span<const Value> args);
+Value Minute(BuiltinEnv &env, std::span<const Value> args);
+Value Month(BuiltinEnv &env, std::span<const Value> args);
+Value Sec(BuiltinEnv &env, std::span<const Value> args);
+Value Ttoc(BuiltinEnv &env, std::span<const Value> args);
+Value Ttod(BuiltinEnv &env, std::span<const Value> args);
+Value Year(BuiltinEnv &env, std::span<const Value> args);
+
 } // namespace hostlang::builtins

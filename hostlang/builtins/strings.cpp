@@ -164,16 +164,17 @@ template <bool kLeft, bool kRight> Value TrimFn(Args args)
 
 enum class Side { Left, Right, Center };
 
-// PADL/PADR/PADC (e, n [, cPad]): numbers are padded as their shortest text.
-template <Side kSide> Value Pad(Args args)
+// PADL/PADR/PADC (e, n [, cPad]): numbers and dates are padded as their
+// shortest text.
+template <Side kSide> Value Pad(BuiltinEnv &env, Args args)
 {
     if (args[0].IsNull())
         return Value::Null();
     std::string s;
     if (args[0].IsText())
         s = args[0].text();
-    else if (args[0].IsNum())
-        s = ShowTransform(args[0]);
+    else if (args[0].IsNum() || args[0].IsDate() || args[0].IsDateTime())
+        s = ShowTransform(args[0], env.settings());
     else
         BadArgument();
     std::int64_t n = IntArg(args, 1);
@@ -405,19 +406,19 @@ Value Rtrim(BuiltinEnv &, Args args)
     return TrimFn<false, true>(args);
 }
 
-Value Padl(BuiltinEnv &, Args args)
+Value Padl(BuiltinEnv &env, Args args)
 {
-    return Pad<Side::Left>(args);
+    return Pad<Side::Left>(env, args);
 }
 
-Value Padr(BuiltinEnv &, Args args)
+Value Padr(BuiltinEnv &env, Args args)
 {
-    return Pad<Side::Right>(args);
+    return Pad<Side::Right>(env, args);
 }
 
-Value Padc(BuiltinEnv &, Args args)
+Value Padc(BuiltinEnv &env, Args args)
 {
-    return Pad<Side::Center>(args);
+    return Pad<Side::Center>(env, args);
 }
 
 Value Replicate(BuiltinEnv &, Args args)

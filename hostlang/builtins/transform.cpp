@@ -216,9 +216,11 @@ std::string TransformLogical(bool b, const Format &f)
 Value Transform(BuiltinEnv &env, Args args)
 {
     const Value &v = args[0];
-    const std::string &point = env.settings().point;
+    const Settings &settings = env.settings();
+    const std::string &point = settings.point;
     if (!Given(args, 1) || v.IsNull() || v.IsObj())
-        return Value::Text(v.IsNum() ? WithPoint(ShowTransform(v), point) : ShowTransform(v));
+        return Value::Text(v.IsNum() ? WithPoint(ShowTransform(v, settings), point)
+                                     : ShowTransform(v, settings));
     if (args[1].IsNull())
         return Value::Null();
     Format f = ReadFormat(TextArg(args, 1));
@@ -226,6 +228,18 @@ Value Transform(BuiltinEnv &env, Args args)
     case 'C': return Value::Text(TransformText(v.text(), f));
     case 'N':
         return Value::Text(f.Has('0') ? TransformNumber(v, f) : WithPoint(TransformNumber(v, f), point));
+    case 'D':
+    case 'T': {
+        // @D: as SET DATE shows it; @E: day first (BRITISH).
+        CheckCodes(f, "DE");
+        Settings shown = settings;
+        if (f.Has('E')) {
+            shown.dateFormat = "BRITISH";
+            shown.mark.clear();
+        }
+        return Value::Text(ShowTransform(v, shown));
+    }
+    case 'Q': return Value::Text(ShowTransform(v, settings));
     default: return Value::Text(TransformLogical(v.boolean(), f));
     }
 }

@@ -688,7 +688,7 @@ TEST(BuiltinFileNameTest, PartsOfNames)
 
 // Every built-in, with every combination of awkward arguments (empty and
 // accented text, zero, negative, fractional, huge, NaN and infinite numbers,
-// logicals, .NULL., objects): each call returns a value or raises a
+// logicals, .NULL., objects, dates, Varbinary): each call returns a value or raises a
 // LangError; nothing else escapes and nothing reads out of bounds.
 TEST(BuiltinTableTest, EveryBuiltinSurvivesHostileArguments)
 {
@@ -698,8 +698,25 @@ TEST(BuiltinTableTest, EveryBuiltinSurvivesHostileArguments)
         ("hostlang_hostile_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(env.folder);
     const std::vector<Value> pool{
-        S(""),  S("ab\xE9 c"), S(" "),       S("0x1F"), N(0),    N(-1), N(2.5, 1),  N(1e300),
-        N(NAN), N(INFINITY),   N(-INFINITY), N(40000),  L(true), NUL,   AnObject(),
+        S(""),
+        S("ab\xE9 c"),
+        S(" "),
+        S("0x1F"),
+        N(0),
+        N(-1),
+        N(2.5, 1),
+        N(1e300),
+        N(NAN),
+        N(INFINITY),
+        N(-INFINITY),
+        N(40000),
+        L(true),
+        NUL,
+        AnObject(),
+        Value::Date(2457390),
+        Value::Date(0),
+        Value::DateTime(2457390 * 86400.0 + 3661),
+        Value::Binary("\x41"),
     };
     std::uint32_t seed = 12345;
     auto next = [&seed] {

@@ -2,26 +2,12 @@
 // the error (number and line) that stops them, area by area.
 #include <gtest/gtest.h>
 
-#include "program_runner.h"
+#include "program_table.h"
 
 namespace hostlang::testing
 {
 namespace
 {
-
-struct ProgramCase {
-    const char *name;
-    const char *source;
-    const char *out; // everything printed, lines ended by \n
-    int error = 0;   // the uncaught error's number; 0: none
-    int line = 0;    // and its line
-};
-
-// A case is named by its name in test listings, not by its bytes.
-void PrintTo(const ProgramCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class ProgramTable : public ::testing::TestWithParam<ProgramCase>
 {
@@ -29,18 +15,7 @@ class ProgramTable : public ::testing::TestWithParam<ProgramCase>
 
 TEST_P(ProgramTable, PrintsAndStopsAsTheHostDoes)
 {
-    const ProgramCase &c = GetParam();
-    const ProgramRun run = RunProgramText(c.name, c.source);
-    EXPECT_EQ(run.out, c.out) << c.source;
-    EXPECT_EQ(run.error, c.error) << run.report;
-    if (c.error != 0) {
-        EXPECT_EQ(run.line, c.line) << run.report;
-    }
-}
-
-std::string CaseName(const ::testing::TestParamInfo<ProgramCase> &info)
-{
-    return info.param.name;
+    ExpectProgram(GetParam());
 }
 
 // Values, operators and how ? shows them.
@@ -189,9 +164,9 @@ const ProgramCase kFlow[] = {
      "ON ERROR ? TRANSFORM(ERROR()), MESSAGE()\nTRY\nx = y\nCATCH TO e WHEN .F.\nENDTRY\n? 'after'\n",
      "2059 Variable 'Y' is not found.\nafter\n"},
     {"unknown_command", "? 1\nFROBNICATE now\n", "         1\n", 16, 2},
-    {"unknown_clause", "SET EXACT ON\nSET CENTURY ON\n", "", 36, 2},
+    {"unknown_clause", "SET EXACT ON\nSET BELL ON\n", "", 36, 2},
     {"extra_words", "x = 1 2\n", "", 36, 1},
-    {"unclosed_if", "IF .T.\n? 1\n", "", 10, 1},
+    {"unclosed_if", "IF .T.\n? 1\n", "", 96, 1},
     {"with_block",
      "o = CREATEOBJECT('Empty')\n=ADDPROPERTY(o, 'n', 1)\nWITH o\n.n = .n + 1\n? TRANSFORM(.n)\nENDWITH\n",
      "2\n"},
@@ -201,7 +176,7 @@ const ProgramCase kFlow[] = {
      "o = CREATEOBJECT('Collection')\ncProp = 'Count'\ncObj = 'o'\ncMeth = 'Add'\n&cObj..&cMeth('x')\n? "
      "TRANSFORM(o.&cProp)\n",
      "1\n"},
-    {"macro_of_nothing", "&nothing\n", "", 10, 1},
+    {"macro_of_nothing", "&nothing\n", "", 12, 1},
     {"files_beside_the_program", "? STRTOFILE('abc', 'f.txt'), FILETOSTR('f.txt'), FILE('f.txt')\n",
      "         3 abc .T.\n"},
     {"evaluate_and_type",

@@ -1,0 +1,48 @@
+// A table of programs: each row a program, what it prints, and the error
+// (number and line) that stops it, run as `codewren-host do` runs it.
+#ifndef HOSTLANG_TESTS_PROGRAM_TABLE_H
+#define HOSTLANG_TESTS_PROGRAM_TABLE_H
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "program_runner.h"
+
+namespace hostlang::testing
+{
+
+struct ProgramCase {
+    const char *name;
+    const char *source;
+    const char *out; // everything printed, lines ended by \n
+    int error = 0;   // the uncaught error's number; 0: none, -1: an interpreter's limit
+    int line = 0;    // and its line
+};
+
+// A case is named by its name in test listings, not by its bytes.
+inline void PrintTo(const ProgramCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+inline std::string CaseName(const ::testing::TestParamInfo<ProgramCase> &info)
+{
+    return info.param.name;
+}
+
+// Runs one row and checks what it printed and where it stopped.
+inline void ExpectProgram(const ProgramCase &c)
+{
+    const ProgramRun run = RunProgramText(c.name, c.source);
+    EXPECT_EQ(run.out, c.out) << c.source;
+    EXPECT_EQ(run.error, c.error) << run.report;
+    if (c.error != 0) {
+        EXPECT_EQ(run.line, c.line) << run.report;
+    }
+}
+
+} // namespace hostlang::testing
+
+#endif
