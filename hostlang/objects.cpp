@@ -129,19 +129,83 @@ Object::~Object()
 namespace
 {
 
-// The last reference to an object created by CREATEOBJECT went. Its Destroy
-// event runs with a new reference that owns the object, so that a Destroy
-// that keeps This (in a PUBLIC, a property) keeps a live object; that one is
-// freed when its own last reference goes, without a second Destroy.
-void ReleaseObject(Object *object)
+// The objects whose last reference went while an object was being freed, in
+// that order; null when no object is being freed. Freeing an object drops
+// what its properties and items hold: an object freed inside the freeing of
+// the one that held it would nest one C++ frame chain per link of a chain of
+// objects, so they wait here and are released after it.
+thread_local std::vector<Object *> *heldByFreed = nullptr;
+
+// While it lives, objects whose last reference goes are gathered in `into`
+// (released at once when it is null).
+class Gathering
+{
+  public:
+    explicit Gathering(std::vector<Object *> *into) : saved_(heldByFreed)
+    {
+        heldByFreed = into;
+    }
+    ~Gathering()
+    {
+        heldByFreed = saved_;
+    }
+    Gathering(const Gathering &) = delete;
+    Gathering &operator=(const Gathering &) = delete;
+
+  private:
+    std::vector<Object *> *saved_;
+};
+
+// Frees an object; what lost its last reference with it is gathered in
+// `*gone`, not released inside the freeing.
+void Free(Object *object, std::vector<Object *> *gone)
+{
+    const Gathering gathering(gone);
+    delete object;
+}
+
+// Releases one object: its Destroy event, when one is to run, then the
+// object itself unless the event kept it. The event runs as any code does:
+// an object it releases goes at once.
+void ReleaseOne(Object *object, std::vector<Object *> *gone)
 {
     if (object->interpreter == nullptr || !object->initialized) {
-        delete object;
+        Free(object, gone);
         return;
     }
     object->initialized = false;
-    const ObjectRef self(object, [](Object *o) { delete o; });
-    object->interpreter->DestroyObject(self);
+    // A new reference owns the object while Destroy runs, so that a Destroy
+    // that keeps This (in a PUBLIC, a property) keeps a live object; that
+    // one is freed when its own last reference goes, without a second
+    // Destroy.
+    ObjectRef self(object, [](Object *o) { Free(o, heldByFreed); });
+    {
+        const Gathering atOnce(nullptr);
+        object->interpreter->DestroyObject(self);
+    }
+    const Gathering gathering(gone);
+    self.reset();
+}
+
+// The last reference to an object created by CREATEOBJECT went. While an
+// object is being freed the release waits for it; otherwise the object is
+// released, and then what it held, each object's own before the next of
+// its holder's: the order of a release inside a release, without nesting.
+void ReleaseObject(Object *object)
+{
+    if (heldByFreed != nullptr) {
+        heldByFreed->push_back(object);
+        return;
+    }
+    std::vector<Object *> next{object}; // the last is released first
+    std::vector<Object *> gone;
+    while (!next.empty()) {
+        Object *o = next.back();
+        next.pop_back();
+        ReleaseOne(o, &gone);
+        next.insert(next.end(), gone.rbegin(), gone.rend());
+        gone.clear();
+    }
 }
 
 } // namespace
