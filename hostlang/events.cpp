@@ -9,7 +9,7 @@
 #include "host.h"
 #include "interpreter.h"
 #include "operators.h"
-#include "source.h"
+#include "words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_transfers.h"

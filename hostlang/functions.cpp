@@ -11,7 +11,7 @@
 #include "number_format.h"
 #include "operators.h"
 #include "parser.h"
-#include "source.h"
+#include "words.h"
 
 namespace hostlang
 {
@@ -71,9 +71,7 @@ int Interpreter::FindCore(const std::string &name, bool abbreviated) const
 {
     const auto &table = CoreFunctions();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const std::string n = table[i].name;
-        if (n == name || (abbreviated && name.size() >= 4 && n.size() > name.size() &&
-                          n.compare(0, name.size(), name) == 0))
+        if (abbreviated ? Abbreviates(name, table[i].name) : name == table[i].name)
             return static_cast<int>(i);
     }
     return -1;
@@ -557,9 +555,7 @@ Value Interpreter::FnSet(const Expr &c)
 
 Value Interpreter::SetValue(const std::string &which)
 {
-    auto is = [&](const char *name) {
-        return which.size() >= 4 ? std::string(name).compare(0, which.size(), which) == 0 : which == name;
-    };
+    auto is = [&](const char *name) { return Abbreviates(which, name); };
     if (is("EXACT"))
         return Value::Text(settings_.exact ? "ON" : "OFF");
     if (is("DECIMALS"))

@@ -15,6 +15,7 @@
 #include "operators.h"
 #include "parser.h"
 #include "source.h"
+#include "words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_transfers.h"
@@ -1650,7 +1651,7 @@ Value Interpreter::CallExpr(const Expr &e)
             return (this->*CoreFunctions()[static_cast<std::size_t>(core)].fn)(e);
         }
         for (const Builtin &b : ValueBuiltins())
-            if (b.name.size() > e.name.size() && b.name.compare(0, e.name.size(), e.name) == 0) {
+            if (Abbreviates(e.name, b.name)) {
                 e.builtin = &b;
                 return CallBuiltin(b, e.args);
             }

@@ -4,7 +4,7 @@
 
 #include "host.h"
 #include "interpreter.h"
-#include "source.h"
+#include "words.h"
 
 namespace hostlang
 {

@@ -5,7 +5,7 @@
 
 #include "interpreter.h"
 #include "operators.h"
-#include "source.h"
+#include "words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_request.h"

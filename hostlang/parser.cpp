@@ -12,6 +12,7 @@
 #include "dates.h"
 #include "errors.h"
 #include "lexer.h"
+#include "words.h"
 
 namespace hostlang
 {
@@ -22,14 +23,7 @@ namespace
 // A token is a command word: the whole keyword or at least `min` of its letters.
 bool IsWord(const Token &t, const char *keyword, std::size_t min = 4)
 {
-    if (t.kind != Tok::Name)
-        return false;
-    const std::string k = keyword;
-    if (t.text.size() > k.size())
-        return false;
-    if (t.text.size() < min && t.text.size() != k.size())
-        return false;
-    return k.compare(0, t.text.size(), t.text) == 0;
+    return t.kind == Tok::Name && Abbreviates(t.text, keyword, min);
 }
 
 [[noreturn]] void SyntaxError()
@@ -902,7 +896,7 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
                                                       "USA",      "MDY",     "DMY",     "YMD"};
                 const Token &f = c.Take();
                 for (const char *name : formats)
-                    if (IsWord(f, name, std::string(name).size() < 4 ? 3 : 4))
+                    if (IsWord(f, name))
                         s.names.push_back(name);
                 if (s.names.size() != 2)
                     UnknownPhrase();

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "words.h"
+
 namespace hostlang
 {
 
@@ -152,7 +154,7 @@ class Reader
                 while (++i < physical.size()) {
                     const std::string t = Trim(physical[i]);
                     const std::string w = FirstWord(t);
-                    if (w.size() >= 4 && std::string("ENDTEXT").compare(0, w.size(), w) == 0)
+                    if (Abbreviates(w, "ENDTEXT"))
                         break;
                     out.block.push_back(physical[i]);
                 }
@@ -257,33 +259,6 @@ class Reader
 };
 
 } // namespace
-
-std::string Upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool KeywordIs(const std::string &word, const char *keyword)
-{
-    const std::string k = keyword;
-    if (word.size() < 4 && word.size() != k.size())
-        return false;
-    if (word.size() > k.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(word[i])) != k[i])
-            return false;
-    return true;
-}
 
 std::string ApplyDefines(const std::string &line, const Defines &defines)
 {

@@ -38,15 +38,6 @@ SourceFile ReadSource(const std::string &text, const std::string &path);
 // Replaces #DEFINE names in one logical line outside '...' and "..." strings.
 std::string ApplyDefines(const std::string &line, const Defines &defines);
 
-// Upper-cases ASCII letters.
-std::string Upper(std::string s);
-// Lower-cases ASCII letters.
-std::string Lower(std::string s);
-
-// True when `word` names `keyword`: the whole keyword, or at least its first
-// four letters (both compared without case).
-bool KeywordIs(const std::string &word, const char *keyword);
-
 } // namespace hostlang
 
 #endif
