@@ -32,13 +32,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string ReportOf(const std::string &file, int line, int number, const std::string &message)
-{
-    if (number == 0)
-        return file + ":" + std::to_string(line) + ": " + message;
-    return file + ":" + std::to_string(line) + ": Error " + std::to_string(number) + ": " + message;
-}
-
 // The C++ stack nesting may take below the frame that entered the
 // interpreter: most of the thread's stack, leaving room for the parser and
 // the unwinding of an error.
@@ -56,12 +49,6 @@ std::size_t StackBudget()
 }
 
 } // namespace
-
-ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
-    : file(std::move(f)), line(l), number(n), message(std::move(m)),
-      report_(ReportOf(file, line, number, message))
-{
-}
 
 Interpreter::Interpreter(InterpreterOptions options)
     : options_(std::move(options)), host_(options_.host), stackBudget_(StackBudget()),
@@ -398,7 +385,7 @@ Interpreter::Flow Interpreter::ExecOne(const Stmt &s)
     }
 }
 
-Interpreter::ErrorInfo Interpreter::Locate(const LangError &e, const Stmt &s) const
+ErrorInfo Interpreter::Locate(const LangError &e, const Stmt &s) const
 {
     ErrorInfo info;
     info.number = e.number;

@@ -50,25 +50,6 @@ struct InterpreterOptions {
     bool waitOnNetwork = true;
 };
 
-// An error no handler took: the program stops. what() is the report,
-// "FILE:LINE: Error N: MESSAGE".
-class ProgramStop : public std::exception
-{
-  public:
-    ProgramStop(std::string file, int line, int number, std::string message);
-    const char *what() const noexcept override
-    {
-        return report_.c_str();
-    }
-    std::string file;
-    int line;
-    int number; // 0 for a limit of the interpreter's own
-    std::string message;
-
-  private:
-    std::string report_;
-};
-
 class Interpreter : public BuiltinEnv
 {
   public:
@@ -178,27 +159,6 @@ class Interpreter : public BuiltinEnv
 
       private:
         Frame &frame_;
-    };
-
-  public:
-    // Everything known about an error being handled.
-    struct ErrorInfo {
-        int number = 0;
-        std::string message;
-        std::string details;
-        int line = 0;
-        std::string file;
-        std::string procedure;
-        std::string source;
-        Value userValue;
-        int stackLevel = 0;
-    };
-    struct Raised : std::exception {
-        ErrorInfo info;
-        const char *what() const noexcept override
-        {
-            return info.message.c_str();
-        }
     };
 
   private:
