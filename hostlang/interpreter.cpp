@@ -482,7 +482,7 @@ std::string Interpreter::Expand(const std::string &line)
 
 Interpreter::Flow Interpreter::RunMacro(const Stmt &s)
 {
-    Stmt line = ParseLine(Expand(s.text), s.line);
+    Stmt line = ParseLine(Expand(s.source), s.line);
     line.source = s.source;
     // The expanded line is read alone: EXIT and LOOP need a loop running.
     if ((line.kind == StmtKind::Exit || line.kind == StmtKind::Loop) && Top().loops == 0)
@@ -544,30 +544,32 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         LangError e;
         e.number = s.number;
         e.message = s.text;
-        e.details = s.names.empty() ? "" : s.names[0];
+        e.details = s.details;
         throw e;
     }
     case StmtKind::Assign: AssignStatement(*s.e[0], *s.e[1]); return Flow::Next;
     case StmtKind::Eval: Eval(*s.e[0]); return Flow::Next;
     case StmtKind::Print: Print(s); return Flow::Next;
     case StmtKind::If: return Exec(s.blocks[Condition(*s.e[0]) ? 0 : 1]);
-    case StmtKind::Case:
+    case StmtKind::Case: {
+        const CaseStmt &cases = s.Get<CaseStmt>();
         for (std::size_t i = 0; i < s.e.size(); ++i) {
             bool taken;
             try {
                 taken = Condition(*s.e[i]);
             } catch (LangError &e) {
                 // The CASE line's error, not DO CASE's.
-                e.line = s.caseLines[i].line;
-                e.source = s.caseLines[i].source;
+                e.line = cases.caseLines[i].line;
+                e.source = cases.caseLines[i].source;
                 throw;
             }
             if (taken)
                 return Exec(s.blocks[i]);
         }
-        if (s.flag)
+        if (cases.otherwise)
             return Exec(s.blocks.back());
         return Flow::Next;
+    }
     case StmtKind::While: {
         // A macro in the condition is expanded once, as the loop is entered.
         const ExprPtr expanded = Expanded(*s.e[0]);
@@ -603,28 +605,33 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         throw r;
     }
     case StmtKind::Error: RaiseError(s);
-    case StmtKind::OnError: onError_ = s.text; return Flow::Next;
-    case StmtKind::OnKey:
-        if (s.text.empty())
-            keyTraps_.erase(s.names[0]);
+    case StmtKind::OnError: onError_ = s.Get<OnErrorStmt>().command; return Flow::Next;
+    case StmtKind::OnKey: {
+        const OnKeyStmt &k = s.Get<OnKeyStmt>();
+        if (k.command.empty())
+            keyTraps_.erase(k.label);
         else
-            keyTraps_[s.names[0]] = Trap{s.text, ++trapCount_};
+            keyTraps_[k.label] = Trap{k.command, ++trapCount_};
         return Flow::Next;
+    }
     case StmtKind::Declare: return RunDeclare(s);
     case StmtKind::PrivateAll: {
+        const PrivateAllStmt &p = s.Get<PrivateAllStmt>();
         Scopes::Hiding h;
         h.depth = Depth();
-        h.skeleton = s.text;
-        h.except = s.flag;
-        if (s.text.find_first_not_of(" \t") == std::string::npos)
+        h.skeleton = p.skeleton;
+        h.except = p.except;
+        if (p.skeleton.find_first_not_of(" \t") == std::string::npos)
             h.skeleton.clear();
         hidings_.push_back(std::move(h));
         return Flow::Next;
     }
     case StmtKind::Parameters: {
         Frame &f = Top();
-        if (!f.paramsBound)
-            BindParameters(f, s.names, s.flag, false);
+        if (!f.paramsBound) {
+            const ParametersStmt &p = s.Get<ParametersStmt>();
+            BindParameters(f, p.names, p.local, false);
+        }
         return Flow::Next;
     }
     case StmtKind::Store: {
@@ -642,12 +649,11 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     }
     case StmtKind::Release: {
         Frame &f = Top();
-        if (s.flag) {
+        const ReleaseStmt &r = s.Get<ReleaseStmt>();
+        if (r.all) {
             // RELEASE ALL: the routine's own variables (publics too at the command level).
-            const bool except = !s.text.empty() && s.text[0] == '!';
-            const std::string skeleton = except ? s.text.substr(1) : s.text;
             auto covered = [&](const std::string &n) {
-                return skeleton.empty() || NameMatches(n, skeleton) != except;
+                return r.skeleton.empty() || NameMatches(n, r.skeleton) != r.except;
             };
             for (auto it = f.locals.begin(); it != f.locals.end();)
                 it = covered(it->first) ? f.locals.erase(it) : std::next(it);
@@ -656,7 +662,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
                     scopes_.ReleaseName(n, Depth());
             return Flow::Next;
         }
-        for (const std::string &n : s.names) {
+        for (const std::string &n : r.names) {
             const auto it = f.locals.find(n);
             if (it != f.locals.end()) {
                 VarRef dropped = std::move(it->second);
@@ -692,13 +698,14 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         return f;
     }
     case StmtKind::Keyboard: {
-        if (s.number != 0)
+        const KeyboardStmt &k = s.Get<KeyboardStmt>();
+        if (k.clear)
             typeahead_.clear();
-        PushKeys(EvalText(*s.e[0]), s.flag);
+        PushKeys(EvalText(*s.e[0]), k.plain);
         return Flow::Next;
     }
     case StmtKind::DoEvents:
-        if (s.flag)
+        if (s.Get<DoEventsStmt>().force)
             WaitState([] { return true; }, 1e300, "DOEVENTS FORCE");
         else
             // An HTTP request in flight is the event to come: it is waited
@@ -735,7 +742,7 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             handle = host_->OpenFile(path);
         else
             handle = host_->OpenEditor("", false, path);
-        if (!s.flag) {
+        if (!s.Get<ModifyCommandStmt>().nowait) {
             // Without NOWAIT the program waits until the window is closed.
             WaitState([this, handle] { return host_->FindWindow(handle) == nullptr; }, 1e300,
                       "MODIFY COMMAND without NOWAIT");
@@ -771,7 +778,8 @@ std::int32_t Interpreter::OpenEditorOf(const std::string &path)
 Interpreter::Flow Interpreter::RunDeclare(const Stmt &s)
 {
     Frame &f = Top();
-    for (const Declaration &d : s.decls) {
+    const DeclareStmt &declare = s.Get<DeclareStmt>();
+    for (const Declaration &d : declare.decls) {
         int rows = 0, cols = 0;
         if (!d.dims.empty()) {
             rows = static_cast<int>(EvalNumber(*d.dims[0]));
@@ -800,7 +808,7 @@ Interpreter::Flow Interpreter::RunDeclare(const Stmt &s)
             makeArray(*p->cell);
             continue;
         }
-        switch (s.scope) {
+        switch (declare.scope) {
         case DeclScope::Local: {
             if (f.locals.count(d.name) != 0)
                 Raise(err::IllegalRedefinition, d.name);
@@ -837,7 +845,7 @@ Interpreter::Flow Interpreter::RunDeclare(const Stmt &s)
 
 Interpreter::Flow Interpreter::RunFor(const Stmt &s)
 {
-    const std::string &name = s.names[0];
+    const std::string &name = s.Get<ForStmt>().var;
     const Value start = Eval(*s.e[0]);
     const Value end = Eval(*s.e[1]);
     const Value step = s.e.size() > 2 ? Eval(*s.e[2]) : Value::Num(1);
@@ -864,7 +872,7 @@ Interpreter::Flow Interpreter::RunFor(const Stmt &s)
 
 Interpreter::Flow Interpreter::RunForEach(const Stmt &s)
 {
-    const std::string &name = s.names[0];
+    const std::string &name = s.Get<ForStmt>().var;
     VarRef var = FindVar(name);
     if (var == nullptr)
         var = VarForAssign(name);
@@ -933,7 +941,7 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
         Top().with.resize(withDepth);
         lastError_ = r.info;
         bool caught = false;
-        for (const Catch &k : s.catches) {
+        for (const Catch &k : s.Get<TryStmt>().catches) {
             ObjectRef exception = MakeException(r.info);
             if (!k.var.empty())
                 AssignVar(*(FindVar(k.var) != nullptr ? FindVar(k.var) : VarForAssign(k.var)),
@@ -966,7 +974,7 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
         --tryDepth_;
         pending = std::current_exception();
     }
-    if (s.flag) {
+    if (s.Get<TryStmt>().finally) {
         const Flow f = Exec(s.blocks[1]);
         if (f != Flow::Next && pending == nullptr)
             flow = f;
@@ -994,14 +1002,10 @@ Interpreter::Flow Interpreter::RunTry(const Stmt &s)
 Interpreter::Flow Interpreter::RunDo(const Stmt &s)
 {
     std::string name = EvalText(*s.e[0]);
-    std::size_t first = 1;
-    std::string inFile;
-    if (s.flag) {
-        inFile = EvalText(*s.e[1]);
-        first = 2;
-    }
+    const DoStmt &d = s.Get<DoStmt>();
+    const std::string inFile = d.inFile != nullptr ? EvalText(*d.inFile) : "";
     std::vector<Arg> args;
-    for (std::size_t i = first; i < s.e.size(); ++i) {
+    for (std::size_t i = 1; i < s.e.size(); ++i) {
         const Expr &a = *s.e[i];
         Arg arg;
         if (a.kind == ExprKind::Ref) {
@@ -1045,12 +1049,13 @@ Interpreter::Flow Interpreter::RunDo(const Stmt &s)
 
 Interpreter::Flow Interpreter::RunSet(const Stmt &s)
 {
-    const std::string &option = s.names[0];
-    const bool on = s.text == "ON";
+    const SetStmt &set = s.Get<SetStmt>();
+    const std::string &option = set.option;
+    const bool on = set.word == "ON";
     if (option == "EXACT" || option == "FIXED" || option == "SPACE" || option == "TEXTMERGE" ||
         option == "TALK" || option == "SAFETY" || option == "NOTIFY" || option == "ESCAPE" ||
-        option == "COMPATIBLE" || option == "SECONDS" || (option == "CENTURY" && s.text != "TO")) {
-        if (s.text == "TO")
+        option == "COMPATIBLE" || option == "SECONDS" || (option == "CENTURY" && set.word != "TO")) {
+        if (set.word == "TO")
             Raise(err::Syntax);
         if (option == "EXACT")
             settings_.exact = on;
@@ -1069,7 +1074,7 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         onOff_[option] = on ? "ON" : "OFF";
         return Flow::Next;
     }
-    if (s.text != "TO")
+    if (set.word != "TO")
         Raise(err::Syntax);
     if (option == "DECIMALS") {
         const int n = s.e.empty() ? 2 : static_cast<int>(EvalNumber(*s.e[0]));
@@ -1080,7 +1085,7 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         settings_.point = s.e.empty() ? "." : EvalText(*s.e[0]).substr(0, 1);
     } else if (option == "DATE") {
         // Each format brings its own separator back.
-        settings_.dateFormat = s.names.size() > 1 ? s.names[1] : "AMERICAN";
+        settings_.dateFormat = !set.format.empty() ? set.format : "AMERICAN";
         settings_.mark.clear();
     } else if (option == "MARK") {
         settings_.mark = s.e.empty() ? "" : EvalText(*s.e[0]).substr(0, 1);
@@ -1114,18 +1119,18 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         std::vector<std::string> names;
         for (const ExprPtr &e : s.e)
             names.push_back(EvalText(*e));
-        SetLibrary(names, s.flag);
+        SetLibrary(names, set.additive);
     } else if (option == "PATH") {
         std::string path;
         for (const ExprPtr &e : s.e)
             path += (path.empty() ? "" : ";") + EvalText(*e);
-        path_ = s.flag && !path_.empty() && !path.empty() ? path_ + ";" + path : path;
+        path_ = set.additive && !path_.empty() && !path.empty() ? path_ + ";" + path : path;
         programFunctions_.clear();
     } else if (option == "PROCEDURE") {
         std::vector<const Program *> loaded;
         for (const ExprPtr &e : s.e)
             loaded.push_back(Load(FindProgramFile(EvalText(*e))));
-        if (!s.flag)
+        if (!set.additive)
             procedures_.clear();
         for (const Program *p : loaded)
             if (std::find(procedures_.begin(), procedures_.end(), p) == procedures_.end())
@@ -1136,10 +1141,11 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
 
 Interpreter::Flow Interpreter::RunText(const Stmt &s)
 {
+    const TextStmt &t = s.Get<TextStmt>();
     int pretext = 0;
     std::string prefix;
-    if (!s.e.empty()) {
-        const Value p = Eval(*s.e[0]);
+    if (t.pretext != nullptr) {
+        const Value p = Eval(*t.pretext);
         if (p.IsNum())
             pretext = static_cast<int>(p.num());
         else if (p.IsText())
@@ -1147,7 +1153,7 @@ Interpreter::Flow Interpreter::RunText(const Stmt &s)
     }
     std::string text;
     bool first = true;
-    for (std::string line : s.lines) {
+    for (std::string line : t.lines) {
         if (pretext & 1)
             line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : 0);
         if (pretext & 3) {
@@ -1159,23 +1165,23 @@ Interpreter::Flow Interpreter::RunText(const Stmt &s)
         }
         if ((pretext & 4) && line.empty())
             continue;
-        if ((s.number & 2) || textMerge_)
+        if (t.merge || textMerge_)
             line = Merge(line, "<<", ">>");
         if (!first)
             text += "\r\n";
         first = false;
         text += prefix + line;
     }
-    if (!s.text.empty()) {
-        VarRef var = FindVar(s.text);
+    if (!t.var.empty()) {
+        VarRef var = FindVar(t.var);
         if (var == nullptr)
-            var = VarForAssign(s.text);
-        if ((s.number & 1) && var->array == nullptr && var->value.IsText())
+            var = VarForAssign(t.var);
+        if (t.additive && var->array == nullptr && var->value.IsText())
             AssignVar(*var, Value::Text(var->value.text() + text));
         else
             AssignVar(*var, Value::Text(text));
     }
-    if (!(s.number & 4)) {
+    if (!t.noshow) {
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = text.find("\r\n", start);
@@ -1190,18 +1196,19 @@ Interpreter::Flow Interpreter::RunText(const Stmt &s)
 
 Interpreter::Flow Interpreter::RunWait(const Stmt &s)
 {
-    if (s.number & 4)
+    const WaitStmt &w = s.Get<WaitStmt>();
+    if (w.clear)
         return Flow::Next; // WAIT CLEAR
     std::string text = "Press any key to continue...";
-    if (!s.e.empty() && s.e[0] != nullptr)
-        text = EvalText(*s.e[0]);
+    if (w.message != nullptr)
+        text = EvalText(*w.message);
     if (text.size() > 254)
         Raise(err::StringTooLong);
     Output(text, true);
-    const bool nowait = (s.number & 2) != 0;
+    const bool nowait = w.nowait;
     double timeout = 1e300;
-    if (s.e.size() > 1 && s.e[1] != nullptr)
-        timeout = EvalNumber(*s.e[1]) * 1000.0;
+    if (w.timeout != nullptr)
+        timeout = EvalNumber(*w.timeout) * 1000.0;
     int key = 0;
     if (!nowait) {
         // Waits for a key (or the timeout); the key is taken.
@@ -1212,10 +1219,10 @@ Interpreter::Flow Interpreter::RunWait(const Stmt &s)
             typeahead_.pop_front();
         }
     }
-    if (!s.names.empty()) {
-        VarRef var = FindVar(s.names[0]);
+    if (!w.var.empty()) {
+        VarRef var = FindVar(w.var);
         if (var == nullptr)
-            var = VarForAssign(s.names[0]);
+            var = VarForAssign(w.var);
         AssignVar(*var, Value::Text(key > 0 && key < 256 ? std::string(1, static_cast<char>(key)) : ""));
     }
     return Flow::Next;
@@ -1244,7 +1251,7 @@ void Interpreter::Print(const Stmt &s)
             line += " ";
         line += ShowForPrint(Eval(*s.e[i]), settings_);
     }
-    Output(line, !s.flag);
+    Output(line, !s.Get<PrintStmt>().sameLine);
 }
 
 // Expressions ------------------------------------------------------------
@@ -1748,7 +1755,8 @@ Value Interpreter::CallRoutine(const Routine &r, std::vector<Arg> args, bool via
             BindParameters(f, r.params, true, viaDo);
         } else if (!r.body.empty() && r.body.front().kind == StmtKind::Parameters) {
             f.line = r.body.front().line;
-            BindParameters(f, r.body.front().names, r.body.front().flag, viaDo);
+            const ParametersStmt &p = r.body.front().Get<ParametersStmt>();
+            BindParameters(f, p.names, p.local, viaDo);
         } else if (!f.args.empty()) {
             Raise(err::NoParameterStatement);
         }

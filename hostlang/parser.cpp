@@ -617,7 +617,7 @@ Stmt FaultAt(int line, const std::string &source, const LangError &e)
     s.source = source;
     s.number = e.number;
     s.text = e.message;
-    s.names.push_back(e.details);
+    s.details = e.details;
     return s;
 }
 
@@ -699,7 +699,6 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
     s.source = text;
     if (macros && HasMacro(text)) {
         s.kind = StmtKind::Macro;
-        s.text = text;
         return s;
     }
     Cursor c(text);
@@ -707,7 +706,7 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
     // ? and ??
     if (c.IsOp("?") || c.IsOp("??")) {
         s.kind = StmtKind::Print;
-        s.flag = c.Take().text == "??";
+        s.Make<PrintStmt>().sameLine = c.Take().text == "??";
         if (!c.AtEnd()) {
             do
                 s.e.push_back(c.Expression());
@@ -759,39 +758,45 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         c.ExpectEnd();
     } else if (IsWord(w, "LOCAL", 5)) {
         s.kind = StmtKind::Declare;
-        s.scope = DeclScope::Local;
-        s.decls = Declarations(c, false);
+        DeclareStmt &d = s.Make<DeclareStmt>();
+        d.scope = DeclScope::Local;
+        d.decls = Declarations(c, false);
     } else if (IsWord(w, "PUBLIC")) {
         s.kind = StmtKind::Declare;
-        s.scope = DeclScope::Public;
-        s.decls = Declarations(c, false);
+        DeclareStmt &d = s.Make<DeclareStmt>();
+        d.scope = DeclScope::Public;
+        d.decls = Declarations(c, false);
     } else if (IsWord(w, "DIMENSION") || IsWord(w, "DECLARE")) {
         s.kind = StmtKind::Declare;
-        s.scope = DeclScope::Dimension;
-        s.decls = Declarations(c, true);
-        for (const Declaration &d : s.decls)
-            if (d.dims.empty())
+        DeclareStmt &d = s.Make<DeclareStmt>();
+        d.scope = DeclScope::Dimension;
+        d.decls = Declarations(c, true);
+        for (const Declaration &one : d.decls)
+            if (one.dims.empty())
                 SyntaxError();
     } else if (IsWord(w, "PRIVATE")) {
         if (c.TakeWord("ALL", 3)) {
             s.kind = StmtKind::PrivateAll;
+            PrivateAllStmt &p = s.Make<PrivateAllStmt>();
             if (c.TakeWord("LIKE")) {
-                s.text = c.Rest();
+                p.skeleton = c.Rest();
             } else if (c.TakeWord("EXCEPT")) {
-                s.text = c.Rest();
-                s.flag = true;
+                p.skeleton = c.Rest();
+                p.except = true;
             } else {
                 c.ExpectEnd();
             }
         } else {
             s.kind = StmtKind::Declare;
-            s.scope = DeclScope::Private;
-            s.decls = Declarations(c, false);
+            DeclareStmt &d = s.Make<DeclareStmt>();
+            d.scope = DeclScope::Private;
+            d.decls = Declarations(c, false);
         }
     } else if (IsWord(w, "PARAMETERS") || IsWord(w, "LPARAMETERS")) {
         s.kind = StmtKind::Parameters;
-        s.flag = w.text[0] == 'L';
-        s.names = NameList(c);
+        ParametersStmt &p = s.Make<ParametersStmt>();
+        p.local = w.text[0] == 'L';
+        p.names = NameList(c);
     } else if (IsWord(w, "STORE")) {
         s.kind = StmtKind::Store;
         s.e.push_back(c.Expression());
@@ -821,20 +826,24 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
             c.ExpectEnd();
         } else if (c.TakeWord("ALL", 3)) {
             s.kind = StmtKind::Release;
-            s.flag = true;
+            ReleaseStmt &r = s.Make<ReleaseStmt>();
+            r.all = true;
             c.TakeWord("EXTENDED");
-            if (c.TakeWord("LIKE"))
-                s.text = c.Rest();
-            else if (c.TakeWord("EXCEPT"))
-                s.text = "!" + c.Rest();
-            else
+            if (c.TakeWord("LIKE")) {
+                r.skeleton = c.Rest();
+            } else if (c.TakeWord("EXCEPT")) {
+                r.skeleton = c.Rest();
+                r.except = true;
+            } else {
                 c.ExpectEnd();
+            }
         } else {
             s.kind = StmtKind::Release;
-            s.names = NameList(c);
+            s.Make<ReleaseStmt>().names = NameList(c);
         }
     } else if (IsWord(w, "DO", 2)) {
         s.kind = StmtKind::Do;
+        DoStmt &d = s.Make<DoStmt>();
         if (c.IsOp("(")) {
             s.e.push_back(c.FileName());
         } else if (c.Peek().kind == Tok::String) {
@@ -863,13 +872,12 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
                 }
             } while (c.TakeOp(","));
         }
-        if (c.TakeWord("IN", 2)) {
-            s.flag = true;
-            s.e.insert(s.e.begin() + 1, c.FileName());
-        }
+        if (c.TakeWord("IN", 2))
+            d.inFile = c.FileName();
         c.ExpectEnd();
     } else if (IsWord(w, "SET", 3)) {
         s.kind = StmtKind::Set;
+        SetStmt &set = s.Make<SetStmt>();
         const std::string option = c.Name();
         static const char *const options[] = {
             "EXACT",     "DECIMALS", "FIXED",   "SPACE",  "POINT",   "LIBRARY",    "PROCEDURE",
@@ -885,24 +893,27 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         }
         if (known.empty())
             UnknownPhrase();
-        s.names.push_back(known);
+        set.option = known;
         if (known == "DATE") {
             // SET DATE [TO] format: a word, not an expression.
             c.TakeWord("TO", 2);
-            s.text = "TO";
+            set.word = "TO";
             if (!c.AtEnd()) {
                 static const char *const formats[] = {"AMERICAN", "ANSI",    "BRITISH", "FRENCH",
                                                       "GERMAN",   "ITALIAN", "JAPAN",   "TAIWAN",
                                                       "USA",      "MDY",     "DMY",     "YMD"};
                 const Token &f = c.Take();
+                int matched = 0;
                 for (const char *name : formats)
-                    if (IsWord(f, name))
-                        s.names.push_back(name);
-                if (s.names.size() != 2)
+                    if (IsWord(f, name)) {
+                        set.format = name;
+                        ++matched;
+                    }
+                if (matched != 1)
                     UnknownPhrase();
             }
         } else if (c.TakeWord("TO", 2)) {
-            s.text = "TO";
+            set.word = "TO";
             if (!c.AtEnd()) {
                 if (known == "CENTURY") {
                     s.e.push_back(c.Expression());
@@ -912,15 +923,15 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
                     do
                         s.e.push_back(c.FileName());
                     while (c.TakeOp(","));
-                    s.flag = c.TakeWord("ADDITIVE");
+                    set.additive = c.TakeWord("ADDITIVE");
                 } else {
                     s.e.push_back(c.Expression());
                 }
             }
         } else if (c.TakeWord("ON", 2)) {
-            s.text = "ON";
+            set.word = "ON";
         } else if (c.TakeWord("OFF", 3)) {
-            s.text = "OFF";
+            set.word = "OFF";
         } else {
             SyntaxError();
         }
@@ -928,7 +939,7 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
     } else if (IsWord(w, "ON", 2)) {
         if (c.TakeWord("ERROR")) {
             s.kind = StmtKind::OnError;
-            s.text = c.AtEnd() ? "" : c.Rest();
+            s.Make<OnErrorStmt>().command = c.AtEnd() ? "" : c.Rest();
         } else if (c.TakeWord("KEY", 3)) {
             if (!c.TakeWord("LABEL"))
                 UnknownPhrase();
@@ -941,8 +952,9 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
                 c.Take();
                 label += "+" + (c.Peek().kind == Tok::Number ? c.Take().text : c.Name());
             }
-            s.names.push_back(label);
-            s.text = c.AtEnd() ? "" : c.Rest();
+            OnKeyStmt &k = s.Make<OnKeyStmt>();
+            k.label = label;
+            k.command = c.AtEnd() ? "" : c.Rest();
         } else {
             UnknownPhrase();
         }
@@ -959,19 +971,20 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         c.ExpectEnd();
     } else if (IsWord(w, "KEYBOARD")) {
         s.kind = StmtKind::Keyboard;
+        KeyboardStmt &k = s.Make<KeyboardStmt>();
         s.e.push_back(c.Expression());
         for (;;) {
             if (c.TakeWord("PLAIN"))
-                s.flag = true;
+                k.plain = true;
             else if (c.TakeWord("CLEAR"))
-                s.number = 1;
+                k.clear = true;
             else
                 break;
         }
         c.ExpectEnd();
     } else if (IsWord(w, "DOEVENTS")) {
         s.kind = StmtKind::DoEvents;
-        s.flag = c.TakeWord("FORCE");
+        s.Make<DoEventsStmt>().force = c.TakeWord("FORCE");
         c.ExpectEnd();
     } else if (IsWord(w, "READ")) {
         if (!c.TakeWord("EVENTS"))
@@ -988,8 +1001,9 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         c.ExpectEnd();
     } else if (IsWord(w, "WAIT")) {
         s.kind = StmtKind::Wait;
+        WaitStmt &wait = s.Make<WaitStmt>();
         if (c.TakeWord("CLEAR")) {
-            s.number = 4;
+            wait.clear = true;
             c.ExpectEnd();
             return s;
         }
@@ -997,28 +1011,22 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
             if (c.AtEnd())
                 break;
             if (c.TakeWord("WINDOW")) {
-                s.number |= 1;
+                wait.window = true;
                 if (c.TakeWord("AT", 2)) {
                     c.Expression();
                     c.ExpectOp(",");
                     c.Expression();
                 }
             } else if (c.TakeWord("NOWAIT")) {
-                s.number |= 2;
+                wait.nowait = true;
             } else if (c.TakeWord("NOCLEAR")) {
-                s.number |= 8;
+                wait.noclear = true;
             } else if (c.TakeWord("TIMEOUT")) {
-                while (s.e.size() < 1)
-                    s.e.push_back(nullptr);
-                s.e.resize(2);
-                s.e[1] = c.Expression();
+                wait.timeout = c.Expression();
             } else if (c.TakeWord("TO", 2)) {
-                s.names.push_back(c.Name());
-            } else if (s.e.empty() || !s.e[0]) {
-                if (s.e.empty())
-                    s.e.push_back(c.Expression());
-                else
-                    s.e[0] = c.Expression();
+                wait.var = c.Name();
+            } else if (wait.message == nullptr) {
+                wait.message = c.Expression();
             } else {
                 UnknownPhrase();
             }
@@ -1029,7 +1037,7 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         s.kind = StmtKind::ModifyCommand;
         if (!c.AtEnd() && !IsWord(c.Peek(), "NOWAIT"))
             s.e.push_back(c.FileName());
-        s.flag = c.TakeWord("NOWAIT");
+        s.Make<ModifyCommandStmt>().nowait = c.TakeWord("NOWAIT");
         c.ExpectEnd();
     } else if (IsWord(w, "EXTERNAL")) {
         // EXTERNAL ARRAY|CLASS|FILE|... names: a hint for the project
@@ -1053,21 +1061,26 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         c.ExpectEnd();
     } else if (IsWord(w, "TEXT")) {
         s.kind = StmtKind::Text;
+        TextStmt &t = s.Make<TextStmt>();
         for (;;) {
             if (c.AtEnd())
                 break;
-            if (c.TakeWord("TO", 2))
-                s.text = c.Name();
-            else if (c.TakeWord("ADDITIVE"))
-                s.number |= 1;
-            else if (c.TakeWord("TEXTMERGE"))
-                s.number |= 2;
-            else if (c.TakeWord("NOSHOW"))
-                s.number |= 4;
-            else if (c.TakeWord("PRETEXT") || c.TakeWord("FLAGS"))
-                s.e.push_back(c.Expression());
-            else
+            if (c.TakeWord("TO", 2)) {
+                t.var = c.Name();
+            } else if (c.TakeWord("ADDITIVE")) {
+                t.additive = true;
+            } else if (c.TakeWord("TEXTMERGE")) {
+                t.merge = true;
+            } else if (c.TakeWord("NOSHOW")) {
+                t.noshow = true;
+            } else if (c.TakeWord("PRETEXT") || c.TakeWord("FLAGS")) {
+                // Only the first is applied; a second is read and left.
+                ExprPtr value = c.Expression();
+                if (t.pretext == nullptr)
+                    t.pretext = std::move(value);
+            } else {
                 UnknownPhrase();
+            }
         }
     } else {
         UnknownVerb();
@@ -1235,7 +1248,7 @@ class FileParser
             case Head::Statement: {
                 Stmt s = Simple(l.text, l.number);
                 if (s.kind == StmtKind::Text)
-                    s.lines = l.block;
+                    s.Get<TextStmt>().lines = l.block;
                 // EXIT and LOOP belong to a loop of their own routine.
                 if ((s.kind == StmtKind::Exit || s.kind == StmtKind::Loop) && loops_ == 0)
                     return FaultAt(l.number, l.text, ErrorOf(err::NestingError));
@@ -1303,13 +1316,14 @@ class FileParser
     Stmt CaseAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::Case);
+        CaseStmt &cases = s.Make<CaseStmt>();
         std::optional<Stmt> fault;
         Head stop;
         // Lines between DO CASE and the first CASE are not run.
         ParseBlock({Head::Case, Head::Otherwise, Head::EndCase}, &stop);
         while (stop == Head::Case) {
             const SourceLine &cl = file_.lines[i_++];
-            s.caseLines.push_back({cl.number, cl.text});
+            cases.caseLines.push_back({cl.number, cl.text});
             ReadHeader(cl, &fault, [&] {
                 Cursor c(cl.text);
                 c.Take();
@@ -1320,7 +1334,7 @@ class FileParser
         }
         if (stop == Head::Otherwise) {
             ++i_;
-            s.flag = true;
+            cases.otherwise = true;
             s.blocks.push_back(ParseBlock({Head::EndCase}, &stop));
         }
         if (stop != Head::EndCase)
@@ -1351,6 +1365,7 @@ class FileParser
     Stmt ForAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::For);
+        ForStmt &loop = s.Make<ForStmt>();
         std::optional<Stmt> fault;
         ReadHeader(l, &fault, [&] {
             Cursor c(l.text);
@@ -1360,7 +1375,7 @@ class FileParser
                 std::string name = c.Name();
                 if (name == "M" && c.TakeOp("."))
                     name = c.Name();
-                s.names.push_back(name);
+                loop.var = name;
                 if (c.TakeWord("AS", 2))
                     c.Name();
                 if (!c.TakeWord("IN", 2))
@@ -1371,7 +1386,7 @@ class FileParser
                 std::string name = c.Name();
                 if (name == "M" && c.TakeOp("."))
                     name = c.Name();
-                s.names.push_back(name);
+                loop.var = name;
                 c.ExpectOp("=");
                 s.e.push_back(c.HeaderExpression("TO", 2));
                 if (!c.TakeWord("TO", 2))
@@ -1393,6 +1408,7 @@ class FileParser
     Stmt TryAt(const SourceLine &l)
     {
         Stmt s = Header(l, StmtKind::Try);
+        TryStmt &tried = s.Make<TryStmt>();
         std::optional<Stmt> fault;
         Head stop;
         const std::set<Head> stops = {Head::Catch, Head::Finally, Head::EndTry};
@@ -1414,11 +1430,11 @@ class FileParser
                 c.ExpectEnd();
             });
             k.body = ParseBlock(stops, &stop);
-            s.catches.push_back(std::move(k));
+            tried.catches.push_back(std::move(k));
         }
         if (stop == Head::Finally) {
             ++i_;
-            s.flag = true;
+            tried.finally = true;
             s.blocks.push_back(ParseBlock({Head::EndTry}, &stop));
         }
         if (stop != Head::EndTry)
@@ -1588,8 +1604,9 @@ void CollectFaults(const Block &block, std::vector<const Stmt *> *out)
             out->push_back(&s);
         for (const Block &b : s.blocks)
             CollectFaults(b, out);
-        for (const Catch &c : s.catches)
-            CollectFaults(c.body, out);
+        if (s.kind == StmtKind::Try)
+            for (const Catch &c : s.Get<TryStmt>().catches)
+                CollectFaults(c.body, out);
     }
 }
 
