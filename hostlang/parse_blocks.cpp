@@ -52,6 +52,49 @@ bool IsAssignmentStart(const std::vector<Token> &t)
     return t.size() > 1 && t[0].kind == Tok::Name && t[1].kind == Tok::Op && t[1].text == "=";
 }
 
+// The words that shape blocks, as a line's first word (and for some its
+// second): the word, the fewest of its letters that name it, the second
+// word it takes (null: none) and the line's head. The first row that names
+// the line gives its head.
+struct HeadWord {
+    const char *word;
+    std::size_t least;
+    const char *next;
+    Head head;
+};
+
+const HeadWord kHeads[] = {
+    {"IF", 2, nullptr, Head::If},
+    {"ELSE", 4, nullptr, Head::Else},
+    {"ENDIF", 4, nullptr, Head::EndIf},
+    {"DO", 2, "CASE", Head::DoCase},
+    {"DO", 2, "WHILE", Head::DoWhile},
+    {"CASE", 4, nullptr, Head::Case},
+    {"OTHERWISE", 4, nullptr, Head::Otherwise},
+    {"ENDCASE", 4, nullptr, Head::EndCase},
+    {"ENDDO", 4, nullptr, Head::EndDo},
+    {"FOR", 3, nullptr, Head::For},
+    {"ENDF", 4, nullptr, Head::EndForOrFunc},
+    {"ENDFOR", 5, nullptr, Head::EndFor},
+    {"NEXT", 4, nullptr, Head::EndFor},
+    {"TRY", 3, nullptr, Head::Try},
+    {"CATCH", 4, nullptr, Head::Catch},
+    {"FINALLY", 4, nullptr, Head::Finally},
+    {"ENDTRY", 4, nullptr, Head::EndTry},
+    {"WITH", 4, nullptr, Head::With},
+    {"ENDWITH", 4, nullptr, Head::EndWith},
+    {"PROCEDURE", 4, nullptr, Head::Procedure},
+    {"FUNCTION", 4, nullptr, Head::Procedure},
+    {"PROTECTED", 4, "PROCEDURE", Head::Procedure},
+    {"PROTECTED", 4, "FUNCTION", Head::Procedure},
+    {"HIDDEN", 4, "PROCEDURE", Head::Procedure},
+    {"HIDDEN", 4, "FUNCTION", Head::Procedure},
+    {"ENDPROC", 4, nullptr, Head::EndProc},
+    {"ENDFUNC", 5, nullptr, Head::EndProc},
+    {"DEFINE", 4, "CLASS", Head::DefineClass},
+    {"ENDDEFINE", 5, nullptr, Head::EndDefine},
+};
+
 Head Classify(const std::string &text)
 {
     std::vector<Token> t;
@@ -64,52 +107,9 @@ Head Classify(const std::string &text)
         return Head::Statement;
     const Token &w = t[0];
     const Token &n = t.size() > 1 ? t[1] : t.back();
-    if (IsWord(w, "IF", 2))
-        return Head::If;
-    if (IsWord(w, "ELSE"))
-        return Head::Else;
-    if (IsWord(w, "ENDIF"))
-        return Head::EndIf;
-    if (IsWord(w, "DO", 2) && IsWord(n, "CASE"))
-        return Head::DoCase;
-    if (IsWord(w, "DO", 2) && IsWord(n, "WHILE"))
-        return Head::DoWhile;
-    if (IsWord(w, "CASE"))
-        return Head::Case;
-    if (IsWord(w, "OTHERWISE"))
-        return Head::Otherwise;
-    if (IsWord(w, "ENDCASE"))
-        return Head::EndCase;
-    if (IsWord(w, "ENDDO", 4))
-        return Head::EndDo;
-    if (IsWord(w, "FOR", 3))
-        return Head::For;
-    if (w.text == "ENDF")
-        return Head::EndForOrFunc;
-    if (IsWord(w, "ENDFOR", 5) || IsWord(w, "NEXT"))
-        return Head::EndFor;
-    if (IsWord(w, "TRY", 3))
-        return Head::Try;
-    if (IsWord(w, "CATCH"))
-        return Head::Catch;
-    if (IsWord(w, "FINALLY"))
-        return Head::Finally;
-    if (IsWord(w, "ENDTRY"))
-        return Head::EndTry;
-    if (IsWord(w, "WITH") && !(n.kind == Tok::Op && n.text == "="))
-        return Head::With;
-    if (IsWord(w, "ENDWITH"))
-        return Head::EndWith;
-    if (IsWord(w, "PROCEDURE") || IsWord(w, "FUNCTION"))
-        return Head::Procedure;
-    if ((IsWord(w, "PROTECTED") || IsWord(w, "HIDDEN")) && (IsWord(n, "PROCEDURE") || IsWord(n, "FUNCTION")))
-        return Head::Procedure;
-    if (IsWord(w, "ENDPROC") || IsWord(w, "ENDFUNC", 5))
-        return Head::EndProc;
-    if (IsWord(w, "DEFINE") && IsWord(n, "CLASS"))
-        return Head::DefineClass;
-    if (IsWord(w, "ENDDEFINE", 5))
-        return Head::EndDefine;
+    for (const HeadWord &h : kHeads)
+        if (IsWord(w, h.word, h.least) && (h.next == nullptr || IsWord(n, h.next)))
+            return h.head;
     return Head::Statement;
 }
 
