@@ -55,6 +55,7 @@ struct Expr {
 
 struct Stmt;
 using Block = std::vector<Stmt>;
+struct SetOption; // set_options.h
 
 enum class StmtKind {
     Fault,   // raises `number` (a line that could not be read) with `text` as its message
@@ -164,10 +165,11 @@ struct ReleaseStmt {
 struct DoStmt {
     ExprPtr inFile; // DO name IN file; null without IN
 };
+enum class SetForm { On, Off, To };
 struct SetStmt {
-    std::string option; // the option's whole name
-    std::string word;   // ON, OFF or TO (SET DATE's format has TO)
-    std::string format; // SET DATE's format; empty: the default
+    const SetOption *option = nullptr;
+    SetForm form = SetForm::To; // SET DATE's format is a TO
+    std::string format;         // SET DATE's format; empty: the default
     bool additive = false;
 };
 struct KeyboardStmt {

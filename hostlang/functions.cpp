@@ -11,6 +11,7 @@
 #include "number_format.h"
 #include "operators.h"
 #include "parser.h"
+#include "set_options.h"
 #include "words.h"
 
 namespace hostlang
@@ -542,8 +543,9 @@ Value Interpreter::FnSet(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string which = Upper(EvalText(*c.args[0]));
+    const SetOption *option = SetOptionNamed(which);
     // SET("CENTURY", 1) is the century of two-digit years, 2 the rollover.
-    if (c.args.size() > 1 && (which == "CENTURY" || which == "CENT")) {
+    if (c.args.size() > 1 && option != nullptr && option->kind == SetKind::Century) {
         const Value detail = Eval(*c.args[1]);
         if (detail.IsNum() && detail.num() == 1)
             return Value::Num(settings_.centuryOf);
@@ -555,51 +557,20 @@ Value Interpreter::FnSet(const Expr &c)
 
 Value Interpreter::SetValue(const std::string &which)
 {
-    auto is = [&](const char *name) { return Abbreviates(which, name); };
-    if (is("EXACT"))
-        return Value::Text(settings_.exact ? "ON" : "OFF");
-    if (is("DECIMALS"))
-        return Value::Num(settings_.decimals);
-    if (is("FIXED"))
-        return Value::Text(settings_.fixed ? "ON" : "OFF");
-    if (is("SPACE"))
-        return Value::Text(settings_.space ? "ON" : "OFF");
-    if (is("POINT"))
-        return Value::Text(settings_.point);
-    if (is("LIBRARY"))
-        return Value::Text(LibraryList());
-    if (is("PATH"))
-        return Value::Text(path_);
-    if (is("DATE"))
-        return Value::Text(settings_.dateFormat);
-    if (is("MARK"))
-        return Value::Text(DateMark(settings_));
-    if (is("CENTURY"))
-        return Value::Text(settings_.century ? "ON" : "OFF");
-    if (is("HOURS"))
-        return Value::Num(settings_.hours);
-    if (is("SECONDS"))
-        return Value::Text(settings_.seconds ? "ON" : "OFF");
-    if (is("STRICTDATE"))
-        return Value::Num(settings_.strictDate);
-    if (is("FDOW"))
-        return Value::Num(settings_.firstDay);
-    if (is("PROCEDURE")) {
+    const SetOption *option = SetOptionNamed(which);
+    if (option == nullptr)
+        Raise(err::InvalidArgument);
+    switch (option->kind) {
+    case SetKind::Library: return Value::Text(LibraryList());
+    case SetKind::Path: return Value::Text(path_);
+    case SetKind::Procedure: {
         std::string out;
         for (const Program *p : procedures_)
             out += (out.empty() ? "" : ",") + Upper(std::filesystem::absolute(p->path).string());
         return Value::Text(out);
     }
-    if (is("TEXTMERGE"))
-        return Value::Text(textMerge_ ? "ON" : "OFF");
-    for (const char *o : {"TALK", "SAFETY", "NOTIFY", "ESCAPE", "COMPATIBLE"})
-        if (is(o)) {
-            const auto it = onOff_.find(o);
-            if (it != onOff_.end())
-                return Value::Text(it->second);
-            return Value::Text(std::string(o) == "COMPATIBLE" ? "OFF" : "ON");
-        }
-    Raise(err::InvalidArgument);
+    default: return ShownSetting(settings_, *option);
+    }
 }
 
 Value Interpreter::FnOn(const Expr &c)

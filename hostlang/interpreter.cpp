@@ -14,6 +14,7 @@
 #include "number_format.h"
 #include "operators.h"
 #include "parser.h"
+#include "set_options.h"
 #include "source.h"
 #include "words.h"
 
@@ -1050,46 +1051,27 @@ Interpreter::Flow Interpreter::RunDo(const Stmt &s)
 Interpreter::Flow Interpreter::RunSet(const Stmt &s)
 {
     const SetStmt &set = s.Get<SetStmt>();
-    const std::string &option = set.option;
-    const bool on = set.word == "ON";
-    if (option == "EXACT" || option == "FIXED" || option == "SPACE" || option == "TEXTMERGE" ||
-        option == "TALK" || option == "SAFETY" || option == "NOTIFY" || option == "ESCAPE" ||
-        option == "COMPATIBLE" || option == "SECONDS" || (option == "CENTURY" && set.word != "TO")) {
-        if (set.word == "TO")
-            Raise(err::Syntax);
-        if (option == "EXACT")
-            settings_.exact = on;
-        else if (option == "FIXED")
-            settings_.fixed = on;
-        else if (option == "SPACE")
-            settings_.space = on;
-        else if (option == "SECONDS")
-            settings_.seconds = on;
-        else if (option == "CENTURY")
-            settings_.century = on;
-        else if (option == "TEXTMERGE")
-            textMerge_ = on;
-        else if (option == "COMPATIBLE" && on)
-            Raise(err::UnrecognizedPhrase); // only the default, OFF, is modelled
-        onOff_[option] = on ? "ON" : "OFF";
+    const SetOption &option = *set.option;
+    if (IsSwitch(option) && set.form != SetForm::To) {
+        SetSwitch(settings_, option, set.form == SetForm::On);
         return Flow::Next;
     }
-    if (set.word != "TO")
+    if (set.form != SetForm::To || option.kind == SetKind::Switch || option.kind == SetKind::OffSwitch)
         Raise(err::Syntax);
-    if (option == "DECIMALS") {
-        const int n = s.e.empty() ? 2 : static_cast<int>(EvalNumber(*s.e[0]));
-        if (n < 0 || n > 18)
-            Raise(err::InvalidArgument);
-        settings_.decimals = n;
-    } else if (option == "POINT") {
-        settings_.point = s.e.empty() ? "." : EvalText(*s.e[0]).substr(0, 1);
-    } else if (option == "DATE") {
+    switch (option.kind) {
+    case SetKind::Number:
+    case SetKind::Character:
+    case SetKind::DateMark: {
+        const Value value = s.e.empty() ? Value() : Eval(*s.e[0]);
+        SetValueOf(settings_, option, s.e.empty() ? nullptr : &value);
+        break;
+    }
+    case SetKind::DateFormat:
         // Each format brings its own separator back.
         settings_.dateFormat = !set.format.empty() ? set.format : "AMERICAN";
         settings_.mark.clear();
-    } else if (option == "MARK") {
-        settings_.mark = s.e.empty() ? "" : EvalText(*s.e[0]).substr(0, 1);
-    } else if (option == "CENTURY") {
+        break;
+    case SetKind::Century: {
         // SET CENTURY TO alone: this century, rolling over 50 years on.
         const int year = CivilOf(Today()).year;
         const int century = s.e.empty() ? year / 100 : static_cast<int>(EvalNumber(*s.e[0]));
@@ -1100,33 +1082,24 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
             Raise(err::InvalidArgument);
         settings_.centuryOf = century;
         settings_.rollover = rollover;
-    } else if (option == "HOURS") {
-        const int hours = s.e.empty() ? 12 : static_cast<int>(EvalNumber(*s.e[0]));
-        if (hours != 12 && hours != 24)
-            Raise(err::InvalidArgument);
-        settings_.hours = hours;
-    } else if (option == "STRICTDATE") {
-        const int level = s.e.empty() ? 1 : static_cast<int>(EvalNumber(*s.e[0]));
-        if (level < 0 || level > 2)
-            Raise(err::InvalidArgument);
-        settings_.strictDate = level;
-    } else if (option == "FDOW") {
-        const int day = s.e.empty() ? 1 : static_cast<int>(EvalNumber(*s.e[0]));
-        if (day < 1 || day > 7)
-            Raise(err::InvalidArgument);
-        settings_.firstDay = day;
-    } else if (option == "LIBRARY") {
+        break;
+    }
+    case SetKind::Library: {
         std::vector<std::string> names;
         for (const ExprPtr &e : s.e)
             names.push_back(EvalText(*e));
         SetLibrary(names, set.additive);
-    } else if (option == "PATH") {
+        break;
+    }
+    case SetKind::Path: {
         std::string path;
         for (const ExprPtr &e : s.e)
             path += (path.empty() ? "" : ";") + EvalText(*e);
         path_ = set.additive && !path_.empty() && !path.empty() ? path_ + ";" + path : path;
         programFunctions_.clear();
-    } else if (option == "PROCEDURE") {
+        break;
+    }
+    case SetKind::Procedure: {
         std::vector<const Program *> loaded;
         for (const ExprPtr &e : s.e)
             loaded.push_back(Load(FindProgramFile(EvalText(*e))));
@@ -1135,6 +1108,10 @@ Interpreter::Flow Interpreter::RunSet(const Stmt &s)
         for (const Program *p : loaded)
             if (std::find(procedures_.begin(), procedures_.end(), p) == procedures_.end())
                 procedures_.push_back(p);
+        break;
+    }
+    case SetKind::Switch:
+    case SetKind::OffSwitch: break;
     }
     return Flow::Next;
 }
@@ -1165,7 +1142,7 @@ Interpreter::Flow Interpreter::RunText(const Stmt &s)
         }
         if ((pretext & 4) && line.empty())
             continue;
-        if (t.merge || textMerge_)
+        if (t.merge || settings_.textMerge)
             line = Merge(line, "<<", ">>");
         if (!first)
             text += "\r\n";

@@ -367,8 +367,6 @@ class Interpreter : public BuiltinEnv
     std::map<std::uint64_t, Object *> liveObjects_;
     std::uint64_t objectSerial_ = 0;
     Settings settings_;
-    std::map<std::string, std::string> onOff_; // SET TALK and the other options kept only for SET()
-    bool textMerge_ = false;
 
     std::vector<std::unique_ptr<Program>> programs_;
     std::vector<const Program *> procedures_; // SET PROCEDURE

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "parser.h"
+#include "set_options.h"
 
 namespace hostlang::parse
 {
@@ -257,53 +258,31 @@ void Do(Cursor &c, Stmt &s)
     c.ExpectEnd();
 }
 
-// SET option ON | OFF | TO value...
+// SET option ON | OFF | TO value...: the form set_options.h gives it.
 void Set(Cursor &c, Stmt &s)
 {
     s.kind = StmtKind::Set;
     SetStmt &set = s.Make<SetStmt>();
-    const std::string option = c.Name();
-    static const char *const options[] = {"EXACT",      "DECIMALS",   "FIXED", "SPACE",  "POINT",   "LIBRARY",
-                                          "PROCEDURE",  "TEXTMERGE",  "TALK",  "SAFETY", "NOTIFY",  "ESCAPE",
-                                          "COMPATIBLE", "PATH",       "DATE",  "MARK",   "CENTURY", "HOURS",
-                                          "SECONDS",    "STRICTDATE", "FDOW"};
-    std::string known;
-    for (const char *o : options) {
-        Token t;
-        t.kind = Tok::Name;
-        t.text = option;
-        if (IsWord(t, o))
-            known = o;
-    }
-    if (known.empty())
+    set.option = SetOptionNamed(c.Name());
+    if (set.option == nullptr)
         UnknownPhrase();
-    set.option = known;
-    if (known == "DATE") {
+    const SetKind kind = set.option->kind;
+    if (kind == SetKind::DateFormat) {
         // SET DATE [TO] format: a word, not an expression.
         c.TakeWord("TO", 2);
-        set.word = "TO";
         if (!c.AtEnd()) {
-            static const char *const formats[] = {"AMERICAN", "ANSI",    "BRITISH", "FRENCH",
-                                                  "GERMAN",   "ITALIAN", "JAPAN",   "TAIWAN",
-                                                  "USA",      "MDY",     "DMY",     "YMD"};
             const Token &f = c.Take();
-            int matched = 0;
-            for (const char *name : formats)
-                if (IsWord(f, name)) {
-                    set.format = name;
-                    ++matched;
-                }
-            if (matched != 1)
+            set.format = f.kind == Tok::Name ? DateFormatNamed(f.text) : "";
+            if (set.format.empty())
                 UnknownPhrase();
         }
     } else if (c.TakeWord("TO", 2)) {
-        set.word = "TO";
         if (!c.AtEnd()) {
-            if (known == "CENTURY") {
+            if (kind == SetKind::Century) {
                 s.e.push_back(c.Expression());
                 if (c.TakeWord("ROLLOVER"))
                     s.e.push_back(c.Expression());
-            } else if (known == "LIBRARY" || known == "PROCEDURE" || known == "PATH") {
+            } else if (TakesFiles(*set.option)) {
                 do
                     s.e.push_back(c.FileName());
                 while (c.TakeOp(","));
@@ -313,9 +292,9 @@ void Set(Cursor &c, Stmt &s)
             }
         }
     } else if (c.TakeWord("ON", 2)) {
-        set.word = "ON";
+        set.form = SetForm::On;
     } else if (c.TakeWord("OFF", 3)) {
-        set.word = "OFF";
+        set.form = SetForm::Off;
     } else {
         SyntaxError();
     }
