@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "host.h"
-#include "interpreter.h"
 #include "operators.h"
+#include "runtime.h"
 #include "words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
@@ -46,7 +46,7 @@ int KeyCode(const std::string &label)
 
 } // namespace
 
-bool Interpreter::EventsDue() const
+bool Runtime::EventsDue() const
 {
     // Between statements: a trapped key in the type-ahead buffer (ON KEY
     // LABEL is checked between lines whatever AutoYield says), and a due
@@ -60,7 +60,7 @@ bool Interpreter::EventsDue() const
     return nextDue_ <= clockMs_;
 }
 
-double Interpreter::NextTimerDue()
+double Runtime::NextTimerDue()
 {
     double next = 1e300;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto &w) { return w.expired(); }),
@@ -82,14 +82,14 @@ double Interpreter::NextTimerDue()
     return next;
 }
 
-void Interpreter::FireTimer(const ObjectRef &timer)
+void Runtime::FireTimer(const ObjectRef &timer)
 {
     timer->timerStart = clockMs_;
     timersDirty_ = true;
     CallMethod(timer, "TIMER", {}, 0);
 }
 
-void Interpreter::RunDueTimers()
+void Runtime::RunDueTimers()
 {
     if (NextTimerDue() > clockMs_)
         return;
@@ -110,7 +110,7 @@ void Interpreter::RunDueTimers()
         FireTimer(t);
 }
 
-void Interpreter::RunEvents(bool waitState)
+void Runtime::RunEvents(bool waitState)
 {
     if (inEvent_)
         return;
@@ -126,7 +126,7 @@ void Interpreter::RunEvents(bool waitState)
     inEvent_ = false;
 }
 
-bool Interpreter::Trapped(const Key &key) const
+bool Runtime::Trapped(const Key &key) const
 {
     // KEYBOARD ... PLAIN keeps its keys from the traps set when they were
     // put in the buffer; a trap set after that, before the key is read,
@@ -135,7 +135,7 @@ bool Interpreter::Trapped(const Key &key) const
     return it != keyTraps_.end() && (!key.plain || it->second.setAt > key.trapsAt);
 }
 
-bool Interpreter::RunTrap(const std::string &label)
+bool Runtime::RunTrap(const std::string &label)
 {
     const auto it = keyTraps_.find(label);
     if (it == keyTraps_.end())
@@ -145,7 +145,7 @@ bool Interpreter::RunTrap(const std::string &label)
     return true;
 }
 
-void Interpreter::HandleKeys(bool waitState)
+void Runtime::HandleKeys(bool waitState)
 {
     // Between statements only trapped keys are taken; in a wait state every
     // key is: trapped ones run their command, the others reach the window
@@ -164,7 +164,7 @@ void Interpreter::HandleKeys(bool waitState)
     }
 }
 
-void Interpreter::DeliverToWindow(const std::string &label, int code)
+void Runtime::DeliverToWindow(const std::string &label, int code)
 {
     hostsim::Editor *editor = host_ != nullptr ? host_->FrontEditor() : nullptr;
     if (editor == nullptr)
@@ -203,7 +203,7 @@ void Interpreter::DeliverToWindow(const std::string &label, int code)
         editor->TypeText(std::string(1, static_cast<char>(code)));
 }
 
-void Interpreter::PushKeys(const std::string &text, bool plain)
+void Runtime::PushKeys(const std::string &text, bool plain)
 {
     for (std::size_t i = 0; i < text.size() && typeahead_.size() < 128; ++i) {
         Key key;
@@ -232,7 +232,7 @@ void Interpreter::PushKeys(const std::string &text, bool plain)
     }
 }
 
-void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, const char *what)
+void Runtime::WaitState(const std::function<bool()> &done, double maxMs, const char *what)
 {
     const double until = maxMs >= 1e299 ? 1e300 : clockMs_ + maxMs;
     // A wait state inside an event lets the other events run.
@@ -270,7 +270,7 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
     }
 }
 
-bool Interpreter::WaitOnNetwork(double maxMs)
+bool Runtime::WaitOnNetwork(double maxMs)
 {
 #ifdef CODEWREN_HOSTLANG_HTTP
     if (!options_.waitOnNetwork || transfers_ == nullptr || !transfers_->Busy())
@@ -292,19 +292,19 @@ bool Interpreter::WaitOnNetwork(double maxMs)
 #endif
 }
 
-Interpreter::RealTime::RealTime(Interpreter &interpreter)
+Runtime::RealTime::RealTime(Runtime &interpreter)
     : interpreter_(interpreter), start_(std::chrono::steady_clock::now())
 {
 }
 
-Interpreter::RealTime::~RealTime()
+Runtime::RealTime::~RealTime()
 {
     if (interpreter_.options_.waitOnNetwork)
         interpreter_.clockMs_ +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 }
 
-Value Interpreter::Inkey(double seconds, bool wait)
+Value Runtime::Inkey(double seconds, bool wait)
 {
     auto untrappedKey = [this] {
         // Trapped keys run their command; the first other key is the answer.
@@ -333,7 +333,7 @@ Value Interpreter::Inkey(double seconds, bool wait)
     return Value::Num(key.code);
 }
 
-void Interpreter::Wait(double ms)
+void Runtime::Wait(double ms)
 {
     const StackEntry entry(*this);
     BeginRun();
@@ -346,7 +346,7 @@ void Interpreter::Wait(double ms)
         options_.out->flush();
 }
 
-void Interpreter::UserKey(const std::string &label)
+void Runtime::UserKey(const std::string &label)
 {
     const StackEntry entry(*this);
     BeginRun();

@@ -7,10 +7,10 @@
 
 #include "dates.h"
 #include "host.h"
-#include "interpreter.h"
 #include "number_format.h"
 #include "operators.h"
 #include "parser.h"
+#include "runtime.h"
 #include "set_options.h"
 #include "words.h"
 
@@ -27,48 +27,48 @@ std::string UpperText(std::string s)
 
 } // namespace
 
-const std::vector<Interpreter::CoreFunction> &Interpreter::CoreFunctions()
+const std::vector<Runtime::CoreFunction> &Runtime::CoreFunctions()
 {
     static const std::vector<CoreFunction> table = {
-        {"ACOPY", &Interpreter::FnAcopy},
-        {"ADDPROPERTY", &Interpreter::FnAddproperty},
-        {"ADEL", &Interpreter::FnAdel},
-        {"AERROR", &Interpreter::FnAerror},
-        {"AINS", &Interpreter::FnAins},
-        {"ALEN", &Interpreter::FnAlen},
-        {"ALINES", &Interpreter::FnAlines},
-        {"AMEMBERS", &Interpreter::FnAmembers},
-        {"ASCAN", &Interpreter::FnAscan},
-        {"ASORT", &Interpreter::FnAsort},
-        {"ASTACKINFO", &Interpreter::FnAstackinfo},
-        {"CREATEOBJECT", &Interpreter::FnCreateobject},
-        {"DODEFAULT", &Interpreter::FnDodefault},
-        {"ERROR", &Interpreter::FnError},
-        {"EVALUATE", &Interpreter::FnEvaluate},
-        {"ICASE", &Interpreter::FnIcase},
-        {"IIF", &Interpreter::FnIif},
-        {"INKEY", &Interpreter::FnInkey},
-        {"LASTKEY", &Interpreter::FnLastkey},
-        {"LINENO", &Interpreter::FnLineno},
-        {"MESSAGE", &Interpreter::FnMessage},
-        {"NEWOBJECT", &Interpreter::FnNewobject},
-        {"ON", &Interpreter::FnOn},
-        {"PARAMETERS", &Interpreter::FnPcount},
-        {"PCOUNT", &Interpreter::FnPcount},
-        {"PEMSTATUS", &Interpreter::FnPemstatus},
-        {"PROGRAM", &Interpreter::FnProgram},
-        {"REMOVEPROPERTY", &Interpreter::FnRemoveproperty},
-        {"SET", &Interpreter::FnSet},
-        {"SYS", &Interpreter::FnSys},
-        {"TEXTMERGE", &Interpreter::FnTextmerge},
-        {"TYPE", &Interpreter::FnType},
-        {"VARTYPE", &Interpreter::FnVartype},
-        {"WONTOP", &Interpreter::FnWontop},
+        {"ACOPY", &Runtime::FnAcopy},
+        {"ADDPROPERTY", &Runtime::FnAddproperty},
+        {"ADEL", &Runtime::FnAdel},
+        {"AERROR", &Runtime::FnAerror},
+        {"AINS", &Runtime::FnAins},
+        {"ALEN", &Runtime::FnAlen},
+        {"ALINES", &Runtime::FnAlines},
+        {"AMEMBERS", &Runtime::FnAmembers},
+        {"ASCAN", &Runtime::FnAscan},
+        {"ASORT", &Runtime::FnAsort},
+        {"ASTACKINFO", &Runtime::FnAstackinfo},
+        {"CREATEOBJECT", &Runtime::FnCreateobject},
+        {"DODEFAULT", &Runtime::FnDodefault},
+        {"ERROR", &Runtime::FnError},
+        {"EVALUATE", &Runtime::FnEvaluate},
+        {"ICASE", &Runtime::FnIcase},
+        {"IIF", &Runtime::FnIif},
+        {"INKEY", &Runtime::FnInkey},
+        {"LASTKEY", &Runtime::FnLastkey},
+        {"LINENO", &Runtime::FnLineno},
+        {"MESSAGE", &Runtime::FnMessage},
+        {"NEWOBJECT", &Runtime::FnNewobject},
+        {"ON", &Runtime::FnOn},
+        {"PARAMETERS", &Runtime::FnPcount},
+        {"PCOUNT", &Runtime::FnPcount},
+        {"PEMSTATUS", &Runtime::FnPemstatus},
+        {"PROGRAM", &Runtime::FnProgram},
+        {"REMOVEPROPERTY", &Runtime::FnRemoveproperty},
+        {"SET", &Runtime::FnSet},
+        {"SYS", &Runtime::FnSys},
+        {"TEXTMERGE", &Runtime::FnTextmerge},
+        {"TYPE", &Runtime::FnType},
+        {"VARTYPE", &Runtime::FnVartype},
+        {"WONTOP", &Runtime::FnWontop},
     };
     return table;
 }
 
-int Interpreter::FindCore(const std::string &name, bool abbreviated) const
+int Runtime::FindCore(const std::string &name, bool abbreviated) const
 {
     const auto &table = CoreFunctions();
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -91,7 +91,7 @@ void ArgCount(const Expr &c, std::size_t min, std::size_t max)
 
 } // namespace
 
-std::string Interpreter::TypeOf(const std::string &text, bool arrayTest)
+std::string Runtime::TypeOf(const std::string &text, bool arrayTest)
 {
     try {
         ExprPtr e = ParseExpression(text);
@@ -125,7 +125,7 @@ std::string Interpreter::TypeOf(const std::string &text, bool arrayTest)
     }
 }
 
-Value Interpreter::FnType(const Expr &c)
+Value Runtime::FnType(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string text = EvalText(*c.args[0]);
@@ -133,7 +133,7 @@ Value Interpreter::FnType(const Expr &c)
     return Value::Text(TypeOf(text, arrayTest));
 }
 
-Value Interpreter::FnVartype(const Expr &c)
+Value Runtime::FnVartype(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const Expr &a = *c.args[0];
@@ -143,7 +143,7 @@ Value Interpreter::FnVartype(const Expr &c)
     return Value::Text(std::string(1, Eval(a).Type()));
 }
 
-Value Interpreter::FnEvaluate(const Expr &c)
+Value Runtime::FnEvaluate(const Expr &c)
 {
     ArgCount(c, 1, 1);
     const std::string text = EvalText(*c.args[0]);
@@ -151,7 +151,7 @@ Value Interpreter::FnEvaluate(const Expr &c)
     return Eval(*e);
 }
 
-Value Interpreter::FnIif(const Expr &c)
+Value Runtime::FnIif(const Expr &c)
 {
     ArgCount(c, 3, 3);
     return Eval(Condition(*c.args[0]) ? *c.args[1] : *c.args[2]);
@@ -159,7 +159,7 @@ Value Interpreter::FnIif(const Expr &c)
 
 // ICASE(l1, e1 [, l2, e2 ...] [, eOtherwise]): the result of the first true
 // condition, only that one evaluated; .NULL. counts as false.
-Value Interpreter::FnIcase(const Expr &c)
+Value Runtime::FnIcase(const Expr &c)
 {
     ArgCount(c, 2, 201);
     std::size_t i = 0;
@@ -171,13 +171,13 @@ Value Interpreter::FnIcase(const Expr &c)
     return Value::Null();
 }
 
-Value Interpreter::FnPcount(const Expr &c)
+Value Runtime::FnPcount(const Expr &c)
 {
     ArgCount(c, 0, 0);
     return Value::Num(Top().pcount);
 }
 
-Value Interpreter::FnProgram(const Expr &c)
+Value Runtime::FnProgram(const Expr &c)
 {
     ArgCount(c, 0, 1);
     if (c.args.empty())
@@ -191,7 +191,7 @@ Value Interpreter::FnProgram(const Expr &c)
     return Value::Text(UpperText(frames_[static_cast<std::size_t>(level)]->module));
 }
 
-Value Interpreter::FnLineno(const Expr &c)
+Value Runtime::FnLineno(const Expr &c)
 {
     ArgCount(c, 0, 1);
     if (!c.args.empty()) {
@@ -202,13 +202,13 @@ Value Interpreter::FnLineno(const Expr &c)
     return Value::Num(Top().line);
 }
 
-Value Interpreter::FnError(const Expr &c)
+Value Runtime::FnError(const Expr &c)
 {
     ArgCount(c, 0, 0);
     return Value::Num(lastError_.number);
 }
 
-Value Interpreter::FnMessage(const Expr &c)
+Value Runtime::FnMessage(const Expr &c)
 {
     ArgCount(c, 0, 1);
     if (!c.args.empty())
@@ -216,7 +216,7 @@ Value Interpreter::FnMessage(const Expr &c)
     return Value::Text(lastError_.message);
 }
 
-Value Interpreter::FnSys(const Expr &c)
+Value Runtime::FnSys(const Expr &c)
 {
     ArgCount(c, 1, 3);
     const int n = static_cast<int>(EvalNumber(*c.args[0]));
@@ -240,7 +240,7 @@ Value Interpreter::FnSys(const Expr &c)
     Raise(err::InvalidArgument);
 }
 
-Value Interpreter::FnAerror(const Expr &c)
+Value Runtime::FnAerror(const Expr &c)
 {
     ArgCount(c, 1, 1);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
@@ -260,7 +260,7 @@ Value Interpreter::FnAerror(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAstackinfo(const Expr &c)
+Value Runtime::FnAstackinfo(const Expr &c)
 {
     ArgCount(c, 1, 1);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
@@ -343,7 +343,7 @@ std::vector<Member> MembersOf(const Object &o)
 
 // AMEMBERS' and PEMSTATUS' object: the one given, or for a class name an
 // instance made to read its members.
-ObjectRef Interpreter::ObjectOrClass(const Value &target)
+ObjectRef Runtime::ObjectOrClass(const Value &target)
 {
     if (target.IsObj())
         return target.obj();
@@ -355,7 +355,7 @@ ObjectRef Interpreter::ObjectOrClass(const Value &target)
     return made.obj();
 }
 
-Value Interpreter::FnAmembers(const Expr &c)
+Value Runtime::FnAmembers(const Expr &c)
 {
     ArgCount(c, 2, 4);
     const ObjectRef o = ObjectOrClass(Eval(*c.args[1]));
@@ -420,7 +420,7 @@ Value Interpreter::FnAmembers(const Expr &c)
     return Value::Num(n);
 }
 
-Value Interpreter::FnPemstatus(const Expr &c)
+Value Runtime::FnPemstatus(const Expr &c)
 {
     ArgCount(c, 3, 3);
     const ObjectRef o = ObjectOrClass(Eval(*c.args[0]));
@@ -452,7 +452,7 @@ Value Interpreter::FnPemstatus(const Expr &c)
     }
 }
 
-Value Interpreter::FnCreateobject(const Expr &c)
+Value Runtime::FnCreateobject(const Expr &c)
 {
     if (c.args.empty())
         Raise(err::InvalidArgument);
@@ -469,7 +469,7 @@ Value Interpreter::FnCreateobject(const Expr &c)
 // NEWOBJECT(cClass [, cLibrary [, cApp [, args...]]]): CREATEOBJECT with the
 // program file that defines the class named; class libraries (.vcx) and
 // applications are not modelled.
-Value Interpreter::FnNewobject(const Expr &c)
+Value Runtime::FnNewobject(const Expr &c)
 {
     if (c.args.empty())
         Raise(err::InvalidArgument);
@@ -506,7 +506,7 @@ Value Interpreter::FnNewobject(const Expr &c)
 
 // REMOVEPROPERTY(o, cName): .T. when a public property added to the
 // instance at run time is removed; class and base-class members stay.
-Value Interpreter::FnRemoveproperty(const Expr &c)
+Value Runtime::FnRemoveproperty(const Expr &c)
 {
     ArgCount(c, 2, 2);
     const ObjectRef o = EvalObject(*c.args[0]);
@@ -527,7 +527,7 @@ Value Interpreter::FnRemoveproperty(const Expr &c)
     return Value::Bool(false);
 }
 
-Value Interpreter::FnAddproperty(const Expr &c)
+Value Runtime::FnAddproperty(const Expr &c)
 {
     ArgCount(c, 2, 3);
     ObjectRef o = EvalObject(*c.args[0]);
@@ -539,7 +539,7 @@ Value Interpreter::FnAddproperty(const Expr &c)
     return AddProperty(o, spec, nullptr);
 }
 
-Value Interpreter::FnSet(const Expr &c)
+Value Runtime::FnSet(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string which = Upper(EvalText(*c.args[0]));
@@ -555,7 +555,7 @@ Value Interpreter::FnSet(const Expr &c)
     return SetValue(which);
 }
 
-Value Interpreter::SetValue(const std::string &which)
+Value Runtime::SetValue(const std::string &which)
 {
     const SetOption *option = SetOptionNamed(which);
     if (option == nullptr)
@@ -573,7 +573,7 @@ Value Interpreter::SetValue(const std::string &which)
     }
 }
 
-Value Interpreter::FnOn(const Expr &c)
+Value Runtime::FnOn(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string which = Upper(EvalText(*c.args[0]));
@@ -586,7 +586,7 @@ Value Interpreter::FnOn(const Expr &c)
     Raise(err::InvalidArgument);
 }
 
-Value Interpreter::FnWontop(const Expr &c)
+Value Runtime::FnWontop(const Expr &c)
 {
     ArgCount(c, 0, 1);
     std::string front;
@@ -600,7 +600,7 @@ Value Interpreter::FnWontop(const Expr &c)
                        (wanted == front || wanted == Upper(std::filesystem::path(front).stem().string())));
 }
 
-Value Interpreter::FnInkey(const Expr &c)
+Value Runtime::FnInkey(const Expr &c)
 {
     ArgCount(c, 0, 2);
     bool wait = false;
@@ -617,18 +617,18 @@ Value Interpreter::FnInkey(const Expr &c)
     return Inkey(seconds, wait);
 }
 
-Value Interpreter::FnLastkey(const Expr &c)
+Value Runtime::FnLastkey(const Expr &c)
 {
     ArgCount(c, 0, 0);
     return Value::Num(lastKey_);
 }
 
-Value Interpreter::FnDodefault(const Expr &c)
+Value Runtime::FnDodefault(const Expr &c)
 {
     return DoDefault(c.args);
 }
 
-std::string Interpreter::Merge(const std::string &text, const std::string &left, const std::string &right)
+std::string Runtime::Merge(const std::string &text, const std::string &left, const std::string &right)
 {
     std::string out;
     std::size_t i = 0;
@@ -649,7 +649,7 @@ std::string Interpreter::Merge(const std::string &text, const std::string &left,
     return out;
 }
 
-Value Interpreter::FnTextmerge(const Expr &c)
+Value Runtime::FnTextmerge(const Expr &c)
 {
     ArgCount(c, 1, 4);
     std::string text = EvalText(*c.args[0]);
@@ -673,7 +673,7 @@ Value Interpreter::FnTextmerge(const Expr &c)
 
 // Arrays -------------------------------------------------------------------
 
-std::shared_ptr<Array> Interpreter::ArrayArg(const Expr &arg, bool create)
+std::shared_ptr<Array> Runtime::ArrayArg(const Expr &arg, bool create)
 {
     if (arg.kind == ExprKind::Name || arg.kind == ExprKind::Ref) {
         VarRef var = FindVar(arg.name);
@@ -710,7 +710,7 @@ std::shared_ptr<Array> Interpreter::ArrayArg(const Expr &arg, bool create)
     Raise(err::InvalidArgument);
 }
 
-Value Interpreter::FnAlen(const Expr &c)
+Value Runtime::FnAlen(const Expr &c)
 {
     ArgCount(c, 1, 2);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -733,7 +733,7 @@ double OptionalNumber(const Value &v, double fallback)
 
 } // namespace
 
-Value Interpreter::FnAscan(const Expr &c)
+Value Runtime::FnAscan(const Expr &c)
 {
     ArgCount(c, 2, 6);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -776,7 +776,7 @@ Value Interpreter::FnAscan(const Expr &c)
     return Value::Num(0);
 }
 
-Value Interpreter::FnAcopy(const Expr &c)
+Value Runtime::FnAcopy(const Expr &c)
 {
     ArgCount(c, 2, 5);
     std::shared_ptr<Array> src = ArrayArg(*c.args[0], false);
@@ -810,7 +810,7 @@ Value Interpreter::FnAcopy(const Expr &c)
     return Value::Num(static_cast<double>(copied));
 }
 
-Value Interpreter::FnAins(const Expr &c)
+Value Runtime::FnAins(const Expr &c)
 {
     ArgCount(c, 2, 3);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -838,7 +838,7 @@ Value Interpreter::FnAins(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAdel(const Expr &c)
+Value Runtime::FnAdel(const Expr &c)
 {
     ArgCount(c, 2, 3);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -866,7 +866,7 @@ Value Interpreter::FnAdel(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAsort(const Expr &c)
+Value Runtime::FnAsort(const Expr &c)
 {
     ArgCount(c, 1, 5);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -914,7 +914,7 @@ Value Interpreter::FnAsort(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAlines(const Expr &c)
+Value Runtime::FnAlines(const Expr &c)
 {
     if (c.args.size() < 2)
         Raise(err::InvalidArgument);

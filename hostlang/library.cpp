@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "host.h"
-#include "interpreter.h"
+#include "runtime.h"
 #include "words.h"
 
 namespace hostlang
@@ -29,7 +29,7 @@ std::string FindInFolder(const fs::path &folder, const std::string &name)
 
 } // namespace
 
-void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additive)
+void Runtime::SetLibrary(const std::vector<std::string> &names, bool additive)
 {
     if (names.empty() || !additive) {
         // Without ADDITIVE the libraries loaded before are released.
@@ -95,7 +95,7 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
     }
 }
 
-void Interpreter::ReleaseLibrary(const std::string &given)
+void Runtime::ReleaseLibrary(const std::string &given)
 {
     std::string name = Upper(fs::path(given).filename().string());
     if (!fs::path(name).has_extension())
@@ -110,7 +110,7 @@ void Interpreter::ReleaseLibrary(const std::string &given)
     Raise(err::LibraryNotFound);
 }
 
-std::string Interpreter::LibraryList() const
+std::string Runtime::LibraryList() const
 {
     std::string out;
     for (const Library &l : libraries_) {
@@ -121,7 +121,7 @@ std::string Interpreter::LibraryList() const
     return out;
 }
 
-bool Interpreter::CallLibrary(const std::string &name, const std::vector<Value> &args, Value *result)
+bool Runtime::CallLibrary(const std::string &name, const std::vector<Value> &args, Value *result)
 {
     const hostsim::Entry *entry = host_->Find(name);
     if (entry == nullptr || entry->paramCount < 0)

@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "interpreter.h"
 #include "operators.h"
+#include "runtime.h"
 #include "words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
@@ -64,7 +64,7 @@ const char *BaseClassName(BaseClass base)
     return "";
 }
 
-Object::Object(BaseClass b, Interpreter *interp) : base(b), interpreter(interp)
+Object::Object(BaseClass b, Runtime *interp) : base(b), interpreter(interp)
 {
     const std::string baseName = BaseClassName(b);
     auto nativeText = [this](const char *name, const std::string &v) { Add(name, Value::Text(v), true); };
@@ -249,9 +249,9 @@ std::string Object::ClassName() const
     return classes.empty() ? BaseClassName(base) : Proper(classes.front()->name);
 }
 
-// Interpreter: classes and members ----------------------------------------
+// Runtime: classes and members ----------------------------------------
 
-const ClassDef *Interpreter::FindClass(const std::string &upperName) const
+const ClassDef *Runtime::FindClass(const std::string &upperName) const
 {
     const Program *current = nullptr;
     for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
@@ -279,7 +279,7 @@ const ClassDef *Interpreter::FindClass(const std::string &upperName) const
     return nullptr;
 }
 
-Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> args)
+Value Runtime::CreateObject(const std::string &className, std::vector<Arg> args)
 {
     const NestingGuard guard(*this);
     const std::string upper = Upper(className);
@@ -351,7 +351,7 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
     return Value::Obj(o);
 }
 
-void Interpreter::DestroyObject(const ObjectRef &self)
+void Runtime::DestroyObject(const ObjectRef &self)
 {
     std::size_t at = 0;
     const Routine *m = self->FindMethod("DESTROY", 0, &at);
@@ -366,18 +366,18 @@ void Interpreter::DestroyObject(const ObjectRef &self)
     }
 }
 
-void Interpreter::ForgetTimer(Object *)
+void Runtime::ForgetTimer(Object *)
 {
     timersDirty_ = true;
 }
 
-void Interpreter::ObjectCreated(Object *o)
+void Runtime::ObjectCreated(Object *o)
 {
     o->serial = ++objectSerial_;
     liveObjects_.emplace(o->serial, o);
 }
 
-void Interpreter::ObjectGone(Object *o)
+void Runtime::ObjectGone(Object *o)
 {
     liveObjects_.erase(o->serial);
 }
@@ -388,7 +388,7 @@ void Interpreter::ObjectGone(Object *o)
 // were created, while all of them are whole (a Destroy may use the others);
 // then their properties and items are cleared, which frees them all. Objects
 // a Destroy creates are released in a further round, a few rounds at most.
-void Interpreter::ReleaseRemainingObjects()
+void Runtime::ReleaseRemainingObjects()
 {
     constexpr int kRounds = 8;
     for (int round = 0; round < kRounds && !liveObjects_.empty(); ++round) {
@@ -425,12 +425,12 @@ void Interpreter::ReleaseRemainingObjects()
     liveObjects_.clear();
 }
 
-bool Interpreter::IsVisible(const Object &o, const Property &p) const
+bool Runtime::IsVisible(const Object &o, const Property &p) const
 {
     return !p.isProtected || frames_.back()->self.get() == &o;
 }
 
-Value Interpreter::GetMember(const ObjectRef &o, const std::string &name)
+Value Runtime::GetMember(const ObjectRef &o, const std::string &name)
 {
     switch (o->base) {
     case BaseClass::Collection:
@@ -463,7 +463,7 @@ Value Interpreter::GetMember(const ObjectRef &o, const std::string &name)
     return p->cell->value;
 }
 
-void Interpreter::SetMember(const ObjectRef &o, const std::string &name, Value value)
+void Runtime::SetMember(const ObjectRef &o, const std::string &name, Value value)
 {
     if (o->base == BaseClass::Application && name == "AUTOYIELD") {
         if (!value.IsBool())
@@ -489,8 +489,8 @@ void Interpreter::SetMember(const ObjectRef &o, const std::string &name, Value v
     AssignVar(*p->cell, std::move(value));
 }
 
-Value Interpreter::CallMember(const ObjectRef &o, const std::string &name, const std::vector<ExprPtr> &args,
-                              bool brackets)
+Value Runtime::CallMember(const ObjectRef &o, const std::string &name, const std::vector<ExprPtr> &args,
+                          bool brackets)
 {
     const NestingGuard guard(*this);
     if (Property *p = o->Find(name); p != nullptr && p->cell->array != nullptr && IsVisible(*o, *p))
@@ -500,8 +500,8 @@ Value Interpreter::CallMember(const ObjectRef &o, const std::string &name, const
     return CallMethod(o, name, EvalArgs(args, false), 0);
 }
 
-Value Interpreter::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args,
-                              std::size_t from)
+Value Runtime::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args,
+                          std::size_t from)
 {
     std::size_t at = 0;
     if (const Routine *m = o->FindMethod(name, from, &at)) {
@@ -516,7 +516,7 @@ Value Interpreter::CallMethod(const ObjectRef &o, const std::string &name, std::
     return v;
 }
 
-Value Interpreter::AddProperty(const ObjectRef &o, const std::string &spec, const Value *value)
+Value Runtime::AddProperty(const ObjectRef &o, const std::string &spec, const Value *value)
 {
     std::string name = spec;
     int rows = 0, cols = 0;
@@ -559,8 +559,7 @@ Value Interpreter::AddProperty(const ObjectRef &o, const std::string &spec, cons
     return Value::Bool(true);
 }
 
-Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args,
-                                bool *found)
+Value Runtime::NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args, bool *found)
 {
     *found = true;
     auto argText = [&](std::size_t i) -> std::string {
@@ -733,7 +732,7 @@ Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std
     return Value();
 }
 
-Value Interpreter::DoDefault(const std::vector<ExprPtr> &args)
+Value Runtime::DoDefault(const std::vector<ExprPtr> &args)
 {
     Frame &f = Top();
     if (f.self == nullptr || f.method.empty())
@@ -749,7 +748,7 @@ Value Interpreter::DoDefault(const std::vector<ExprPtr> &args)
     return found ? v : Value::Bool(true);
 }
 
-ObjectRef Interpreter::MakeException(const ErrorInfo &info)
+ObjectRef Runtime::MakeException(const ErrorInfo &info)
 {
     auto o = std::make_shared<Object>(BaseClass::Exception, this);
     o->Find("ERRORNO")->cell->value = Value::Num(info.number);

@@ -18,7 +18,7 @@ namespace hostlang
 {
 
 class HttpRequest;
-class Interpreter;
+class Runtime;
 
 enum class BaseClass { Custom, Timer, Collection, Empty, Exception, Screen, Application, Http };
 
@@ -40,7 +40,7 @@ struct Property {
 class Object : public std::enable_shared_from_this<Object>
 {
   public:
-    Object(BaseClass base, Interpreter *interpreter);
+    Object(BaseClass base, Runtime *interpreter);
     ~Object();
     Object(const Object &) = delete;
     Object &operator=(const Object &) = delete;
@@ -63,7 +63,7 @@ class Object : public std::enable_shared_from_this<Object>
 #ifdef CODEWREN_HOSTLANG_HTTP
     std::unique_ptr<HttpRequest> http; // MSXML2.ServerXMLHTTP's request
 #endif
-    Interpreter *interpreter = nullptr;
+    Runtime *interpreter = nullptr;
     bool initialized = false; // Init ran and kept the object: Destroy will run
     std::uint64_t serial = 0; // its place in the interpreter's creation order
 
