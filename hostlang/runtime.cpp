@@ -59,8 +59,8 @@ Runtime::Runtime(InterpreterOptions options)
     base->commandLevel = true;
     base->module = "";
     frames_.push_back(std::move(base));
-    screen_ = std::make_shared<Object>(BaseClass::Screen, this);
-    application_ = std::make_shared<Object>(BaseClass::Application, this);
+    screen_ = std::make_shared<Object>(BaseClass::Screen, &objects_);
+    application_ = std::make_shared<Object>(BaseClass::Application, &objects_);
     folder_ = fs::current_path().string();
 #ifdef CODEWREN_HOSTLANG_HTTP
     transfers_ = std::make_shared<HttpTransfers>();
@@ -90,7 +90,7 @@ void Runtime::Shutdown()
         lastError_ = ErrorInfo{};
         // Objects that refer to each other, before the libraries their
         // Destroy events may call go.
-        ReleaseRemainingObjects();
+        objects_.ReleaseRemaining();
         if (host_ != nullptr && !libraries_.empty())
             host_->Unload();
         libraries_.clear();

@@ -34,7 +34,7 @@ namespace hostlang
 
 class HttpTransfers;
 
-class Runtime : public BuiltinEnv
+class Runtime : public BuiltinEnv, private ObjectOwner
 {
   public:
     explicit Runtime(InterpreterOptions options);
@@ -78,24 +78,12 @@ class Runtime : public BuiltinEnv
         return clockMs_;
     }
 
-    // Runs an object's Destroy event, when its last reference has gone;
-    // `self` owns it while the event runs.
-    void DestroyObject(const ObjectRef &self);
-    // Called when a Timer's properties change, so the next due time is recomputed.
-    void TimersChanged()
-    {
-        timersDirty_ = true;
-    }
-    void ForgetTimer(Object *timer);
     // The host's HTTP requests in flight, for a wait outside the interpreter
     // (the editor's); null where the HTTP object is not built.
     HttpTransfers *Transfers() const
     {
         return transfers_.get();
     }
-    // Every object of this interpreter is known from its creation to its end.
-    void ObjectCreated(Object *object);
-    void ObjectGone(Object *object);
 
   private:
     enum class Flow { Next, Loop, Exit, Return };
@@ -255,7 +243,9 @@ class Runtime : public BuiltinEnv
     Value AddProperty(const ObjectRef &o, const std::string &spec, const Value *value);
     Value DoDefault(const std::vector<ExprPtr> &args);
     bool IsVisible(const Object &o, const Property &p) const;
-    void ReleaseRemainingObjects();
+    // ObjectOwner.
+    void DestroyObject(const ObjectRef &self) override;
+    void TimerGone() override;
 
     // Host events (events.cpp).
     bool EventsDue() const;
@@ -346,10 +336,9 @@ class Runtime : public BuiltinEnv
 
     InterpreterOptions options_;
     hostsim::Host *host_;
-    // The objects alive, by creation order; declared before everything that
-    // may hold one, so that it outlives them.
-    std::map<std::uint64_t, Object *> liveObjects_;
-    std::uint64_t objectSerial_ = 0;
+    // The objects alive; declared before everything that may hold one, so
+    // that it outlives them.
+    ObjectRegistry objects_{*this};
     Settings settings_;
 
     std::vector<std::unique_ptr<Program>> programs_;
