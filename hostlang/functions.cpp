@@ -231,7 +231,7 @@ Value Runtime::FnSys(const Expr &c)
     if (n == 2015) {
         static long counter = 0;
         std::string id;
-        long v = static_cast<long>(clockMs_) * 100 + (++counter % 100);
+        long v = static_cast<long>(events_.Now()) * 100 + (++counter % 100);
         const char *digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         for (int i = 0; i < 9; ++i, v /= 36)
             id.insert(id.begin(), digits[v % 36]);
@@ -580,8 +580,7 @@ Value Runtime::FnOn(const Expr &c)
     if (which == "ERROR")
         return Value::Text(onError_);
     if (which == "KEY" && c.args.size() == 2) {
-        const auto it = keyTraps_.find(Upper(EvalText(*c.args[1])));
-        return Value::Text(it != keyTraps_.end() ? it->second.command : "");
+        return Value::Text(events_.TrapOf(Upper(EvalText(*c.args[1]))));
     }
     Raise(err::InvalidArgument);
 }
@@ -614,13 +613,13 @@ Value Runtime::FnInkey(const Expr &c)
             Raise(err::InvalidArgument);
         }
     }
-    return Inkey(seconds, wait);
+    return Value::Num(events_.Inkey(seconds, wait));
 }
 
 Value Runtime::FnLastkey(const Expr &c)
 {
     ArgCount(c, 0, 0);
-    return Value::Num(lastKey_);
+    return Value::Num(events_.LastKey());
 }
 
 Value Runtime::FnDodefault(const Expr &c)

@@ -67,7 +67,7 @@ Value Runtime::CreateObject(const std::string &className, std::vector<Arg> args)
 #ifdef CODEWREN_HOSTLANG_HTTP
     if (base == BaseClass::Http)
         o->http = std::make_unique<HttpRequest>(
-            name == "MSXML2.SERVERXMLHTTP.6.0" ? "msxml6.dll" : "msxml3.dll", transfers_);
+            name == "MSXML2.SERVERXMLHTTP.6.0" ? "msxml6.dll" : "msxml3.dll", events_.Transfers());
 #endif
     if (!chain.empty()) {
         const std::string proper = o->ClassName();
@@ -99,9 +99,7 @@ Value Runtime::CreateObject(const std::string &className, std::vector<Arg> args)
                 p->isProtected = true;
     }
     if (base == BaseClass::Timer) {
-        o->timerStart = clockMs_;
-        timers_.push_back(o);
-        timersDirty_ = true;
+        events_.AddTimer(o);
     }
     std::size_t at = 0;
     if (o->FindMethod("INIT", 0, &at) != nullptr) {
@@ -122,9 +120,7 @@ void Runtime::DestroyObject(const ObjectRef &self)
     if (gone_ || m == nullptr || frames_.empty())
         return;
     try {
-        const bool saved = inEvent_;
         CallRoutine(*m, {}, false, self, at, "DESTROY");
-        inEvent_ = saved;
     } catch (...) {
         // An error in Destroy cannot stop the release that ran it.
     }
@@ -132,7 +128,7 @@ void Runtime::DestroyObject(const ObjectRef &self)
 
 void Runtime::TimerGone()
 {
-    timersDirty_ = true;
+    events_.TimerGone();
 }
 
 bool Runtime::IsVisible(const Object &o, const Property &p) const
@@ -149,7 +145,7 @@ Value Runtime::GetMember(const ObjectRef &o, const std::string &name)
         break;
     case BaseClass::Application:
         if (name == "AUTOYIELD")
-            return Value::Bool(autoYield_);
+            return Value::Bool(events_.AutoYield());
         break;
     case BaseClass::Http:
 #ifdef CODEWREN_HOSTLANG_HTTP
@@ -178,7 +174,7 @@ void Runtime::SetMember(const ObjectRef &o, const std::string &name, Value value
     if (o->base == BaseClass::Application && name == "AUTOYIELD") {
         if (!value.IsBool())
             Raise(err::DataTypeMismatch);
-        autoYield_ = value.boolean();
+        events_.SetAutoYield(value.boolean());
         return;
     }
     if (o->base == BaseClass::Http)
@@ -193,8 +189,7 @@ void Runtime::SetMember(const ObjectRef &o, const std::string &name, Value value
             Raise(err::DataTypeMismatch);
         if (name == "ENABLED" && !value.IsBool())
             Raise(err::DataTypeMismatch);
-        o->timerStart = clockMs_;
-        timersDirty_ = true;
+        events_.RestartTimer(*o);
     }
     AssignVar(*p->cell, std::move(value));
 }
@@ -294,8 +289,7 @@ Value Runtime::NativeMethod(const ObjectRef &o, const std::string &name, std::ve
     switch (o->base) {
     case BaseClass::Timer:
         if (name == "RESET") {
-            o->timerStart = clockMs_;
-            timersDirty_ = true;
+            events_.RestartTimer(*o);
             return Value::Bool(true);
         }
         break;
@@ -405,7 +399,7 @@ Value Runtime::NativeMethod(const ObjectRef &o, const std::string &name, std::ve
         if (name == "SEND") {
             if (args.size() > 1)
                 Raise(err::InvalidArgument);
-            const RealTime waited(*this);
+            const Events::RealTime waited(events_);
             http.Send(args.empty() || args[0].skipped ? std::string() : argText(0));
             return Value::Null();
         }
@@ -413,7 +407,7 @@ Value Runtime::NativeMethod(const ObjectRef &o, const std::string &name, std::ve
             if (args.size() > 1)
                 Raise(err::InvalidArgument);
             const double seconds = args.empty() || args[0].skipped ? -1 : argNumber(0);
-            const RealTime waited(*this);
+            const Events::RealTime waited(events_);
             return Value::Bool(http.WaitForResponse(seconds));
         }
         if (name == "ABORT") {

@@ -18,9 +18,6 @@
 #include "source.h"
 #include "words.h"
 
-#ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_transfers.h"
-#endif
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -62,9 +59,6 @@ Runtime::Runtime(InterpreterOptions options)
     screen_ = std::make_shared<Object>(BaseClass::Screen, &objects_);
     application_ = std::make_shared<Object>(BaseClass::Application, &objects_);
     folder_ = fs::current_path().string();
-#ifdef CODEWREN_HOSTLANG_HTTP
-    transfers_ = std::make_shared<HttpTransfers>();
-#endif
 }
 
 Runtime::~Runtime()
@@ -327,10 +321,8 @@ void Runtime::BeginRun()
 
 void Runtime::CheckLimits()
 {
-    const auto stop = [this](const std::string &why) {
-        const Frame &f = Top();
-        throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0,
-                          "Stopped: more than " + why + " ran (the interpreter's limit for one run).");
+    const auto stop = [this](const std::string &what) {
+        Stop("more than " + what + " ran (the interpreter's limit for one run).");
     };
     if (++statements_ > options_.statementLimit)
         stop(std::to_string(options_.statementLimit) + " statements");
@@ -341,6 +333,50 @@ void Runtime::CheckLimits()
         stop(SecondsText(options_.timeLimitMs) + " seconds");
 }
 
+void Runtime::Stop(const std::string &why)
+{
+    const Frame &f = Top();
+    throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0, "Stopped: " + why);
+}
+
+// Events ------------------------------------------------------------------
+
+void Runtime::RunTimer(const ObjectRef &timer)
+{
+    CallMethod(timer, "TIMER", {}, 0);
+}
+
+void Runtime::RunTrapCommand(const std::string &command)
+{
+    RunCommandText(command);
+}
+
+void Runtime::Wait(double ms)
+{
+    const StackEntry entry(*this);
+    BeginRun();
+    try {
+        events_.WaitState([] { return false; }, ms, "a wait");
+    } catch (const Raised &r) {
+        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    }
+    if (options_.out != nullptr)
+        options_.out->flush();
+}
+
+void Runtime::UserKey(const std::string &label)
+{
+    const StackEntry entry(*this);
+    BeginRun();
+    try {
+        events_.UserKey(label);
+    } catch (const Raised &r) {
+        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    }
+    if (options_.out != nullptr)
+        options_.out->flush();
+}
+
 // Statements -------------------------------------------------------------
 
 void Runtime::LoopPass()
@@ -348,9 +384,7 @@ void Runtime::LoopPass()
     // Going round a loop is a line of code too: it takes time, and events
     // may run there.
     CheckLimits();
-    clockMs_ += 0.001;
-    if (!inEvent_ && EventsDue())
-        RunEvents(false);
+    events_.Step();
 }
 
 Runtime::Flow Runtime::Exec(const Block &block)
@@ -370,9 +404,7 @@ Runtime::Flow Runtime::ExecOne(const Stmt &s)
     f.stmt = &s;
     CheckLimits();
     // Code takes time on the simulated clock: a microsecond a statement.
-    clockMs_ += 0.001;
-    if (!inEvent_ && EventsDue())
-        RunEvents(false);
+    events_.Step();
     try {
         CheckStack();
         return Run(s);
@@ -509,7 +541,7 @@ Value Runtime::DateLiteral(const std::string &text) const
 double Runtime::Today() const
 {
     // The day the run began, and the days the simulated clock ran on since.
-    return firstDay_ + std::floor(clockMs_ / (kSecondsPerDay * 1000));
+    return firstDay_ + std::floor(events_.Now() / (kSecondsPerDay * 1000));
 }
 
 ExprPtr Runtime::Expanded(const Expr &e)
@@ -609,10 +641,7 @@ Runtime::Flow Runtime::Run(const Stmt &s)
     case StmtKind::OnError: onError_ = s.Get<OnErrorStmt>().command; return Flow::Next;
     case StmtKind::OnKey: {
         const OnKeyStmt &k = s.Get<OnKeyStmt>();
-        if (k.command.empty())
-            keyTraps_.erase(k.label);
-        else
-            keyTraps_[k.label] = Trap{k.command, ++trapCount_};
+        events_.SetTrap(k.label, k.command);
         return Flow::Next;
     }
     case StmtKind::Declare: return RunDeclare(s);
@@ -701,34 +730,14 @@ Runtime::Flow Runtime::Run(const Stmt &s)
     case StmtKind::Keyboard: {
         const KeyboardStmt &k = s.Get<KeyboardStmt>();
         if (k.clear)
-            typeahead_.clear();
-        PushKeys(EvalText(*s.e[0]), k.plain);
+            events_.ClearTypeahead();
+        events_.PushKeys(EvalText(*s.e[0]), k.plain);
         return Flow::Next;
     }
-    case StmtKind::DoEvents:
-        if (s.Get<DoEventsStmt>().force)
-            WaitState([] { return true; }, 1e300, "DOEVENTS FORCE");
-        else
-            // An HTTP request in flight is the event to come: it is waited
-            // for, up to the next due timer (see WaitOnNetwork).
-            WaitOnNetwork(typeahead_.empty() ? std::max(0.0, NextTimerDue() - clockMs_) : 0.0);
-        RunEvents(true);
-        return Flow::Next;
-    case StmtKind::ReadEvents: {
-        ++readEventsDepth_;
-        clearEvents_ = false;
-        try {
-            WaitState([this] { return clearEvents_; }, 1e300, "READ EVENTS");
-        } catch (...) {
-            --readEventsDepth_;
-            throw;
-        }
-        --readEventsDepth_;
-        clearEvents_ = false;
-        return Flow::Next;
-    }
-    case StmtKind::ClearEvents: clearEvents_ = true; return Flow::Next;
-    case StmtKind::ClearTypeahead: typeahead_.clear(); return Flow::Next;
+    case StmtKind::DoEvents: events_.DoEvents(s.Get<DoEventsStmt>().force); return Flow::Next;
+    case StmtKind::ReadEvents: events_.ReadEvents(); return Flow::Next;
+    case StmtKind::ClearEvents: events_.ClearEvents(); return Flow::Next;
+    case StmtKind::ClearTypeahead: events_.ClearTypeahead(); return Flow::Next;
     case StmtKind::Wait: return RunWait(s);
     case StmtKind::ModifyCommand: {
         std::string name = s.e.empty() ? "Prog1.prg" : EvalText(*s.e[0]);
@@ -745,8 +754,8 @@ Runtime::Flow Runtime::Run(const Stmt &s)
             handle = host_->OpenEditor("", false, path);
         if (!s.Get<ModifyCommandStmt>().nowait) {
             // Without NOWAIT the program waits until the window is closed.
-            WaitState([this, handle] { return host_->FindWindow(handle) == nullptr; }, 1e300,
-                      "MODIFY COMMAND without NOWAIT");
+            events_.WaitState([this, handle] { return host_->FindWindow(handle) == nullptr; }, 1e300,
+                              "MODIFY COMMAND without NOWAIT");
         }
         return Flow::Next;
     }
@@ -1187,15 +1196,8 @@ Runtime::Flow Runtime::RunWait(const Stmt &s)
     if (w.timeout != nullptr)
         timeout = EvalNumber(*w.timeout) * 1000.0;
     int key = 0;
-    if (!nowait) {
-        // Waits for a key (or the timeout); the key is taken.
-        WaitState([this] { return !typeahead_.empty(); }, timeout <= 0 ? 1e300 : timeout, "WAIT");
-        if (!typeahead_.empty()) {
-            key = typeahead_.front().code;
-            lastKey_ = key;
-            typeahead_.pop_front();
-        }
-    }
+    if (!nowait) // waits for a key (or the timeout); the key is taken
+        key = events_.WaitForKey(timeout <= 0 ? 1e300 : timeout);
     if (!w.var.empty()) {
         VarRef var = FindVar(w.var);
         if (var == nullptr)

@@ -19,6 +19,7 @@
 #include "ast.h"
 #include "builtins.h"
 #include "errors.h"
+#include "events.h"
 #include "interpreter.h"
 #include "objects.h"
 #include "scopes.h"
@@ -34,7 +35,7 @@ namespace hostlang
 
 class HttpTransfers;
 
-class Runtime : public BuiltinEnv, private ObjectOwner
+class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
 {
   public:
     explicit Runtime(InterpreterOptions options);
@@ -67,7 +68,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner
     }
     double SecondsSinceMidnight() const override
     {
-        return clockMs_ / 1000.0;
+        return events_.Now() / 1000.0;
     }
     double Today() const override;
     std::string ResolvePath(std::string_view name) const override;
@@ -75,14 +76,14 @@ class Runtime : public BuiltinEnv, private ObjectOwner
     // The simulated clock, in milliseconds since midnight.
     double ClockMs() const
     {
-        return clockMs_;
+        return events_.Now();
     }
 
     // The host's HTTP requests in flight, for a wait outside the interpreter
     // (the editor's); null where the HTTP object is not built.
     HttpTransfers *Transfers() const
     {
-        return transfers_.get();
+        return events_.Transfers().get();
     }
 
   private:
@@ -175,7 +176,6 @@ class Runtime : public BuiltinEnv, private ObjectOwner
     // Limits of one run: statements, time, and the C++ stack that nesting
     // (blocks, expressions, calls, evaluations) may take.
     void BeginRun();
-    void CheckLimits();
     void CheckStack() const;
     // Marks the frame that entered the interpreter from outside (a run, a
     // line, a wait, a key, the end of the session).
@@ -247,37 +247,12 @@ class Runtime : public BuiltinEnv, private ObjectOwner
     void DestroyObject(const ObjectRef &self) override;
     void TimerGone() override;
 
-    // Host events (events.cpp).
-    bool EventsDue() const;
-    void RunEvents(bool waitState);
-    void RunDueTimers();
-    double NextTimerDue();
-    void FireTimer(const ObjectRef &timer);
-    void HandleKeys(bool waitState);
-    bool RunTrap(const std::string &label);
-    void DeliverToWindow(const std::string &label, int code);
-    void WaitState(const std::function<bool()> &done, double maxMs, const char *what);
-    // With an HTTP request in flight (and options_.waitOnNetwork): waits in
-    // real time for its next event, at most `maxMs`, which passes on the
-    // clock; false when there was nothing to wait for.
-    bool WaitOnNetwork(double maxMs);
-    // Around a call that waits for the network in real time: the time it
-    // took passes on the simulated clock (options_.waitOnNetwork).
-    class RealTime
-    {
-      public:
-        explicit RealTime(Runtime &interpreter);
-        ~RealTime();
-        RealTime(const RealTime &) = delete;
-        RealTime &operator=(const RealTime &) = delete;
-
-      private:
-        Runtime &interpreter_;
-        std::chrono::steady_clock::time_point start_;
-    };
-    void PushKeys(const std::string &text, bool plain);
+    // EventRunner.
+    void RunTimer(const ObjectRef &timer) override;
+    void RunTrapCommand(const std::string &command) override;
+    void CheckLimits() override;
+    [[noreturn]] void Stop(const std::string &why) override;
     void RunCommandText(const std::string &text);
-    Value Inkey(double seconds, bool wait);
 
     // Libraries (library.cpp).
     void SetLibrary(const std::vector<std::string> &names, bool additive);
@@ -339,6 +314,9 @@ class Runtime : public BuiltinEnv, private ObjectOwner
     // The objects alive; declared before everything that may hold one, so
     // that it outlives them.
     ObjectRegistry objects_{*this};
+    // The events: timers are among the objects, and may be told of their end
+    // while the others go.
+    Events events_{*this, options_.host, options_.waitOnNetwork};
     Settings settings_;
 
     std::vector<std::unique_ptr<Program>> programs_;
@@ -365,33 +343,6 @@ class Runtime : public BuiltinEnv, private ObjectOwner
     // Objects.
     ObjectRef screen_;
     ObjectRef application_;
-    bool autoYield_ = true;
-
-    // Events.
-    double clockMs_ = 9 * 3600 * 1000.0;
-    std::shared_ptr<HttpTransfers> transfers_; // the HTTP requests in flight
-    std::vector<std::weak_ptr<Object>> timers_;
-    bool timersDirty_ = true;
-    double nextDue_ = 0;
-    struct Key {
-        std::string label; // upper case ON KEY LABEL name
-        int code = 0;
-        bool plain = false;
-        long trapsAt = 0; // PLAIN: the traps set up to here do not take it
-    };
-    // Whether a trap takes `key` as it is read.
-    bool Trapped(const Key &key) const;
-    std::deque<Key> typeahead_;
-    struct Trap {
-        std::string command;
-        long setAt = 0; // trapCount_ when it was set
-    };
-    std::map<std::string, Trap> keyTraps_; // by label
-    long trapCount_ = 0;
-    int lastKey_ = 0;
-    bool inEvent_ = false;
-    bool clearEvents_ = false;
-    int readEventsDepth_ = 0;
 
     // Libraries loaded with SET LIBRARY, as named (for SET("LIBRARY")) and
     // as loaded.
