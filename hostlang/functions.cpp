@@ -481,7 +481,7 @@ Value Runtime::FnNewobject(const Expr &c)
     if (!library.empty()) {
         if (Upper(std::filesystem::path(library).extension().string()) != ".PRG" || !app.empty())
             Raise(err::ClassNotFound, name);
-        from = Load(FindProgramFile(library));
+        from = programs_.Load(FindProgramFile(library));
     }
     std::vector<Arg> args;
     for (std::size_t i = 3; i < c.args.size(); ++i) {
@@ -562,10 +562,10 @@ Value Runtime::SetValue(const std::string &which)
         Raise(err::InvalidArgument);
     switch (option->kind) {
     case SetKind::Library: return Value::Text(LibraryList());
-    case SetKind::Path: return Value::Text(path_);
+    case SetKind::Path: return Value::Text(programs_.Path());
     case SetKind::Procedure: {
         std::string out;
-        for (const Program *p : procedures_)
+        for (const Program *p : programs_.Procedures())
             out += (out.empty() ? "" : ",") + Upper(std::filesystem::absolute(p->path).string());
         return Value::Text(out);
     }

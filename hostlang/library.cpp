@@ -59,7 +59,8 @@ void Runtime::SetLibrary(const std::vector<std::string> &names, bool additive)
                     break;
                 }
             if (path.empty())
-                path = FindInFolder(fs::path(folder_) / asPath.parent_path(), asPath.filename().string());
+                path = FindInFolder(fs::path(programs_.Folder()) / asPath.parent_path(),
+                                    asPath.filename().string());
             // Then where codewren-host finds its library, for that library's name.
             if (path.empty() && !options_.fallbackLibrary.empty()) {
                 const std::string stem = Upper(asPath.stem().string());

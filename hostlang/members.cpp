@@ -16,12 +16,7 @@ namespace hostlang
 
 const ClassDef *Runtime::FindClass(const std::string &upperName) const
 {
-    const Program *current = nullptr;
-    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-        if ((*f)->program != nullptr) {
-            current = (*f)->program;
-            break;
-        }
+    const Program *current = RunningProgram();
     auto look = [&](const Program *p) -> const ClassDef * {
         const auto it = p->classes.find(upperName);
         return it != p->classes.end() ? &it->second : nullptr;
@@ -32,7 +27,7 @@ const ClassDef *Runtime::FindClass(const std::string &upperName) const
     if (current != nullptr)
         if (const ClassDef *k = look(current))
             return k;
-    for (const Program *p : procedures_)
+    for (const Program *p : programs_.Procedures())
         if (const ClassDef *k = look(p))
             return k;
     for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)

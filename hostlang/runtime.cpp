@@ -58,7 +58,6 @@ Runtime::Runtime(InterpreterOptions options)
     frames_.push_back(std::move(base));
     screen_ = std::make_shared<Object>(BaseClass::Screen, &objects_);
     application_ = std::make_shared<Object>(BaseClass::Application, &objects_);
-    folder_ = fs::current_path().string();
 }
 
 Runtime::~Runtime()
@@ -99,123 +98,13 @@ std::string Runtime::ResolvePath(std::string_view name) const
     const fs::path p(name);
     if (p.is_absolute() || p.has_root_directory()) // /x is rooted on Windows too
         return p.string();
-    return (fs::path(folder_) / p).string();
-}
-
-// Programs ---------------------------------------------------------------
-
-const Program *Runtime::LoadProgramText(const std::string &text, const std::string &path)
-{
-    programs_.push_back(ParseProgram(ReadSource(text, path)));
-    return programs_.back().get();
-}
-
-const Program *Runtime::Load(const std::string &path)
-{
-    const std::string absolute = fs::absolute(path).lexically_normal().string();
-    for (const auto &p : programs_)
-        if (fs::absolute(p->path).lexically_normal().string() == absolute)
-            return p.get();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::string stem = fs::path(path).stem().string();
-        Raise(err::FileNotFound, Lower(stem));
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return LoadProgramText(buffer.str(), path);
-}
-
-namespace
-{
-
-// The file of that name in `folder`, its case ignored as the host's file
-// names are; "" when there is none.
-std::string FileIn(const fs::path &folder, const fs::path &name)
-{
-    std::error_code ec;
-    const fs::path candidate = folder / name;
-    if (fs::is_regular_file(candidate, ec))
-        return candidate.string();
-    const fs::path where = candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
-    const std::string wanted = Upper(candidate.filename().string());
-    for (const auto &entry : fs::directory_iterator(where, ec))
-        if (Upper(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
-            return entry.path().string();
-    return "";
-}
-
-} // namespace
-
-std::string Runtime::FindProgramFile(const std::string &name) const
-{
-    fs::path p(name);
-    if (!p.has_extension())
-        p += ".prg";
-    if (p.is_absolute() || p.has_root_directory())
-        return p.string();
-    // The folder of the running program first, then the first program's
-    // (the current folder), then the folders of SET PATH.
-    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-        if ((*f)->program != nullptr) {
-            const std::string found = FileIn(fs::path((*f)->program->path).parent_path(), p);
-            if (!found.empty())
-                return found;
-            break;
-        }
-    if (std::string found = FileIn(folder_, p); !found.empty())
-        return found;
-    for (const std::string &folder : SearchPath()) {
-        const fs::path dir(folder);
-        const std::string found = FileIn(dir.is_absolute() ? dir : fs::path(folder_) / dir, p);
-        if (!found.empty())
-            return found;
-    }
-    return (fs::path(folder_) / p).string();
-}
-
-std::vector<std::string> Runtime::SearchPath() const
-{
-    std::vector<std::string> folders;
-    std::string folder;
-    for (const char c : path_ + ";") {
-        if (c != ';' && c != ',') {
-            folder += c;
-            continue;
-        }
-        const std::size_t a = folder.find_first_not_of(' ');
-        if (a != std::string::npos)
-            folders.push_back(folder.substr(a, folder.find_last_not_of(' ') - a + 1));
-        folder.clear();
-    }
-    return folders;
-}
-
-const Program *Runtime::ProgramFileFunction(const std::string &upperName)
-{
-    // Looked for once from each calling program; a file not found yet may
-    // be written later.
-    std::string key = upperName;
-    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-        if ((*f)->program != nullptr) {
-            key += "|" + (*f)->program->path;
-            break;
-        }
-    if (const auto it = programFunctions_.find(key); it != programFunctions_.end())
-        return it->second;
-    const std::string file = FindProgramFile(Lower(upperName));
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return nullptr;
-    const Program *p = Load(file);
-    programFunctions_[key] = p;
-    return p;
+    return (fs::path(programs_.Folder()) / p).string();
 }
 
 void Runtime::RunFile(const std::string &path, const std::vector<std::string> &args)
 {
-    if (frames_.size() == 1 && programs_.empty())
-        folder_ = fs::absolute(path).parent_path().string();
+    if (frames_.size() == 1)
+        programs_.FirstRun(path);
     std::vector<Arg> values;
     for (const std::string &a : args) {
         Arg arg;
@@ -225,7 +114,7 @@ void Runtime::RunFile(const std::string &path, const std::vector<std::string> &a
     const StackEntry entry(*this);
     BeginRun();
     try {
-        const Program *p = Load(path);
+        const Program *p = programs_.Load(path);
         CallRoutine(p->main, std::move(values), true);
     } catch (const QuitSignal &) {
     } catch (const Raised &r) {
@@ -256,11 +145,7 @@ void Runtime::RunLine(const std::string &line)
 {
     const StackEntry entry(*this);
     BeginRun();
-    // A line run again is parsed once.
-    auto &cached = commandLines_[line];
-    if (cached == nullptr)
-        cached = ParseProgram(ReadSource(line, "(command)"));
-    const Program *p = cached.get();
+    const Program *p = programs_.CommandLine(line);
     Frame &base = *frames_.front();
     base.program = p;
     try {
@@ -426,11 +311,8 @@ ErrorInfo Runtime::Locate(const LangError &e, const Stmt &s) const
     info.details = e.details;
     info.line = e.line != 0 ? e.line : s.line;
     info.source = e.line != 0 ? e.source : s.source;
-    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-        if ((*f)->program != nullptr) {
-            info.file = (*f)->program->path;
-            break;
-        }
+    if (const Program *running = RunningProgram())
+        info.file = running->path;
     info.procedure = frames_.back()->module;
     info.stackLevel = static_cast<int>(frames_.size()) - 1;
     return info;
@@ -707,9 +589,7 @@ Runtime::Flow Runtime::Run(const Stmt &s)
     case StmtKind::ReleaseLibrary: ReleaseLibrary(EvalText(*s.e[0])); return Flow::Next;
     case StmtKind::ReleaseProcedure: {
         const std::string name = Upper(fs::path(EvalText(*s.e[0])).stem().string());
-        procedures_.erase(std::remove_if(procedures_.begin(), procedures_.end(),
-                                         [&](const Program *p) { return p->stem == name; }),
-                          procedures_.end());
+        programs_.ReleaseProcedure(name);
         return Flow::Next;
     }
     case StmtKind::Do: return RunDo(s);
@@ -1032,7 +912,7 @@ Runtime::Flow Runtime::RunDo(const Stmt &s)
     const std::string upper = Upper(name);
     const fs::path asPath(name);
     if (!inFile.empty()) {
-        const Program *p = Load(FindProgramFile(inFile));
+        const Program *p = programs_.Load(FindProgramFile(inFile));
         const auto it = p->routines.find(upper);
         if (it == p->routines.end())
             Raise(err::FileNotFound, Lower(name));
@@ -1041,7 +921,7 @@ Runtime::Flow Runtime::RunDo(const Stmt &s)
     }
     if (asPath.has_extension() || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos) {
-        const Program *p = Load(FindProgramFile(name));
+        const Program *p = programs_.Load(FindProgramFile(name));
         CallRoutine(p->main, std::move(args), true);
         return Flow::Next;
     }
@@ -1053,7 +933,7 @@ Runtime::Flow Runtime::RunDo(const Stmt &s)
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
         Raise(err::FileNotFound, Lower(name));
-    CallRoutine(Load(file)->main, std::move(args), true);
+    CallRoutine(programs_.Load(file)->main, std::move(args), true);
     return Flow::Next;
 }
 
@@ -1104,19 +984,14 @@ Runtime::Flow Runtime::RunSet(const Stmt &s)
         std::string path;
         for (const ExprPtr &e : s.e)
             path += (path.empty() ? "" : ";") + EvalText(*e);
-        path_ = set.additive && !path_.empty() && !path.empty() ? path_ + ";" + path : path;
-        programFunctions_.clear();
+        programs_.SetPath(path, set.additive);
         break;
     }
     case SetKind::Procedure: {
         std::vector<const Program *> loaded;
         for (const ExprPtr &e : s.e)
-            loaded.push_back(Load(FindProgramFile(EvalText(*e))));
-        if (!set.additive)
-            procedures_.clear();
-        for (const Program *p : loaded)
-            if (std::find(procedures_.begin(), procedures_.end(), p) == procedures_.end())
-                procedures_.push_back(p);
+            loaded.push_back(programs_.Load(FindProgramFile(EvalText(*e))));
+        programs_.SetProcedures(loaded, set.additive);
         break;
     }
     case SetKind::Switch:
@@ -1631,29 +1506,32 @@ Value Runtime::CallExpr(const Expr &e)
     }
     // Last, a program file of that name: its main code is the function, its
     // arguments passed by value.
-    if (const Program *p = ProgramFileFunction(e.name))
+    if (const Program *p = programs_.AsFunction(e.name, RunningProgram()))
         return CallRoutine(p->main, EvalArgs(e.args, false), false);
     Raise(err::FileNotFound, Lower(e.name));
 }
 
 // Routines ---------------------------------------------------------------
 
+const Program *Runtime::RunningProgram() const
+{
+    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+        if ((*f)->program != nullptr)
+            return (*f)->program;
+    return nullptr;
+}
+
 const Routine *Runtime::FindRoutine(const std::string &name) const
 {
     // The file containing the call, SET PROCEDURE files, then the programs up
     // the chain.
-    const Program *current = nullptr;
-    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-        if ((*f)->program != nullptr) {
-            current = (*f)->program;
-            break;
-        }
+    const Program *current = RunningProgram();
     if (current != nullptr) {
         const auto it = current->routines.find(name);
         if (it != current->routines.end())
             return &it->second;
     }
-    for (const Program *p : procedures_) {
+    for (const Program *p : programs_.Procedures()) {
         const auto it = p->routines.find(name);
         if (it != p->routines.end())
             return &it->second;

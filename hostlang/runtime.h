@@ -22,6 +22,7 @@
 #include "events.h"
 #include "interpreter.h"
 #include "objects.h"
+#include "programs.h"
 #include "scopes.h"
 #include "settings.h"
 
@@ -138,14 +139,13 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     struct QuitSignal {
     };
 
-    // Programs.
-    const Program *Load(const std::string &path);
-    const Program *LoadProgramText(const std::string &text, const std::string &path);
-    std::string FindProgramFile(const std::string &name) const;
-    // The folders SET PATH names, in order.
-    std::vector<std::string> SearchPath() const;
-    // The program file a call of that (upper-case) name runs, or null.
-    const Program *ProgramFileFunction(const std::string &upperName);
+    // Programs: the program file the running code is in (null at the
+    // command level before any ran), and the file a name names from there.
+    const Program *RunningProgram() const;
+    std::string FindProgramFile(const std::string &name) const
+    {
+        return programs_.Find(name, RunningProgram());
+    }
 
     // Statements (interpreter.cpp).
     Flow Exec(const Block &block);
@@ -319,16 +319,11 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     Events events_{*this, options_.host, options_.waitOnNetwork};
     Settings settings_;
 
-    std::vector<std::unique_ptr<Program>> programs_;
-    std::vector<const Program *> procedures_; // SET PROCEDURE
-    const Program *classLibrary_ = nullptr;   // NEWOBJECT's program file while it makes the object
-    std::string path_;                        // SET PATH, as given
-    // Program files found as functions, by upper-case name: looked for once.
-    std::unordered_map<std::string, const Program *> programFunctions_;
+    ProgramFiles programs_;                 // outlive the frames that run them
+    const Program *classLibrary_ = nullptr; // NEWOBJECT's program file while it makes the object
     std::vector<std::unique_ptr<Frame>> frames_;
     Scopes scopes_;
     std::vector<Scopes::Hiding> hidings_; // PRIVATE ALL of the routines running
-    std::string folder_;                  // the first program's folder
 
     // Errors.
     ErrorInfo lastError_;
@@ -359,7 +354,6 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     double firstDay_; // the system's date as the interpreter began
     bool shutDown_ = false;
     bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
-    std::unordered_map<std::string, std::unique_ptr<Program>> commandLines_;
 
     // Counts nested calls; raises 1556 past kMaxNesting.
     class NestingGuard
