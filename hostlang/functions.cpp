@@ -561,7 +561,7 @@ Value Runtime::SetValue(const std::string &which)
     if (option == nullptr)
         Raise(err::InvalidArgument);
     switch (option->kind) {
-    case SetKind::Library: return Value::Text(LibraryList());
+    case SetKind::Library: return Value::Text(libraries_.List());
     case SetKind::Path: return Value::Text(programs_.Path());
     case SetKind::Procedure: {
         std::string out;

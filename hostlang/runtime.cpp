@@ -84,9 +84,7 @@ void Runtime::Shutdown()
         // Objects that refer to each other, before the libraries their
         // Destroy events may call go.
         objects_.ReleaseRemaining();
-        if (host_ != nullptr && !libraries_.empty())
-            host_->Unload();
-        libraries_.clear();
+        libraries_.ReleaseAll();
     } catch (...) {
         // Destroy events at the end of the session have nobody to report to.
     }
@@ -586,7 +584,7 @@ Runtime::Flow Runtime::Run(const Stmt &s)
         }
         return Flow::Next;
     }
-    case StmtKind::ReleaseLibrary: ReleaseLibrary(EvalText(*s.e[0])); return Flow::Next;
+    case StmtKind::ReleaseLibrary: libraries_.Release(EvalText(*s.e[0])); return Flow::Next;
     case StmtKind::ReleaseProcedure: {
         const std::string name = Upper(fs::path(EvalText(*s.e[0])).stem().string());
         programs_.ReleaseProcedure(name);
@@ -977,7 +975,15 @@ Runtime::Flow Runtime::RunSet(const Stmt &s)
         std::vector<std::string> names;
         for (const ExprPtr &e : s.e)
             names.push_back(EvalText(*e));
-        SetLibrary(names, set.additive);
+        // The running program's folder first, then the first program's.
+        std::vector<std::string> folders;
+        for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
+            if ((*f)->program != nullptr && (*f)->program->path != "(command)") {
+                folders.push_back(fs::absolute((*f)->program->path).parent_path().string());
+                break;
+            }
+        folders.push_back(programs_.Folder());
+        libraries_.Set(names, set.additive, folders);
         break;
     }
     case SetKind::Path: {
@@ -1485,9 +1491,9 @@ Value Runtime::CallExpr(const Expr &e)
     {
         Value result;
         std::vector<Value> values;
-        if (host_ != nullptr && !libraries_.empty() && host_->Find(e.name) != nullptr) {
+        if (libraries_.Has(e.name)) {
             values = ArgValues(e.args);
-            if (CallLibrary(e.name, values, &result))
+            if (libraries_.Call(e.name, values, &result))
                 return result;
         }
     }

@@ -21,6 +21,7 @@
 #include "errors.h"
 #include "events.h"
 #include "interpreter.h"
+#include "library.h"
 #include "objects.h"
 #include "programs.h"
 #include "scopes.h"
@@ -254,12 +255,6 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     [[noreturn]] void Stop(const std::string &why) override;
     void RunCommandText(const std::string &text);
 
-    // Libraries (library.cpp).
-    void SetLibrary(const std::vector<std::string> &names, bool additive);
-    void ReleaseLibrary(const std::string &name);
-    bool CallLibrary(const std::string &name, const std::vector<Value> &args, Value *result);
-    std::string LibraryList() const;
-
     // Runtime functions (functions.cpp).
     using CoreFn = Value (Runtime::*)(const Expr &call);
     struct CoreFunction {
@@ -339,13 +334,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     ObjectRef screen_;
     ObjectRef application_;
 
-    // Libraries loaded with SET LIBRARY, as named (for SET("LIBRARY")) and
-    // as loaded.
-    struct Library {
-        std::string name;
-        std::string path;
-    };
-    std::vector<Library> libraries_;
+    Libraries libraries_{options_.host, options_.fallbackLibrary};
 
     long long statements_ = 0;
     std::chrono::steady_clock::time_point runStarted_ = std::chrono::steady_clock::now();
