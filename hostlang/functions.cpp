@@ -27,9 +27,10 @@ std::string UpperText(std::string s)
 
 } // namespace
 
-const std::vector<Runtime::CoreFunction> &Runtime::CoreFunctions()
+// The interpreter's functions, sorted by name (names.cpp finds them).
+std::span<const Runtime::CoreFunction> Runtime::CoreFunctions()
 {
-    static const std::vector<CoreFunction> table = {
+    static constexpr CoreFunction kTable[] = {
         {"ACOPY", &Runtime::FnAcopy},
         {"ADDPROPERTY", &Runtime::FnAddproperty},
         {"ADEL", &Runtime::FnAdel},
@@ -65,17 +66,10 @@ const std::vector<Runtime::CoreFunction> &Runtime::CoreFunctions()
         {"VARTYPE", &Runtime::FnVartype},
         {"WONTOP", &Runtime::FnWontop},
     };
-    return table;
-}
-
-int Runtime::FindCore(const std::string &name, bool abbreviated) const
-{
-    const auto &table = CoreFunctions();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (abbreviated ? Abbreviates(name, table[i].name) : name == table[i].name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    static_assert(
+        std::is_sorted(std::begin(kTable), std::end(kTable),
+                       [](const CoreFunction &a, const CoreFunction &b) { return a.name < b.name; }));
+    return kTable;
 }
 
 namespace

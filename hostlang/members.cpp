@@ -1,6 +1,6 @@
-// Objects as the running program meets them (see runtime.h): classes
-// found and instances made, their members read, set and called, the base
-// classes' own methods, and Destroy events.
+// Objects as the running program meets them (see runtime.h): instances
+// made, their members read, set and called, the base classes' own methods,
+// and Destroy events. Classes and methods are found in names.cpp.
 #include <cctype>
 
 #include "operators.h"
@@ -14,29 +14,6 @@
 namespace hostlang
 {
 
-const ClassDef *Runtime::FindClass(const std::string &upperName) const
-{
-    const Program *current = RunningProgram();
-    auto look = [&](const Program *p) -> const ClassDef * {
-        const auto it = p->classes.find(upperName);
-        return it != p->classes.end() ? &it->second : nullptr;
-    };
-    if (classLibrary_ != nullptr)
-        if (const ClassDef *k = look(classLibrary_))
-            return k;
-    if (current != nullptr)
-        if (const ClassDef *k = look(current))
-            return k;
-    for (const Program *p : programs_.Procedures())
-        if (const ClassDef *k = look(p))
-            return k;
-    for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
-        if ((*f)->program != nullptr)
-            if (const ClassDef *k = look((*f)->program))
-                return k;
-    return nullptr;
-}
-
 Value Runtime::CreateObject(const std::string &className, std::vector<Arg> args)
 {
     const NestingGuard guard(*this);
@@ -44,9 +21,11 @@ Value Runtime::CreateObject(const std::string &className, std::vector<Arg> args)
     BaseClass base;
     std::vector<const ClassDef *> chain;
     std::string name = upper;
-    for (int depth = 0; !BaseClassNamed(name, &base); ++depth) {
-        const ClassDef *k = FindClass(name);
-        if (k == nullptr || depth > 64)
+    for (int depth = 0;; ++depth) {
+        const ClassDef *k = ClassNamed(name, &base);
+        if (k == nullptr)
+            break;
+        if (depth > 64)
             Raise(err::ClassNotFound, name);
         chain.push_back(k);
         name = k->parent;
@@ -198,22 +177,6 @@ Value Runtime::CallMember(const ObjectRef &o, const std::string &name, const std
     if (brackets)
         Raise(err::NotAnArray, name);
     return CallMethod(o, name, EvalArgs(args, false), 0);
-}
-
-Value Runtime::CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args,
-                          std::size_t from)
-{
-    std::size_t at = 0;
-    if (const Routine *m = o->FindMethod(name, from, &at)) {
-        if (m->isProtected && Top().self != o)
-            Raise(err::PropertyNotFound, name);
-        return CallRoutine(*m, std::move(args), false, o, at, name);
-    }
-    bool found = false;
-    Value v = NativeMethod(o, name, args, &found);
-    if (!found)
-        Raise(err::PropertyNotFound, name);
-    return v;
 }
 
 Value Runtime::AddProperty(const ObjectRef &o, const std::string &spec, const Value *value)

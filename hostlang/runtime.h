@@ -1,19 +1,22 @@
 // The interpreter's working state (internal to hostlang/; interpreter.h is
-// the public face): runs parsed programs on the simulated host. It keeps the
-// call stack and its scopes, the objects' classes, the SET options, the
-// host's events (timers, key traps, the type-ahead buffer) on the simulated
-// clock, and the libraries loaded with SET LIBRARY.
+// the public face): it runs parsed programs on the simulated host. Its own
+// files each do one part of the work (runtime.cpp the run, its limits and
+// errors; statements.cpp, expressions.cpp, names.cpp the order of lookup,
+// calls.cpp, members.cpp the objects' members, functions.cpp the functions
+// that need it); the parts of its state that stand alone have rooms of
+// their own: the objects (objects.h), the events on the simulated clock
+// (events.h), the SET options (settings.h, set_options.h), the program files
+// (programs.h), the libraries (library.h) and the variables' scopes
+// (scopes.h).
 #ifndef HOSTLANG_RUNTIME_H
 #define HOSTLANG_RUNTIME_H
 
 #include <chrono>
-#include <deque>
-#include <functional>
-#include <map>
+#include <cstdint>
 #include <memory>
-#include <ostream>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "ast.h"
@@ -140,42 +143,10 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     struct QuitSignal {
     };
 
-    // Programs: the program file the running code is in (null at the
-    // command level before any ran), and the file a name names from there.
-    const Program *RunningProgram() const;
-    std::string FindProgramFile(const std::string &name) const
-    {
-        return programs_.Find(name, RunningProgram());
-    }
-
-    // Statements (interpreter.cpp).
-    Flow Exec(const Block &block);
-    Flow ExecOne(const Stmt &s);
-    Flow Run(const Stmt &s);
-    Flow RunDeclare(const Stmt &s);
-    Flow LoopBody(const Stmt &s);
-    std::int32_t OpenEditorOf(const std::string &path);
-    Flow RunFor(const Stmt &s);
-    Flow RunForEach(const Stmt &s);
-    Flow RunTry(const Stmt &s);
-    Flow RunDo(const Stmt &s);
-    Flow RunSet(const Stmt &s);
-    Flow RunText(const Stmt &s);
-    Flow RunWait(const Stmt &s);
-    Flow RunMacro(const Stmt &s);
-    // A header expression holding a macro, expanded and read; null for any other.
-    ExprPtr Expanded(const Expr &e);
-    Value DateLiteral(const std::string &text) const;
-    void Print(const Stmt &s);
+    // The run (runtime.cpp): its output, limits and errors. Limits of one
+    // run: statements, time, and the C++ stack that nesting (blocks,
+    // expressions, calls, evaluations) may take.
     void Output(const std::string &text, bool newLine);
-    [[noreturn]] void RaiseError(const Stmt &s);
-    ErrorInfo Locate(const LangError &e, const Stmt &s) const;
-    bool HandleWithOnError(const ErrorInfo &info);
-    ObjectRef MakeException(const ErrorInfo &info);
-    std::string Expand(const std::string &line);
-
-    // Limits of one run: statements, time, and the C++ stack that nesting
-    // (blocks, expressions, calls, evaluations) may take.
     void BeginRun();
     void CheckStack() const;
     // Marks the frame that entered the interpreter from outside (a run, a
@@ -192,32 +163,81 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
         Runtime &interpreter_;
         bool outermost_;
     };
-    void LoopPass();
+    // An error raised at a statement, located: its line, file and routine.
+    ErrorInfo Locate(const LangError &e, const Stmt &s) const;
+    // Runs ON ERROR's command for the error, when one is set and may run.
+    bool HandleWithOnError(const ErrorInfo &info);
+    // A command held as text (ON ERROR's, a key trap's), run at the line
+    // running.
+    void RunCommandText(const std::string &text);
+    // EventRunner.
+    void RunTimer(const ObjectRef &timer) override;
+    void RunTrapCommand(const std::string &command) override;
+    void CheckLimits() override;
+    [[noreturn]] void Stop(const std::string &why) override;
 
-    // Expressions.
+    // Statements (statements.cpp).
+    Flow Exec(const Block &block);
+    Flow ExecOne(const Stmt &s);
+    Flow Run(const Stmt &s);
+    void LoopPass();
+    Flow LoopBody(const Stmt &s);
+    Flow RunDeclare(const Stmt &s);
+    Flow RunFor(const Stmt &s);
+    Flow RunForEach(const Stmt &s);
+    Flow RunTry(const Stmt &s);
+    Flow RunDo(const Stmt &s);
+    Flow RunSet(const Stmt &s);
+    Flow RunText(const Stmt &s);
+    Flow RunWait(const Stmt &s);
+    Flow RunMacro(const Stmt &s);
+    void Print(const Stmt &s);
+    [[noreturn]] void RaiseError(const Stmt &s);
+    std::int32_t OpenEditorOf(const std::string &path);
+
+    // Expressions (expressions.cpp).
     Value Eval(const Expr &e);
     bool Condition(const Expr &e);
     double EvalNumber(const Expr &e);
     std::string EvalText(const Expr &e);
     ObjectRef EvalObject(const Expr &e);
-    Value ReadName(const std::string &name);
-    // The visible variable of that name, or null; valid until the scopes
-    // change (copy it to keep it).
-    const VarRef &FindVar(const std::string &name);
-    VarRef VarForAssign(const std::string &name);
+    std::vector<Arg> EvalArgs(const std::vector<ExprPtr> &args, bool byReferenceNames);
+    std::vector<Value> ArgValues(const std::vector<ExprPtr> &args);
+    std::vector<double> Subscripts(const std::vector<ExprPtr> &args);
+    Value Element(Var &var, const std::vector<ExprPtr> &args);
     void Assign(const Expr &target, Value value);
     void AssignStatement(const Expr &target, const Expr &value);
     void AssignVar(Var &var, Value value);
     Value CheckedText(Value v) const;
-    std::vector<double> Subscripts(const std::vector<ExprPtr> &args);
-    Value Element(Var &var, const std::vector<ExprPtr> &args);
-    Value CallExpr(const Expr &e);
-    std::vector<Arg> EvalArgs(const std::vector<ExprPtr> &args, bool byReferenceNames);
-    std::vector<Value> ArgValues(const std::vector<ExprPtr> &args);
-    Value CallBuiltin(const Builtin &b, const std::vector<ExprPtr> &args);
+    // The line with its macros (&name) expanded.
+    std::string Expand(const std::string &line);
+    // A header expression holding a macro, expanded and read; null for any other.
+    ExprPtr Expanded(const Expr &e);
+    Value DateLiteral(const std::string &text) const;
 
-    // Routines.
+    // Names (names.cpp): the order in which each kind is looked up.
+    Value CallExpr(const Expr &e);
+    Value CallBuiltin(const Builtin &b, const std::vector<ExprPtr> &args);
+    Value CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args, std::size_t from);
+    // The visible variable of that name, or null; valid until the scopes
+    // change (copy it to keep it).
+    const VarRef &FindVar(const std::string &name);
+    VarRef VarForAssign(const std::string &name);
+    Value ReadName(const std::string &name);
+    // The program file the running code is in (null at the command level
+    // before any ran), and the file a name names from there.
+    const Program *RunningProgram() const;
+    std::string FindProgramFile(const std::string &name) const
+    {
+        return programs_.Find(name, RunningProgram());
+    }
     const Routine *FindRoutine(const std::string &name) const;
+    const Routine &RoutineToDo(const std::string &name, const std::string &inFile);
+    // The class of that name, or null for a base class (then `*base`);
+    // raises 1733 for none.
+    const ClassDef *ClassNamed(const std::string &upperName, BaseClass *base) const;
+
+    // Calls (calls.cpp).
     Value CallRoutine(const Routine &r, std::vector<Arg> args, bool viaDo, ObjectRef self = nullptr,
                       std::size_t classIndex = 0, const std::string &method = {});
     void BindParameters(Frame &f, const std::vector<std::string> &names, bool local, bool viaDo);
@@ -232,37 +252,29 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     void PushFrame(std::unique_ptr<Frame> f);
     void PopFrame();
 
-    // Objects (objects.cpp).
-    const ClassDef *FindClass(const std::string &upperName) const;
+    // Objects (members.cpp).
     Value CreateObject(const std::string &className, std::vector<Arg> args);
     Value GetMember(const ObjectRef &o, const std::string &name);
     void SetMember(const ObjectRef &o, const std::string &name, Value value);
     Value CallMember(const ObjectRef &o, const std::string &name, const std::vector<ExprPtr> &args,
                      bool brackets);
-    Value CallMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> args, std::size_t from);
     Value NativeMethod(const ObjectRef &o, const std::string &name, std::vector<Arg> &args, bool *found);
     Value AddProperty(const ObjectRef &o, const std::string &spec, const Value *value);
     Value DoDefault(const std::vector<ExprPtr> &args);
     bool IsVisible(const Object &o, const Property &p) const;
+    ObjectRef MakeException(const ErrorInfo &info);
     // ObjectOwner.
     void DestroyObject(const ObjectRef &self) override;
     void TimerGone() override;
 
-    // EventRunner.
-    void RunTimer(const ObjectRef &timer) override;
-    void RunTrapCommand(const std::string &command) override;
-    void CheckLimits() override;
-    [[noreturn]] void Stop(const std::string &why) override;
-    void RunCommandText(const std::string &text);
-
-    // Runtime functions (functions.cpp).
+    // Interpreter functions (functions.cpp).
     using CoreFn = Value (Runtime::*)(const Expr &call);
     struct CoreFunction {
-        const char *name;
+        std::string_view name;
         CoreFn fn;
     };
-    static const std::vector<CoreFunction> &CoreFunctions();
-    int FindCore(const std::string &name, bool abbreviated) const;
+    // Sorted by name.
+    static std::span<const CoreFunction> CoreFunctions();
     Value FnType(const Expr &c);
     Value FnVartype(const Expr &c);
     Value FnEvaluate(const Expr &c);
@@ -306,44 +318,39 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
 
     InterpreterOptions options_;
     hostsim::Host *host_;
-    // The objects alive; declared before everything that may hold one, so
-    // that it outlives them.
+    // The parts of its state that have rooms of their own. The objects come
+    // first, so that they outlive everything that may hold one; the events
+    // next, as the Timers among them may tell of their end.
     ObjectRegistry objects_{*this};
-    // The events: timers are among the objects, and may be told of their end
-    // while the others go.
     Events events_{*this, options_.host, options_.waitOnNetwork};
     Settings settings_;
-
-    ProgramFiles programs_;                 // outlive the frames that run them
+    Libraries libraries_{options_.host, options_.fallbackLibrary};
+    ProgramFiles programs_;                 // they outlive the frames that run them
     const Program *classLibrary_ = nullptr; // NEWOBJECT's program file while it makes the object
+
+    // The call stack and the variables (calls.cpp, names.cpp, scopes.h).
     std::vector<std::unique_ptr<Frame>> frames_;
     Scopes scopes_;
     std::vector<Scopes::Hiding> hidings_; // PRIVATE ALL of the routines running
+    ObjectRef screen_;                    // _SCREEN
+    ObjectRef application_;               // _VFP
 
-    // Errors.
+    // Errors being handled (statements.cpp, runtime.cpp): the last one, as
+    // ERROR(), MESSAGE() and AERROR() see it, ON ERROR's command, the TRY
+    // blocks open.
     ErrorInfo lastError_;
     std::string onError_;
     int tryDepth_ = 0;
     bool inOnError_ = false;
     const Raised *catching_ = nullptr; // the error a CATCH block handles
 
-    // Output.
-    bool lineOpen_ = false;
+    bool lineOpen_ = false; // a line of ? output is open
 
-    // Objects.
-    ObjectRef screen_;
-    ObjectRef application_;
-
-    Libraries libraries_{options_.host, options_.fallbackLibrary};
-
+    // The run's limits (runtime.cpp).
     long long statements_ = 0;
     std::chrono::steady_clock::time_point runStarted_ = std::chrono::steady_clock::now();
     const char *stackBase_ = nullptr; // set while the interpreter runs
     std::size_t stackBudget_;
-    double firstDay_; // the system's date as the interpreter began
-    bool shutDown_ = false;
-    bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
-
     // Counts nested calls; raises 1556 past kMaxNesting.
     class NestingGuard
     {
@@ -358,6 +365,10 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     };
     static constexpr int kMaxNesting = 256;
     int nesting_ = 0;
+
+    double firstDay_; // the system's date as the interpreter began
+    bool shutDown_ = false;
+    bool gone_ = false; // the interpreter is being destroyed: no Destroy event runs
 };
 
 } // namespace hostlang
