@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,16 @@ class Cursor
     // A primary and its member links: what an assignment's left side is.
     ExprPtr Postfix();
 
+    // A binary operator as written, and what it makes.
+    struct Operator {
+        const char *text;
+        BinaryOp op;
+    };
+
   private:
+    // One level of binary operators, left to right: operands read by
+    // `operand`, joined by any of `ops`.
+    ExprPtr Level(std::span<const Operator> ops, ExprPtr (Cursor::*operand)());
     // Binary operators and member links on the line; each chain of them
     // makes a tree as deep as it is long.
     void CountOperator();

@@ -22,11 +22,7 @@ Value Runtime::Eval(const Expr &e)
     case ExprKind::Name: return ReadName(e.name);
     case ExprKind::Call: return CallExpr(e);
     case ExprKind::Index: {
-        VarRef var = FindVar(e.name);
-        if (var == nullptr)
-            Raise(err::VariableNotFound, e.name);
-        if (var->array == nullptr)
-            Raise(err::NotAnArray, e.name);
+        const VarRef var = ArrayNamed(e.name);
         return Element(*var, e.args);
     }
     case ExprKind::Member: return GetMember(EvalObject(*e.object), e.name);
@@ -145,6 +141,16 @@ std::vector<double> Runtime::Subscripts(const std::vector<ExprPtr> &args)
     return subs;
 }
 
+VarRef Runtime::ArrayNamed(const std::string &name)
+{
+    VarRef var = FindVar(name);
+    if (var == nullptr)
+        Raise(err::VariableNotFound, name);
+    if (var->array == nullptr)
+        Raise(err::NotAnArray, name);
+    return var;
+}
+
 Value Runtime::Element(Var &var, const std::vector<ExprPtr> &args)
 {
     const std::vector<double> subs = Subscripts(args);
@@ -186,11 +192,7 @@ void Runtime::Assign(const Expr &target, Value value)
     }
     case ExprKind::Call:
     case ExprKind::Index: {
-        VarRef var = FindVar(target.name);
-        if (var == nullptr)
-            Raise(err::VariableNotFound, target.name);
-        if (var->array == nullptr)
-            Raise(err::NotAnArray, target.name);
+        const VarRef var = ArrayNamed(target.name);
         const std::vector<double> subs = Subscripts(target.args);
         CheckedText(value);
         var->array->items[var->array->Element(subs)] = std::move(value);

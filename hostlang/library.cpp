@@ -5,30 +5,13 @@
 
 #include "errors.h"
 #include "host.h"
+#include "programs.h"
 #include "words.h"
 
 namespace hostlang
 {
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-// The file in `folder` whose name matches `name` without case, or "".
-std::string FindInFolder(const fs::path &folder, const std::string &name)
-{
-    std::error_code ec;
-    const fs::path direct = folder / name;
-    if (fs::is_regular_file(direct, ec))
-        return direct.string();
-    for (const auto &entry : fs::directory_iterator(folder, ec))
-        if (Upper(entry.path().filename().string()) == Upper(name))
-            return entry.path().string();
-    return "";
-}
-
-} // namespace
 
 Libraries::Libraries(hostsim::Host *host, std::string fallback) : host_(host), fallback_(std::move(fallback))
 {
@@ -57,7 +40,7 @@ void Libraries::Set(const std::vector<std::string> &names, bool additive,
                 path = asPath.string();
         } else {
             for (const std::string &folder : folders) {
-                path = FindInFolder(fs::path(folder) / asPath.parent_path(), asPath.filename().string());
+                path = FileInFolder(fs::path(folder) / asPath.parent_path(), asPath.filename().string());
                 if (!path.empty())
                     break;
             }

@@ -278,10 +278,10 @@ class FileParser
             switch (h) {
             case Head::If: return IfAt(l);
             case Head::DoCase: return CaseAt(l);
-            case Head::DoWhile: return WhileAt(l);
+            case Head::DoWhile: return OneExpressionBlockAt(l, StmtKind::While, 2, Head::EndDo, true);
             case Head::For: return ForAt(l);
             case Head::Try: return TryAt(l);
-            case Head::With: return WithAt(l);
+            case Head::With: return OneExpressionBlockAt(l, StmtKind::With, 1, Head::EndWith, false);
             case Head::Statement: {
                 Stmt s = ParseCommand(l.text, l.number);
                 if (s.kind == StmtKind::Text)
@@ -380,20 +380,22 @@ class FileParser
         return Closed(std::move(s), std::move(fault));
     }
 
-    Stmt WhileAt(const SourceLine &l)
+    // A block of one expression after its opening words (DO WHILE e, WITH
+    // e) and one body up to its closer; a loop's body may hold EXIT and LOOP.
+    Stmt OneExpressionBlockAt(const SourceLine &l, StmtKind kind, int words, Head closer, bool loop)
     {
-        Stmt s = Header(l, StmtKind::While);
+        Stmt s = Header(l, kind);
         std::optional<Stmt> fault;
         ReadHeader(l, &fault, [&] {
             Cursor c(l.text);
-            c.Take();
-            c.Take();
+            for (int i = 0; i < words; ++i)
+                c.Take();
             s.e.push_back(c.HeaderExpression());
             c.ExpectEnd();
         });
         Head stop;
-        s.blocks.push_back(LoopBlock({Head::EndDo}, &stop));
-        if (stop != Head::EndDo)
+        s.blocks.push_back(loop ? LoopBlock({closer}, &stop) : ParseBlock({closer}, &stop));
+        if (stop != closer)
             return Unclosed(std::move(s));
         ++i_;
         return Closed(std::move(s), std::move(fault));
@@ -475,24 +477,6 @@ class FileParser
             s.blocks.push_back(ParseBlock({Head::EndTry}, &stop));
         }
         if (stop != Head::EndTry)
-            return Unclosed(std::move(s));
-        ++i_;
-        return Closed(std::move(s), std::move(fault));
-    }
-
-    Stmt WithAt(const SourceLine &l)
-    {
-        Stmt s = Header(l, StmtKind::With);
-        std::optional<Stmt> fault;
-        ReadHeader(l, &fault, [&] {
-            Cursor c(l.text);
-            c.Take();
-            s.e.push_back(c.HeaderExpression());
-            c.ExpectEnd();
-        });
-        Head stop;
-        s.blocks.push_back(ParseBlock({Head::EndWith}, &stop));
-        if (stop != Head::EndWith)
             return Unclosed(std::move(s));
         ++i_;
         return Closed(std::move(s), std::move(fault));

@@ -78,6 +78,13 @@ std::vector<std::string> NameList(Cursor &c)
 namespace
 {
 
+// A command that is its word alone: LOOP, EXIT, NODEFAULT, QUIT.
+template <StmtKind kind> void Alone(Cursor &c, Stmt &s)
+{
+    s.kind = kind;
+    c.ExpectEnd();
+}
+
 // Declarations: LOCAL, PUBLIC, PRIVATE, DIMENSION.
 void Declare(Cursor &c, Stmt &s, DeclScope scope)
 {
@@ -91,24 +98,12 @@ void Declare(Cursor &c, Stmt &s, DeclScope scope)
                 SyntaxError();
 }
 
-// RETURN [e]
-void Return(Cursor &c, Stmt &s)
+// A command with a value or none: RETURN [e], THROW [e].
+template <StmtKind kind> void MaybeValue(Cursor &c, Stmt &s)
 {
-    s.kind = StmtKind::Return;
+    s.kind = kind;
     if (!c.AtEnd())
         s.e.push_back(c.Expression());
-    c.ExpectEnd();
-}
-
-void Loop(Cursor &c, Stmt &s)
-{
-    s.kind = StmtKind::Loop;
-    c.ExpectEnd();
-}
-
-void Exit(Cursor &c, Stmt &s)
-{
-    s.kind = StmtKind::Exit;
     c.ExpectEnd();
 }
 
@@ -337,15 +332,6 @@ void Error(Cursor &c, Stmt &s)
     c.ExpectEnd();
 }
 
-// THROW [e]
-void Throw(Cursor &c, Stmt &s)
-{
-    s.kind = StmtKind::Throw;
-    if (!c.AtEnd())
-        s.e.push_back(c.Expression());
-    c.ExpectEnd();
-}
-
 // KEYBOARD keys [PLAIN] [CLEAR]
 void Keyboard(Cursor &c, Stmt &s)
 {
@@ -455,19 +441,6 @@ void External(Cursor &c, Stmt &s)
     s.kind = StmtKind::External;
 }
 
-void NoDefault(Cursor &c, Stmt &s)
-{
-    s.kind = StmtKind::NoDefault;
-    c.ExpectEnd();
-}
-
-// QUIT, CANCEL
-void Quit(Cursor &c, Stmt &s)
-{
-    s.kind = StmtKind::Quit;
-    c.ExpectEnd();
-}
-
 // TEXT [TO var [ADDITIVE]] [TEXTMERGE] [NOSHOW] [PRETEXT n]; its lines come
 // with the logical line (parse_blocks.cpp).
 void Text(Cursor &c, Stmt &s)
@@ -506,9 +479,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"RETURN", 4, Return, true},
-    {"LOOP", 4, Loop},
-    {"EXIT", 4, Exit},
+    {"RETURN", 4, MaybeValue<StmtKind::Return>, true},
+    {"LOOP", 4, Alone<StmtKind::Loop>},
+    {"EXIT", 4, Alone<StmtKind::Exit>},
     {"LOCAL", 5, Local},
     {"PUBLIC", 4, Public},
     {"DIMENSION", 4, Dimension},
@@ -522,7 +495,7 @@ const Command kCommands[] = {
     {"SET", 3, Set},
     {"ON", 2, On},
     {"ERROR", 4, Error, true},
-    {"THROW", 4, Throw, true},
+    {"THROW", 4, MaybeValue<StmtKind::Throw>, true},
     {"KEYBOARD", 4, Keyboard},
     {"DOEVENTS", 4, DoEvents},
     {"READ", 4, Read},
@@ -530,9 +503,9 @@ const Command kCommands[] = {
     {"WAIT", 4, Wait, true},
     {"MODIFY", 4, Modify},
     {"EXTERNAL", 4, External},
-    {"NODEFAULT", 4, NoDefault},
-    {"QUIT", 4, Quit},
-    {"CANCEL", 4, Quit},
+    {"NODEFAULT", 4, Alone<StmtKind::NoDefault>},
+    {"QUIT", 4, Alone<StmtKind::Quit>},
+    {"CANCEL", 4, Alone<StmtKind::Quit>},
     {"TEXT", 4, Text},
 };
 

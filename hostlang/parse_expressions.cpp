@@ -204,66 +204,49 @@ ExprPtr Cursor::NotExpr()
     return Comparison();
 }
 
-ExprPtr Cursor::Comparison()
+namespace
 {
-    ExprPtr e = Additive();
+
+// The binary operators of each level, with what each makes.
+constexpr Cursor::Operator kComparisons[] = {
+    {"=", BinaryOp::Eq},  {"==", BinaryOp::ExactEq}, {"<>", BinaryOp::Ne}, {"#", BinaryOp::Ne},
+    {"!=", BinaryOp::Ne}, {"<", BinaryOp::Lt},       {"<=", BinaryOp::Le}, {">", BinaryOp::Gt},
+    {">=", BinaryOp::Ge}, {"$", BinaryOp::Contains},
+};
+constexpr Cursor::Operator kAdditive[] = {{"+", BinaryOp::Add}, {"-", BinaryOp::Sub}};
+constexpr Cursor::Operator kMultiplicative[] = {
+    {"*", BinaryOp::Mul}, {"/", BinaryOp::Div}, {"%", BinaryOp::Mod}};
+
+} // namespace
+
+ExprPtr Cursor::Level(std::span<const Operator> ops, ExprPtr (Cursor::*operand)())
+{
+    ExprPtr e = (this->*operand)();
     for (;;) {
-        BinaryOp op;
-        if (IsOp("="))
-            op = BinaryOp::Eq;
-        else if (IsOp("=="))
-            op = BinaryOp::ExactEq;
-        else if (IsOp("<>") || IsOp("#") || IsOp("!="))
-            op = BinaryOp::Ne;
-        else if (IsOp("<"))
-            op = BinaryOp::Lt;
-        else if (IsOp("<="))
-            op = BinaryOp::Le;
-        else if (IsOp(">"))
-            op = BinaryOp::Gt;
-        else if (IsOp(">="))
-            op = BinaryOp::Ge;
-        else if (IsOp("$"))
-            op = BinaryOp::Contains;
-        else
+        const Operator *found = nullptr;
+        for (const Operator &o : ops)
+            if (IsOp(o.text))
+                found = &o;
+        if (found == nullptr)
             return e;
         Take();
-        e = Binary(ExprKind::Binary, op, std::move(e), Additive());
+        e = Binary(ExprKind::Binary, found->op, std::move(e), (this->*operand)());
     }
+}
+
+ExprPtr Cursor::Comparison()
+{
+    return Level(kComparisons, &Cursor::Additive);
 }
 
 ExprPtr Cursor::Additive()
 {
-    ExprPtr e = Multiplicative();
-    for (;;) {
-        if (IsOp("+")) {
-            Take();
-            e = Binary(ExprKind::Binary, BinaryOp::Add, std::move(e), Multiplicative());
-        } else if (IsOp("-")) {
-            Take();
-            e = Binary(ExprKind::Binary, BinaryOp::Sub, std::move(e), Multiplicative());
-        } else {
-            return e;
-        }
-    }
+    return Level(kAdditive, &Cursor::Multiplicative);
 }
 
 ExprPtr Cursor::Multiplicative()
 {
-    ExprPtr e = Unary();
-    for (;;) {
-        BinaryOp op;
-        if (IsOp("*"))
-            op = BinaryOp::Mul;
-        else if (IsOp("/"))
-            op = BinaryOp::Div;
-        else if (IsOp("%"))
-            op = BinaryOp::Mod;
-        else
-            return e;
-        Take();
-        e = Binary(ExprKind::Binary, op, std::move(e), Unary());
-    }
+    return Level(kMultiplicative, &Cursor::Unary);
 }
 
 ExprPtr Cursor::Unary()

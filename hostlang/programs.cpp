@@ -41,12 +41,7 @@ const Program *ProgramFiles::Load(const std::string &path)
     return programs_.back().get();
 }
 
-namespace
-{
-
-// The file of that name in `folder`, its case ignored as the host's file
-// names are; "" when there is none.
-std::string FileIn(const fs::path &folder, const fs::path &name)
+std::string FileInFolder(const std::filesystem::path &folder, const std::filesystem::path &name)
 {
     std::error_code ec;
     const fs::path candidate = folder / name;
@@ -60,8 +55,6 @@ std::string FileIn(const fs::path &folder, const fs::path &name)
     return "";
 }
 
-} // namespace
-
 std::string ProgramFiles::Find(const std::string &name, const Program *running) const
 {
     fs::path p(name);
@@ -72,13 +65,13 @@ std::string ProgramFiles::Find(const std::string &name, const Program *running) 
     // The folder of the running program first, then the first program's
     // (the current folder), then the folders of SET PATH.
     if (running != nullptr)
-        if (std::string found = FileIn(fs::path(running->path).parent_path(), p); !found.empty())
+        if (std::string found = FileInFolder(fs::path(running->path).parent_path(), p); !found.empty())
             return found;
-    if (std::string found = FileIn(folder_, p); !found.empty())
+    if (std::string found = FileInFolder(folder_, p); !found.empty())
         return found;
     for (const std::string &folder : SearchPath()) {
         const fs::path dir(folder);
-        const std::string found = FileIn(dir.is_absolute() ? dir : fs::path(folder_) / dir, p);
+        const std::string found = FileInFolder(dir.is_absolute() ? dir : fs::path(folder_) / dir, p);
         if (!found.empty())
             return found;
     }

@@ -5,6 +5,7 @@
 #ifndef HOSTLANG_PROGRAMS_H
 #define HOSTLANG_PROGRAMS_H
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,10 @@
 
 namespace hostlang
 {
+
+// The file of that name in `folder`, its case ignored as the host's file
+// names are; "" when there is none.
+std::string FileInFolder(const std::filesystem::path &folder, const std::filesystem::path &name);
 
 class ProgramFiles
 {

@@ -48,23 +48,21 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     Runtime(const Runtime &) = delete;
     Runtime &operator=(const Runtime &) = delete;
 
-    // Runs a program file's main code with character arguments. Throws
-    // ProgramStop for an uncaught error; QUIT and the end return normally.
+    // What the Interpreter asks (see interpreter.h).
     void RunFile(const std::string &path, const std::vector<std::string> &args);
-    // Runs one line as the host's command window does (variables it creates
-    // are public).
     void RunLine(const std::string &line);
-    // A wait state of `ms` on the simulated clock: due timers fire, keys in
-    // the type-ahead buffer are handled.
     void Wait(double ms);
-    // The user presses a key (an ON KEY LABEL name: "TAB", "ESC", "A"); it is
-    // handled at once, as in a wait state.
     void UserKey(const std::string &label);
-    // Ends the output's last line, if one is open.
     void EndOutput();
-    // Ends the session: releases every variable (running Destroy events) and
-    // the libraries.
     void Shutdown();
+    double ClockMs() const
+    {
+        return events_.Now();
+    }
+    HttpTransfers *Transfers() const
+    {
+        return events_.Transfers().get();
+    }
 
     // BuiltinEnv.
     const Settings &settings() const override
@@ -77,19 +75,6 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     }
     double Today() const override;
     std::string ResolvePath(std::string_view name) const override;
-
-    // The simulated clock, in milliseconds since midnight.
-    double ClockMs() const
-    {
-        return events_.Now();
-    }
-
-    // The host's HTTP requests in flight, for a wait outside the interpreter
-    // (the editor's); null where the HTTP object is not built.
-    HttpTransfers *Transfers() const
-    {
-        return events_.Transfers().get();
-    }
 
   private:
     enum class Flow { Next, Loop, Exit, Return };
@@ -205,6 +190,9 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     std::vector<Value> ArgValues(const std::vector<ExprPtr> &args);
     std::vector<double> Subscripts(const std::vector<ExprPtr> &args);
     Value Element(Var &var, const std::vector<ExprPtr> &args);
+    // The array variable of that name; raises 12 for none, 232 for a variable
+    // that is not an array.
+    VarRef ArrayNamed(const std::string &name);
     void Assign(const Expr &target, Value value);
     void AssignStatement(const Expr &target, const Expr &value);
     void AssignVar(Var &var, Value value);
