@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "dates.h"
 #include "host.h"
 #include "number_format.h"
 #include "operators.h"

@@ -3,7 +3,6 @@
 // and Destroy events. Classes and methods are found in names.cpp.
 #include <cctype>
 
-#include "operators.h"
 #include "runtime.h"
 #include "words.h"
 
