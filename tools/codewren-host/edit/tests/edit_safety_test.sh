@@ -19,17 +19,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_driver.sh"
 # rows reads as one).
 flat() { screen | tr '\n' ' ' | tr -s ' '; }
 
-# asked TEXT: the screen shows TEXT whole, however it is broken into rows
+# shown_whole TEXT: the screen shows TEXT, however it is broken into rows
 # (a name longer than a row is cut across rows, so blanks are not compared).
-asked() {
-    local deadline=$((SECONDS + 10)) want
-    want=$(printf '%s' "$1" | tr -d ' ')
-    while [ $SECONDS -le "$deadline" ]; do
-        screen | tr -d ' \n' | grep -qF -- "$want" && return 0
-        sleep 0.05
-    done
-    fail "the question was not shown whole: $1"
-}
+shown_whole() { screen | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
+# asked TEXT: until the screen shows TEXT whole.
+asked() { wait_until "the question to show whole: $1" 10 shown_whole "$1"; }
 
 # the_editor: the editor's process in the pane (the pane's shell may have
 # started it, or setsid).
@@ -46,22 +40,11 @@ the_editor() {
 }
 
 # wait_file FILE [SECONDS]: until FILE exists and is not empty.
-wait_file() {
-    local deadline=$((SECONDS + ${2:-10}))
-    while [ ! -s "$1" ]; do
-        [ $SECONDS -le "$deadline" ] || fail "$1 never came"
-        sleep 0.05
-    done
-}
+wait_file() { wait_until "$1 to be written" "${2:-10}" test -s "$1"; }
 
 # gone PID [SECONDS]: until the process has ended.
-gone() {
-    local deadline=$((SECONDS + ${2:-10}))
-    while kill -0 "$1" 2>/dev/null; do
-        [ $SECONDS -le "$deadline" ] || fail "process $1 did not end"
-        sleep 0.05
-    done
-}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+gone() { wait_until "process $1 to end" "${2:-10}" ended "$1"; }
 
 # terminal_restored STTY_FILE: the settings the editor's terminal had after it ended.
 terminal_restored() {
@@ -145,10 +128,10 @@ prompt_not_seen() {
     wait_for "ba"
     keys C-q y
     asked "Save changes to unseen.prg? y saves"
-    sleep 0.3
+    wait_for "Answer the question above first"
     expect_file "$f" 'a\n'
     type_text "n"
-    sleep 0.3
+    wait_for "y saves, Ctrl-D discards the changes, Esc cancels"
     asked "Save changes to unseen.prg? y saves"
     expect_file "$f" 'a\n'
     tm has-session -t ed 2>/dev/null || fail "the editor ended"
@@ -157,9 +140,9 @@ prompt_not_seen() {
     # A terminal too small for the whole question: no one-key answer either.
     tm resize-window -t ed -x 30 -y 4
     keys C-q
-    sleep 0.3
+    pause 0.3 # asked, though not shown whole
     keys y
-    sleep 0.3
+    pause 0.3
     expect_file "$f" 'a\n'
     tm resize-window -t ed -x 100 -y 24
     asked "Save changes to unseen.prg? y saves"
@@ -304,9 +287,13 @@ lost_terminal() {
     local pid
     pid=$(the_editor)
     tm kill-session -t ed
-    local deadline=$((SECONDS + 5))
+    local limit now start
+    scaled_ms 5
+    now_ms
+    start=$now
     while kill -0 "$pid" 2>/dev/null; do
-        if [ $SECONDS -gt "$deadline" ]; then
+        now_ms
+        if [ $((now - start)) -gt "$limit" ]; then
             local cpu
             cpu=$(ps -o pcpu= -p "$pid" || true)
             kill -9 "$pid" 2>/dev/null || true
@@ -328,7 +315,7 @@ crlf_kept() {
     start "$f" --provider "cat >/dev/null; printf 'y = 1\\n  z = 2\\nw'"
     keys Down
     type_text "q"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     keys Escape
@@ -381,10 +368,10 @@ code_page() {
     keys End
     type_text "ü"
     wait_for "caféü"
-    wait_for "Col 6"
+    wait_cursor 1 6
     # The cursor moves, and Backspace removes, whole characters.
     keys Left
-    wait_for "Col 5"
+    wait_cursor 1 5
     keys BSpace
     wait_for "cafü"
     save_and_quit
@@ -443,6 +430,9 @@ save_as_when_folder_gone() {
     expect_file "$elsewhere" 'more text\n'
 }
 
+# ended_or_zombie PID: the process has ended (or only its exit status is left).
+ended_or_zombie() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+
 no_provider_child_left() {
     local f=$work/kids.prg pids=$work/kids.pids
     : >"$pids"
@@ -450,22 +440,25 @@ no_provider_child_left() {
     local i
     for i in $(seq 1 20); do
         type_text "x$i"
-        wait_for "Suggestion: Tab accepts"
+        wait_shown
         keys Escape
         wait_for "Suggestion withdrawn"
-        sleep 0.05
         keys Enter
     done
     [ "$(wc -l <"$pids")" -ge 20 ] || fail "only $(wc -l <"$pids") suggestions asked"
     local pid
     for pid in $(cat "$pids"); do
-        local deadline=$((SECONDS + 5))
-        while kill -0 "$pid" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ]; do
-            [ $SECONDS -le "$deadline" ] || fail "provider child $pid still runs"
-            sleep 0.05
-        done
+        wait_until "provider child $pid to end" 5 ended_or_zombie "$pid"
     done
     discard_and_quit
+}
+
+# storm_saved: the status line says the storm's text was saved (or could not
+# be); a question whether to overwrite a file changed on disk is answered.
+storm_saved() {
+    status_line | grep -qE "Saved storm.prg|Cannot save" && return 0
+    ! flat | grep -qF "Ctrl-S overwrites it" || keys C-s
+    return 1
 }
 
 key_storm() {
@@ -484,17 +477,12 @@ key_storm() {
         done
         # Back to plain editing: no question asked, no suggestion shown.
         keys Escape Escape
-        sleep 0.2
+        pause 0.2
         keys Escape
         keys C-s
-        local deadline=$((SECONDS + 10))
-        until status_line | grep -qE "Saved storm.prg|Cannot save"; do
-            flat | grep -qF "Ctrl-S overwrites it" && keys C-s
-            [ $SECONDS -le "$deadline" ] || fail "run $run: not saved"
-            sleep 0.1
-        done
+        wait_until "run $run: the save" 10 storm_saved
         keys C-Home
-        sleep 0.3
+        wait_cursor 1 1
         screen >"$work/storm.screen"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" compare "$f" "$work/storm.screen" 58 ||
             fail "run $run: the saved file is not the text shown"
@@ -531,9 +519,8 @@ familiar_keys() {
     keys Tab
     wait_for "Lines indented"
     keys BTab
-    sleep 0.1
-    keys BTab
     wait_for "Lines outdented"
+    keys BTab
     # Ctrl-F finds, Enter the next; Esc ends the search.
     keys C-f
     asked "Find:"
@@ -566,7 +553,7 @@ familiar_keys() {
     keys Enter
     type_text "lcN)"
     keys Left C-Space
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "lcName)"
     # Keys the editor does not handle are named as on the keyboard.
@@ -598,7 +585,7 @@ example_provider_messages() {
     before="export LANG=C.UTF-8" start "$f" --provider "CODEWREN_MODEL_URL=$url $provider"
     keys Down
     type_text "lc"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for 'lc = "café"'
     save_and_quit
