@@ -354,6 +354,28 @@ no_terminal_output() {
     [ "$(cat "$out")" = "codewren-host edit: standard output is not a terminal" ] || fail "said: $(cat "$out")"
 }
 
+message_stays_until_a_key() {
+    # A suggestion that arrives after a save does not take the save's
+    # message away: it stays until the next key, which says its own. The
+    # provider answers once the gate file is there.
+    local f=$work/stays.prg gate=$work/stays.gate
+    printf 'x = 1\n' >"$f"
+    start "$f" --timeout 60 --provider \
+        "cat >/dev/null; while [ ! -e $(printf '%q' "$gate") ]; do sleep 0.05; done; echo ' + 1'"
+    keys Down
+    type_text "y = x"
+    wait_status "asking the provider"
+    keys C-s
+    wait_for "Saved stays.prg"
+    touch "$gate"
+    wait_shown
+    on_status "Saved stays.prg" || fail "a suggestion's arrival replaced the save's message"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    quit
+    expect_file "$f" 'x = 1\ny = x'
+}
+
 # editor_pid: the editor's process in the pane (the pane's shell may have
 # exec'd it or started it).
 editor_pid() {
@@ -800,6 +822,7 @@ scenario "provider past its time" provider_times_out
 scenario "provider that prints nothing" provider_prints_nothing
 scenario "provider that suggests" provider_suggests
 scenario "provider without the call log" provider_without_the_call_log
+scenario "a message stays until the next key" message_stays_until_a_key
 scenario "trace pane" trace_pane
 scenario "editing keys" editing_keys
 scenario "local model example" local_model_example
