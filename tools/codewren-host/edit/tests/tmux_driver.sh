@@ -12,6 +12,9 @@
 # for and the screen.
 command -v tmux >/dev/null || { echo "tmux is not installed (scripts/test.sh installs it)" >&2; exit 1; }
 work=$(mktemp -d)
+# What the editor keeps in the temporary folder (its private folder for
+# recovery files and backups, made when it starts) goes with the work folder.
+export TMPDIR=$work
 sock="codewren-edit-test-$$"
 # tmux keeps its socket files in $TMUX_TMPDIR and never removes them: here
 # they go with the work folder (or a short folder of their own, when the
@@ -24,6 +27,10 @@ tm() { TMUX_TMPDIR=$tmux_dir tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() {
     [ "$(type -t test_cleanup)" != function ] || test_cleanup
     tm kill-server 2>/dev/null || true
+    # An editor still running ends on the hang-up and writes its recovery
+    # files first.
+    local limit
+    [ "$(type -t poll)" != function ] || poll 10 no_writer "$work/stderr" || true
     rm -rf "$work"
     [ "$tmux_dir" = "$work" ] || rm -rf "$tmux_dir"
 }
