@@ -54,7 +54,8 @@ if [ -n "${CODEWREN_TEST_LOAD_FACTOR:-}" ] && ! [[ $CODEWREN_TEST_LOAD_FACTOR =~
     echo "CODEWREN_TEST_LOAD_FACTOR=$CODEWREN_TEST_LOAD_FACTOR: a number such as 3 or 2.5" >&2
     exit 2
 fi
-cores=$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 1)
+# The cores this test may run on (nproc heeds the CPU affinity).
+cores=$(nproc 2>/dev/null || echo 1)
 
 # load_tenths: the load factor in tenths, in $tenths.
 load_tenths() {
