@@ -21,7 +21,7 @@ trap 'rm -rf "$scratch"' EXIT
 chmod 1777 "$scratch"
 
 rc=0
-if unshare --mount --propagation private true 2>/dev/null; then
+if unshare --mount --propagation private mount --bind "$scratch" /tmp 2>/dev/null; then
     where=/tmp
     unshare --mount --propagation private bash -c 'mount --bind "$0" /tmp && exec "$@"' "$scratch" "$@" || rc=$?
 else
