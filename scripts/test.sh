@@ -20,7 +20,8 @@ ctest --preset sanitize -j "$jobs"
 echo "== hostile-host fuzzer (about a minute) =="
 scripts/fuzz.sh 60
 echo "== debug build =="
-ctest --preset debug -j "$jobs"
+# On an empty temporary folder of its own: the run must leave nothing there.
+scripts/check-temp-clean.sh ctest --preset debug -j "$jobs"
 # The suite once more on a gcc --coverage build: line and branch coverage of
 # src/ and what no test reaches (about a minute on two cores).
 echo "== coverage of src/ =="
