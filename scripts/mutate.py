@@ -106,8 +106,9 @@ def run(cmd, cwd, timeout):
     """(exit code, output); None for a command ended at its timeout. The
     command runs in its own process group, ended whole."""
     global running
+    # Tests print the code page's bytes as they are: not all of it is UTF-8.
     running = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                               start_new_session=True)
+                               errors="replace", start_new_session=True)
     try:
         out, _ = running.communicate(timeout=timeout)
         return running.returncode, out

@@ -11,6 +11,7 @@
 #   scripts/mutate.sh 200 7
 #   scripts/mutate.sh 200 1 hostlang
 #   JOBS=4 scripts/mutate.sh   # build and test jobs (default: the number of cores)
+#   REV=abc123 scripts/mutate.sh 200 1 hostlang   # the sources (and tests) of a commit
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 root=$(project_root)
@@ -28,7 +29,15 @@ src | hostlang) ;;
 esac
 tree=build/mutate/$area
 mkdir -p "$tree"
-# The sources as they are now (tracked and new files, not the builds).
-git ls-files -z --cached --others --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$tree"
+# The copy's sources from an earlier run go; its build stays, to be reused.
+find "$tree" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
+if [ -n "${REV:-}" ]; then
+    # The sources and tests of that commit: a suite as it was, measured with
+    # the faults of today's mutate.py.
+    git archive "$REV" | tar -xf - -C "$tree"
+else
+    # The sources as they are now (tracked and new files, not the builds).
+    git ls-files -z --cached --others --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$tree"
+fi
 (cd "$tree" && cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" >/dev/null)
 python3 scripts/mutate.py "$tree" "$count" "$seed" "$jobs" "$area"
