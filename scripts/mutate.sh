@@ -29,15 +29,17 @@ src | hostlang) ;;
 esac
 tree=build/mutate/$area
 mkdir -p "$tree"
-# The copy's sources from an earlier run go; its build stays, to be reused.
+# The copy's sources from an earlier run go. Its build is rebuilt whole: the
+# files come with the time of this copy (tar -m), since a build left from a
+# stopped run may hold a fault that an older time would hide.
 find "$tree" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
 if [ -n "${REV:-}" ]; then
     # The sources and tests of that commit: a suite as it was, measured with
     # the faults of today's mutate.py.
-    git archive "$REV" | tar -xf - -C "$tree"
+    git archive "$REV" | tar -xmf - -C "$tree"
 else
     # The sources as they are now (tracked and new files, not the builds).
-    git ls-files -z --cached --others --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$tree"
+    git ls-files -z --cached --others --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xmf - -C "$tree"
 fi
 (cd "$tree" && cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" >/dev/null)
 python3 scripts/mutate.py "$tree" "$count" "$seed" "$jobs" "$area"
