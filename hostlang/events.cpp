@@ -82,6 +82,7 @@ void Interpreter::FireTimer(const ObjectRef &timer)
 {
     timer->timerStart = clockMs_;
     timersDirty_ = true;
+    ++eventsRun_;
     CallMethod(timer, "TIMER", {}, 0);
 }
 
@@ -153,6 +154,7 @@ void Interpreter::HandleKeys(bool waitState)
             return;
         typeahead_.pop_front();
         lastKey_ = key.code;
+        ++eventsRun_;
         if (trapped)
             RunTrap(key.label);
         else

@@ -715,7 +715,7 @@ Stmt Simple(const std::string &text, int line)
         } else if (c.TakeWord("ALL", 3)) {
             s.kind = StmtKind::Release;
             s.flag = true;
-            c.TakeWord("EXTENDED");
+            s.number = c.TakeWord("EXTENDED") ? 1 : 0;
             if (c.TakeWord("LIKE"))
                 s.text = c.Rest();
             else if (c.TakeWord("EXCEPT"))

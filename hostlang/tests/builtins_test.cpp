@@ -300,6 +300,8 @@ TEST(BuiltinConversionTest, ValReadsTheLeadingNumber)
         {"VAL", {S("42xyz")}, "N:42.00"},
         {"VAL", {S("7,5")}, "N:7.00"},
         {"VAL", {S("  -3.5E2 ")}, "N:-350.00"},
+        {"VAL", {S("1E3")}, "N:1000.00"},
+        {"VAL", {S("2.5e-1")}, "N:0.25"},
         {"VAL", {S("1.5e")}, "N:1.50"},
         {"VAL", {S("+.5")}, "N:0.50"},
         {"VAL", {S("abc")}, "N:0.00"},
@@ -352,6 +354,8 @@ TEST(BuiltinConversionTest, TransformFormatCodes)
         {"TRANSFORM", {N(5), S("@B 999")}, "C:5  "},
         {"TRANSFORM", {N(1234.5, 1), S("@^")}, "C:1.2345E+03"},
         {"TRANSFORM", {L(true), S("Y")}, "C:Y"},
+        {"TRANSFORM", {L(true), S("@T")}, "C:.T."},
+        {"TRANSFORM", {L(false), S("@T")}, "C:.F."},
     });
     RunErrorRows({
         {"TRANSFORM", {N(5), S("@Q")}, 11},
@@ -571,6 +575,10 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
         {"STRCONV", {S("SGVsbG8="), N(14)}, "C:Hello"},
         {"STRCONV", {S("SGVs\r\nbG8="), N(14)}, "C:Hello"},
         {"STRCONV", {S("Hi\xFF"), N(15)}, "C:4869FF"},
+        {"STRCONV", {S("\0"s), N(9)}, "C:\0"s},
+        {"STRCONV", {S("\xAB"), N(9)}, "C:\xC2\xAB"}, // «
+        {"STRCONV", {S("\0"s), N(15)}, "C:00"},
+        {"STRCONV", {S("\xAB"), N(15)}, "C:AB"},
         {"STRCONV", {S("4869ff"), N(16)}, "C:Hi\xFF"},
         {"STRCONV", {NUL, N(9)}, "X:.NULL."},
         {"STRCONV", {S("\xE9"), N(9), N(1252), N(1)}, "C:\xC3\xA9"}, // the code page named
