@@ -245,6 +245,10 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
         }
     } restore{inEvent_, saved};
     for (;;) {
+        // A key already in the buffer is the waiter's (INKEY(), WAIT) before
+        // the events pass hands it to the window in front.
+        if (done())
+            return;
         RunEvents(true);
         if (done())
             return;

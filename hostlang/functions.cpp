@@ -130,7 +130,11 @@ Value Interpreter::FnVartype(const Expr &c)
     if (a.kind == ExprKind::Name && FindVar(a.name) == nullptr && a.name != "THIS" && a.name != "_SCREEN" &&
         a.name != "_VFP" && a.name != "_CLIPTEXT")
         return Value::Text("U");
-    return Value::Text(std::string(1, Eval(a).Type()));
+    const Value v = Eval(a);
+    // With lNullDataType .T., a .NULL. shows its type: logical, as TYPE() says.
+    if (v.IsNull() && c.args.size() > 1 && Condition(*c.args[1]))
+        return Value::Text("L");
+    return Value::Text(std::string(1, v.Type()));
 }
 
 Value Interpreter::FnEvaluate(const Expr &c)

@@ -1,0 +1,136 @@
+// The interpreter's own functions as programs use them: what they tell of
+// names, the call stack, settings, traps and objects, text merge, and the
+// errors their arguments raise.
+#include "program_table.h"
+
+namespace hostlang::testing
+{
+namespace
+{
+
+// TYPE(), VARTYPE(), EVALUATE(), PROGRAM(), LINENO(), MESSAGE() and the
+// argument counts of the interpreter's functions.
+const ProgramCase kIntrospection[] = {
+    // PROGRAM(n): the routine at level n (0 and 1 the main program), "" past
+    // the depth; PROGRAM(-1) the depth itself.
+    {"program_levels",
+     "DO A\nPROCEDURE A\nDO B\nPROCEDURE B\n? PROGRAM(), PROGRAM(0), PROGRAM(1), PROGRAM(2), PROGRAM(3), "
+     "TRANSFORM(PROGRAM(-1)), '[' + PROGRAM(9) + ']'\n",
+     "B MAIN MAIN A B 3 []\n"},
+    // LINENO(1) counts from the routine's first line of code (the reference
+    // leaves the base open: here the PROCEDURE line is line 0).
+    {"lineno_in_a_routine",
+     "? TRANSFORM(LINENO()), TRANSFORM(LINENO(1))\nDO P\nPROCEDURE P\nx = 1\n? TRANSFORM(LINENO()), "
+     "TRANSFORM(LINENO(1))\n",
+     "1 1\n5 2\n"},
+    {"message_and_its_line", "TRY\nx = nope\nCATCH\nENDTRY\n? MESSAGE(), '|', MESSAGE(1)\n",
+     "Variable 'NOPE' is not found. | x = nope\n"},
+    // TYPE(c, 1): "A" for an array, "C" for a collection, "U" for anything
+    // else; a .NULL. is "L"; an expression that raises is "U".
+    {"type_forms",
+     "DIMENSION a[2]\nc = CREATEOBJECT('Collection')\ns = 1\nn = .NULL.\n? TYPE('a', 1), TYPE('c', 1), "
+     "TYPE('s', "
+     "1), TYPE('u', 1), TYPE('n'), TYPE('Fails()'), TYPE('c.Count')\nFUNCTION Fails\nx = nope\n",
+     "A C U U L U N\n"},
+    {"vartype_of_system_objects_and_null",
+     "? VARTYPE(_SCREEN), VARTYPE(_VFP), VARTYPE(_CLIPTEXT), VARTYPE(.NULL.), VARTYPE(.NULL., .T.), "
+     "VARTYPE(5, .T.)\n? VARTYPE(This)\n",
+     "O O C X L N\n", 12, 2},
+    {"evaluate_expands_macros", "v = 'x'\nx = 5\n? EVALUATE('&v + 1'), EVAL('x * 2')\n",
+     "         6         10\n"},
+    // A built-in given @name takes the value.
+    {"reference_to_a_builtin", "x = 'abc'\n? LEN(@x)\n", "         3\n"},
+    {"too_few_arguments", "? TYPE()\n", "", 11, 1},
+    {"too_many_arguments", "? PCOUNT(1)\n", "", 1230, 1},
+    {"builtin_too_many_arguments", "? LEN('a', 'b')\n", "", 1230, 1},
+    {"builtin_too_few_arguments", "? SUBSTR('a')\n", "", 11, 1},
+    {"createobject_without_a_class", "o = CREATEOBJECT()\n", "", 11, 1},
+    // A function named by its first four or more letters.
+    {"abbreviated_interpreter_functions",
+     "DIMENSION a[3]\n? TRANSFORM(ALEN(a)), VART(a), TRANSFORM(PCOU())\n", "3 L 0\n"},
+    {"sys_without_a_known_number", "? SYS(1)\n", "", 11, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Introspection, ProgramTable, ::testing::ValuesIn(kIntrospection), CaseName);
+
+// SET(), ON() and the SET commands they read back.
+const ProgramCase kSettings[] = {
+    {"set_options_read_back",
+     "SET FIXED ON\nSET SPACE OFF\n? SET('FIXED'), SET('SPACE'), SET('POINT'), SET('TALK'), "
+     "SET('COMPATIBLE'), "
+     "SET('EXAC')\nSET TALK OFF\n? SET('TALK'), SET('SAFETY'), SET('NOTIFY'), SET('ESCAPE')\n",
+     "ONOFF.ONOFFOFF\nOFFONONON\n"},
+    // FIXED shows every number with SET DECIMALS places; SPACE OFF drops
+    // the blank between values; POINT sets the decimal point.
+    {"fixed_space_and_point",
+     "SET FIXED ON\nSET SPACE OFF\n? 1, 2\nSET SPACE ON\nSET POINT TO ','\n? 2.5, SET('POINT')\nSET POINT "
+     "TO\n? "
+     "2.5\nSET FIXED OFF\n? 2.5\n",
+     "         1.00         2.00\n         2,50 ,\n         2.50\n         2.5\n"},
+    {"set_decimals_to_alone_is_two", "SET DECIMALS TO 5\nSET DECIMALS TO\n? 2/3, SET('DECIMALS')\n",
+     "         0.67          2\n"},
+    {"set_unknown_option", "? SET('NOSUCH')\n", "", 11, 1},
+    {"set_compatible_on_is_not_modelled", "SET COMPATIBLE OFF\nSET COMPATIBLE ON\n", "", 36, 2},
+    {"set_on_off_option_with_to", "SET EXACT TO ON\n", "", 10, 1},
+    {"set_to_option_with_on", "SET DECIMALS ON\n", "", 10, 1},
+    {"set_unknown_command_option", "SET NOSUCH ON\n", "", 36, 1},
+    {"set_without_a_value", "SET EXACT\n", "", 10, 1},
+    // ON(): the command set for ERROR or for a key; "" for a key with none.
+    {"on_reads_the_commands",
+     "ON ERROR ? 'handled'\n? ON('ERROR')\nON KEY LABEL F5 ? 'five'\n? ON('KEY', 'F5'), '[' + ON('KEY', "
+     "'F6') + "
+     "']'\n? ON('ESCAPE')\n",
+     "? 'handled'\n? 'five' []\nhandled\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Settings, ProgramTable, ::testing::ValuesIn(kSettings), CaseName);
+
+// TEXTMERGE(): one pass or until no delimiter is left, with delimiters of
+// the call's own.
+const ProgramCase kTextMerge[] = {
+    {"textmerge_function",
+     "? TEXTMERGE('a <<1+1>> b'), TEXTMERGE('a <<b')\nx = '<<y>>'\ny = 'z'\n? TEXTMERGE('<<x>>'), "
+     "TEXTMERGE('<<x>>', .T.), TEXTMERGE('[1+2]', .F., '[', ']'), TEXTMERGE('{1+1>>', .F., '{')\n",
+     "a 2 b a <<b\n<<y>> z 3 2\n"},
+    {"textmerge_delimiter_too_long", "? TEXTMERGE('x', .F., '<<<')\n", "", 11, 1},
+    {"textmerge_empty_delimiter", "? TEXTMERGE('x', .F., '<<', '')\n", "", 11, 1},
+    {"textmerge_shows_any_type", "? TEXTMERGE('<<.T.>> <<2.50>> <<.NULL.>>')\n", ".T. 2.50 .NULL.\n"},
+};
+INSTANTIATE_TEST_SUITE_P(TextMerge, ProgramTable, ::testing::ValuesIn(kTextMerge), CaseName);
+
+// PEMSTATUS() and AMEMBERS() over classes and their members.
+const ProgramCase kMembers[] = {
+    // 0 changed (nothing here is), 1 read-only, 2 protected, 3 the kind, 4
+    // user-defined, 5 visible here, 6 inherited.
+    {"pemstatus_attributes",
+     "o = CREATEOBJECT('Child')\n? PEMSTATUS(o, 'nCount', 0), PEMSTATUS(o, 'nCount', 1), PEMSTATUS(o, "
+     "'cSecret', 2), PEMSTATUS(o, 'nCount', 2)\n? PEMSTATUS(o, 'nCount', 3), PEMSTATUS(o, 'Show', 3), "
+     "PEMSTATUS(o, 'Init', 3), '[' + PEMSTATUS(o, 'nope', 3) + ']'\n? PEMSTATUS(o, 'nCount', 4), "
+     "PEMSTATUS(o, "
+     "'Name', 4), PEMSTATUS(o, 'cSecret', 5), PEMSTATUS(o, 'nope', 4)\n? PEMSTATUS(o, 'nCount', 6), "
+     "PEMSTATUS(o, 'nOwn', 6), PEMSTATUS(o, 'Name', 6), PEMSTATUS(o, 'Show', 6), PEMSTATUS(o, 'Own', 6), "
+     "PEMSTATUS(o, 'nope', 6)\n? PEMSTATUS('Timer', 'Interval', 5), PEMSTATUS(CREATEOBJECT('Custom'), "
+     "'Name', "
+     "6)\n? PEMSTATUS(o, 'x', 7)\nDEFINE CLASS Thing AS Custom\nnCount = 0\nPROTECTED cSecret\ncSecret = "
+     "1\nPROCEDURE Show\nENDDEFINE\nDEFINE CLASS Child AS Thing\nnOwn = 1\nPROCEDURE Own\nENDDEFINE\n",
+     ".F. .F. .T. .F.\nProperty Method Event []\n.T. .F. .F. .F.\n.T. .F. .T. .T. .F. .F.\n.T. .T.\n", 11, 7},
+    // A class name: its members as an instance has them. Type 2 lists
+    // member objects (none here), type 3 adds two empty columns; "N" keeps
+    // the native members.
+    {"amembers_types_and_class_names",
+     "n = AMEMBERS(a, 'Timer', 1)\n? TRANSFORM(n), a[1,1], a[1,2]\n? TRANSFORM(AMEMBERS(b, "
+     "CREATEOBJECT('Custom'), 2))\nn = AMEMBERS(c, 'Custom', 3)\n? TRANSFORM(n), TRANSFORM(ALEN(c, 2)), "
+     "c[1,1], "
+     "c[1,2], '[' + c[1,3] + c[1,4] + ']'\n? TRANSFORM(AMEMBERS(d, CREATEOBJECT('Custom'), 1, 'N'))\n? "
+     "AMEMBERS(e, 'Nowhere')\n",
+     "12 ADDPROPERTY Method\n0\n8 4 ADDPROPERTY Method []\n8\n", 1733, 7},
+    {"amembers_of_a_number", "? AMEMBERS(e, 5)\n", "", 11, 1},
+    // "P" keeps protected members: inside the object's methods only.
+    {"amembers_protected_flag",
+     "o = CREATEOBJECT('P')\no.Show()\n? TRANSFORM(AMEMBERS(m, o, 0, 'P'))\nDEFINE CLASS P AS "
+     "Custom\nPROTECTED "
+     "a\na = 1\nb = 2\nPROCEDURE Show\n? TRANSFORM(AMEMBERS(m, This, 0, 'P')), m[1]\nENDDEFINE\n",
+     "1 A\n0\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Members, ProgramTable, ::testing::ValuesIn(kMembers), CaseName);
+
+} // namespace
+} // namespace hostlang::testing
