@@ -1029,7 +1029,7 @@ class FileParser
         if (l.fault != 0) {
             LangError e;
             e.number = l.fault;
-            e.message = ErrorText(l.fault, "");
+            e.message = l.faultMessage.empty() ? ErrorText(l.fault, "") : l.faultMessage;
             return FaultAt(l.number, l.text, e);
         }
         try {
