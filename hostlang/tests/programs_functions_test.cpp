@@ -1,6 +1,6 @@
 // The interpreter's own functions as programs use them: what they tell of
-// names, the call stack, settings, traps and objects, text merge, and the
-// errors their arguments raise.
+// names, the call stack, settings, traps and objects, text merge, the array
+// functions, and the errors their arguments raise.
 #include "program_table.h"
 
 namespace hostlang::testing
@@ -131,6 +131,82 @@ const ProgramCase kMembers[] = {
      "1 A\n0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Members, ProgramTable, ::testing::ValuesIn(kMembers), CaseName);
+
+// The array functions' rarer arguments: columns, ranges, flags, and what is
+// no array.
+const ProgramCase kArrayFunctions[] = {
+    {"alen_of_what_is_no_array",
+     "x = 1\no = CREATEOBJECT('Custom')\nTRY\n? ALEN(nope)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' "
+     "'\nENDTRY\nTRY\n? ALEN(x)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? "
+     "ALEN(o.nope)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? ALEN(o.Name)\nCATCH TO e\n?? "
+     "TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? ALEN(5)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo)\nENDTRY\n",
+     "12 232 1734 232 11\n"},
+    {"alen_of_a_third_dimension", "DIMENSION a[2,3]\n? ALEN(a, 3)\n", "", 11, 2},
+    // Flag 1 ignores case; 4 takes EXACT from flag 2 (ON with 2, OFF without).
+    {"ascan_case_ranges_and_exact_flags",
+     "DIMENSION a[3]\na[1]='b'\na[2]='A'\na[3]='c'\n? ASCAN(a, 'a', -1, -1, -1, 1), ASCAN(a, 'a'), ASCAN(a, "
+     "'c', 2, 2), ASCAN(a, 'b', 2, 2)\nDIMENSION b[2]\nb[1]='AB'\nb[2]='ABC'\n? ASCAN(b, 'A', 1, 2, 0, 0), "
+     "ASCAN(b, 'A', 1, 2, 0, 6), ASCAN(b, 'ABC', 1, 2, 0, 4)\n",
+     "         2          0          3          0\n         1          0          2\n"},
+    {"ascan_start_past_the_end", "DIMENSION a[3]\n? ASCAN(a, 1, 4)\n", "", 11, 2},
+    {"ascan_start_zero", "DIMENSION a[3]\n? ASCAN(a, 1, 0)\n", "", 11, 2},
+    // The third argument 2 inserts or deletes a column; the last one is lost,
+    // or comes in empty.
+    {"ains_and_adel_columns",
+     "DIMENSION a[2,3]\nFOR i = 1 TO 6\na[i] = i\nENDFOR\n=AINS(a, 2, 2)\n? TRANSFORM(a[1,1]) + "
+     "TRANSFORM(a[1,2]) + TRANSFORM(a[1,3]) + TRANSFORM(a[2,1]) + TRANSFORM(a[2,2]) + "
+     "TRANSFORM(a[2,3])\n=ADEL(a, 1, 2)\n? TRANSFORM(a[1,1]) + TRANSFORM(a[1,2]) + TRANSFORM(a[1,3]) + "
+     "TRANSFORM(a[2,1]) + TRANSFORM(a[2,2]) + TRANSFORM(a[2,3])\n",
+     "1.F.24.F.5\n.F.2.F..F.5.F.\n"},
+    {"ains_and_adel_rows",
+     "DIMENSION a[3,2]\nFOR i = 1 TO 6\na[i] = i\nENDFOR\n=AINS(a, 2)\n? TRANSFORM(a[1,1]) + "
+     "TRANSFORM(a[2,1]) + TRANSFORM(a[3,1]) + TRANSFORM(a[3,2])\n=ADEL(a, 1)\n? TRANSFORM(a[1,1]) + "
+     "TRANSFORM(a[2,1]) + TRANSFORM(a[3,1])\n",
+     "1.F.34\n.F.3.F.\n"},
+    {"ains_past_the_last_row", "DIMENSION a[2]\n=AINS(a, 3)\n", "", 1234, 2},
+    {"ains_a_column_of_a_one_dimensional_array", "DIMENSION a[2]\n=AINS(a, 1, 2)\n", "", 1234, 2},
+    {"adel_row_zero", "DIMENSION a[2]\n=ADEL(a, 0)\n", "", 1234, 2},
+    {"adel_a_column_of_a_one_dimensional_array", "DIMENSION a[2]\n=ADEL(a, 1, 2)\n", "", 1234, 2},
+    {"ains_of_no_array", "? AINS(a, 1)\n", "", 12, 1},
+    // The start element's column is the key; a count sorts that many rows from
+    // its row; a positive order is descending.
+    {"asort_rows_by_a_column",
+     "DIMENSION a[3,2]\na[1,1]=3\na[1,2]='c'\na[2,1]=1\na[2,2]='a'\na[3,1]=2\na[3,2]='b'\n=ASORT(a)\n? "
+     "a[1,2], a[2,2], a[3,2]\n=ASORT(a, 2, -1, 1)\n? a[1,2], a[3,2]\n=ASORT(a, 3, 2)\n? TRANSFORM(a[1,1]) + "
+     "TRANSFORM(a[2,1]) + TRANSFORM(a[3,1])\n",
+     "a b c\nc a\n312\n"},
+    {"asort_without_case_and_of_logicals",
+     "DIMENSION a[4]\na[1]='b'\na[2]='B'\na[3]='a'\na[4]='A'\n=ASORT(a, 0, 0, 0, 1)\n? a[1], a[2], a[3], "
+     "a[4]\nDIMENSION l[2]\nl[1]=.T.\nl[2]=.F.\n=ASORT(l)\n? l[1], l[2]\n",
+     "a A b B\n.F. .T.\n"},
+    {"asort_start_past_the_end", "DIMENSION a[2]\n=ASORT(a, 5)\n", "", 11, 2},
+    // Flags: 1 trims, 2 keeps a last empty line, 4 drops empty ones, 8 ignores the
+    // parse strings' case, 16 keeps them; .T. is the old form of 1.
+    {"alines_flags_and_parse_strings",
+     "n = ALINES(a, ' x ;y;;z', 1 + 2 + 4, ';')\n? TRANSFORM(n), '[' + a[1] + ']', a[2], a[3]\nn = ALINES(b, "
+     "'aXbxc', 8 + 16, 'x')\n? TRANSFORM(n), b[1], b[2], b[3]\nn = ALINES(c, .NULL.)\n? TRANSFORM(n), '[' + "
+     "c[1] + ']'\n? ALINES(d, 'a' + CHR(13)), ALINES(e, 'a' + CHR(13), 2), ALINES(f, '', 4), ALINES(g, 'p' + "
+     "CHR(10) + 'q', .T.)\n",
+     "3 [x] y z\n3 aX bx c\n1 []\n         1          2          1          2\n"},
+    {"alines_into_a_property", "o = CREATEOBJECT('Custom')\n? ALINES(o.aL, 'a' + CHR(10) + 'b'), o.aL[2]\n",
+     "         2 b\n"},
+    {"alines_without_text", "? ALINES(a)\n", "", 11, 1},
+    {"alines_of_a_number", "? ALINES(a, 5)\n", "", 11, 1},
+    {"acopy_argument_ranges",
+     "DIMENSION s[3]\nTRY\n? ACOPY(s, d, 0)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? "
+     "ACOPY(s, d, 1, -1, 0)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo)\nENDTRY\n",
+     "11 11\n"},
+    // A destination that is no array yet takes the source's shape, even for a
+    // part of it; an array keeps its own.
+    {"acopy_into_a_scalar_or_a_new_property",
+     "DIMENSION s[2,2]\ns = 4\n? ACOPY(s, d, 2), ALEN(d, 1), ALEN(d, 2)\nx = 'scalar'\n? ACOPY(s, x), "
+     "ALEN(x), x[2]\no = CREATEOBJECT('Custom')\n? ACOPY(s, o.aNew), ALEN(o.aNew, 2)\n=ADDPROPERTY(o, "
+     "'aDst[5]', 'x')\n? ACOPY(s, o.aDst), ALEN(o.aDst), o.aDst[5]\n",
+     "         3          2          2\n         4          4          4\n         4          2\n         4  "
+     "        5 x\n"},
+    {"acopy_of_no_array", "x = 1\n? ACOPY(x, d)\n", "", 232, 2},
+};
+INSTANTIATE_TEST_SUITE_P(ArrayFunctions, ProgramTable, ::testing::ValuesIn(kArrayFunctions), CaseName);
 
 } // namespace
 } // namespace hostlang::testing
