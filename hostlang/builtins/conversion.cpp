@@ -322,9 +322,10 @@ Value Ctobin(BuiltinEnv &env, Args args)
         if (bytes.size() != 1 && bytes.size() != 2 && bytes.size() != 4 && bytes.size() != 8)
             BadArgument();
         form.size = static_cast<int>(bytes.size());
-        form.floating = form.floating ? form.size >= 4 : form.size == 8;
+        // N reads a float or a double: four or eight bytes.
         if (form.floating && form.size < 4)
             BadArgument();
+        form.floating = form.floating || form.size == 8;
     }
     if (bytes.size() != static_cast<std::size_t>(form.size))
         BadArgument();

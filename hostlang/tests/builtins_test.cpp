@@ -120,6 +120,7 @@ TEST(BuiltinStringTest, ReplaceAndPad)
         {"STRTRAN", {S("abc"), S(""), S("x")}, "C:abc"},
         {"STRTRAN", {S("aaa"), S("a"), S("aa")}, "C:aaaaaa"}, // replacements are not searched again
         {"STRTRAN", {S("abc"), S("b"), NUL}, "X:.NULL."},
+        {"STRTRAN", {S("a1a"), S("1"), S("X"), N(-1), N(-1), N(3)}, "C:aXa"}, // no case to copy
         {"CHRTRAN", {S("banana"), S("an"), S("xy")}, "C:bxyxyx"},
         {"CHRTRAN", {S("banana"), S("an"), S("")}, "C:b"},
         {"CHRTRAN", {S("banana"), S("an"), S("x")}, "C:bxxx"},
@@ -161,6 +162,8 @@ TEST(BuiltinStringTest, TrimCaseAndCharacters)
         {"ALLTRIM", {NUL}, "X:.NULL."},
         {"UPPER", {S("abc\xE9\xFF\x9A")}, "C:ABC\xC9\x9F\x8A"},
         {"LOWER", {S("ABC\xC9\x8A\xD7")}, "C:abc\xE9\x9A\xD7"}, // × has no case
+        {"UPPER", {S("\x9C\x9E")}, "C:\x8C\x8E"},               // œ ž
+        {"LOWER", {S("\x8C\x8E\x9F")}, "C:\x9C\x9E\xFF"},       // Œ Ž Ÿ
         {"PROPER", {S("hELLO wORLD")}, "C:Hello World"},
         {"PROPER", {S("\xE9t\xE9")}, "C:\xC9t\xE9"},
         {"CHR", {N(65)}, "C:A"},
@@ -288,6 +291,8 @@ TEST(BuiltinConversionTest, StrRoundsAndOverflows)
         {"STR", {N(12345678901.0)}, "C:1.2346E+10"},
         {"STR", {N(-12345678901.0)}, "C:-1.235E+10"},
         {"STR", {N(12345678901.0), N(5)}, "C:*****"},
+        {"STR", {N(-12345678901.0), N(7)}, "C: -1E+10"}, // no room for a decimal
+        {"STR", {N(-12345678901.0), N(6)}, "C:******"},  // nor for the sign
         {"STR", {N(INFINITY, 2)}, "C:**********"},
         {"STR", {NUL}, "X:.NULL."},
     });
@@ -356,6 +361,12 @@ TEST(BuiltinConversionTest, TransformFormatCodes)
         {"TRANSFORM", {L(true), S("Y")}, "C:Y"},
         {"TRANSFORM", {L(true), S("@T")}, "C:.T."},
         {"TRANSFORM", {L(false), S("@T")}, "C:.F."},
+        {"TRANSFORM", {L(true), S("L")}, "C:T"},
+        {"TRANSFORM", {L(false), S("L")}, "C:F"},
+        {"TRANSFORM", {N(-5), S("@T 999")}, "C:-5"},
+        {"TRANSFORM", {S("   "), S("@T")}, "C:"},
+        {"TRANSFORM", {N(-1234.5, 1), S("@( 9,999.99")}, "C:(1,234.50)"},
+        {"TRANSFORM", {N(12345678901234568.0), S("@0")}, "C:0x002BDC545D6B4B88"}, // past 32 bits: 16 digits
     });
     RunErrorRows({
         {"TRANSFORM", {N(5), S("@Q")}, 11},
@@ -378,6 +389,14 @@ TEST(BuiltinConversionTest, BinaryStringsOfNumbers)
     EXPECT_EQ(bintoc({N(1), S("rs")}), "\x01\0\0\0"s);
     EXPECT_EQ(bintoc({N(-2), S("2S")}), "\xFF\xFE"s);
     EXPECT_EQ(bintoc({N(258), N(2)}), "\x81\x02"s);
+    // A flags text naming the size; N takes the size from the text's length;
+    // Y reads eight bytes as a currency amount.
+    EXPECT_EQ(bintoc({N(5), S("1")}), "\x85"s);
+    EXPECT_EQ(ctobin({S("\x85"), S("1")}), "5");
+    EXPECT_EQ(ctobin({Call(env, "BINTOC", {N(2.5, 1), S("8")}), S("8")}), "2.50");
+    EXPECT_EQ(ctobin({Call(env, "BINTOC", {N(2.5, 1), S("B")}), S("N")}), "2.50");
+    EXPECT_EQ(ctobin({Call(env, "BINTOC", {N(1.5, 1), S("F")}), S("N")}), "1.50");
+    EXPECT_EQ(ctobin({S("\x90\xB2\x5B\x07\0\0\0\0"s), S("YRS")}), "12345.0000");
     EXPECT_EQ(ctobin({S("zzzz")}), "-92636550");
     EXPECT_EQ(ctobin({S("\x80\0\0\x01"s)}), "1");
     EXPECT_EQ(ctobin({S("\x01\0\0\0"s), S("4RS")}), "1");
@@ -405,6 +424,8 @@ TEST(BuiltinConversionTest, BinaryStringsOfNumbers)
         {"BINTOC", {N(200), N(1)}, 11},
         {"BINTOC", {N(40000), N(2)}, 11},
         {"BINTOC", {N(5), N(3)}, 11},
+        {"BINTOC", {N(1), S("Y")}, 11}, // no currency form to write
+        {"CTOBIN", {S("ab"), S("N")}, 11},
         {"BINTOC", {N(1e300), S("F")}, 11},
         {"BINTOC", {N(NAN), N(4)}, 11},
         {"BINTOC", {S("5")}, 11},
@@ -556,6 +577,15 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
          "C:a?b"},                                   // malformed UTF-8
         {"STRCONV", {S("\xC3"), N(11)}, "C:?"},      // cut short
         {"STRCONV", {S("\xC0\xAF"), N(11)}, "C:??"}, // overlong
+        {"STRCONV",
+         {S("\xE2\x82"
+            "A"),
+          N(11)},
+         "C:??A"},                                        // cut short by a plain byte: each byte one ?
+        {"STRCONV", {S("\xED\xA0\x80"), N(11)}, "C:???"}, // a surrogate's code
+        {"STRCONV", {S("\xF0\x9F\x98\x80"), N(12)}, "C:\x3D\xD8\x00\xDE"s},
+        {"STRCONV", {S("A\0B"s), N(6)}, "C:A"}, // an odd last byte of UTF-16
+        {"STRCONV", {S("4g"), N(16)}, "C:"},    // not hex
         {"STRCONV", {S("\xC3\xA9"), N(12)}, "C:\xE9\x00"s},
         {"STRCONV", {S("\xAC\x20"), N(10)}, "C:\xE2\x82\xAC"},
         {"STRCONV", {S("\x3D\xD8\x00\xDE"s), N(10)}, "C:\xF0\x9F\x98\x80"}, // a surrogate pair
@@ -656,6 +686,10 @@ TEST_F(BuiltinFileTest, WritesAppendsAndReadsBytesUnchanged)
     EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("sub")})), "L:.T.");
     EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("f.txt")})), "L:.F.");
     EXPECT_EQ(Shown(Call(env, "STRTOFILE", {S("x"), S("no/such/folder/f.txt")})), "N:0");
+#ifndef _WIN32
+    // Opened, but the bytes cannot be written.
+    EXPECT_EQ(Shown(Call(env, "STRTOFILE", {S("x"), S("/dev/full")})), "N:0");
+#endif
 }
 
 TEST_F(BuiltinFileTest, MissingFileAndBadFlagsRaise)
@@ -668,6 +702,10 @@ TEST_F(BuiltinFileTest, MissingFileAndBadFlagsRaise)
         EXPECT_EQ(e.message, "File 'missing.txt' does not exist.");
     }
     EXPECT_EQ(ErrorOf([&] { Call(env, "STRTOFILE", {S("x"), S("f.txt"), N(3)}); }), 11);
+    // A file longer than a character value may be is refused before it is read.
+    std::ofstream(env.folder / "huge.txt").close();
+    std::filesystem::resize_file(env.folder / "huge.txt", kMaxStringLength + 1); // sparse: nothing written
+    EXPECT_EQ(ErrorOf([&] { Call(env, "FILETOSTR", {S("huge.txt")}); }), 1903);
     EXPECT_EQ(ErrorOf([&] { Call(env, "STRTOFILE", {N(1), S("f.txt")}); }), 11);
     EXPECT_EQ(ErrorOf([&] { Call(env, "FILETOSTR", {N(1)}); }), 11);
 }
@@ -680,6 +718,7 @@ TEST(BuiltinFileNameTest, PartsOfNames)
         {"JUSTFNAME", {S("plain")}, "C:plain"},
         {"JUSTPATH", {S("c:\\a\\b.txt")}, "C:c:\\a"},
         {"JUSTPATH", {S("plain")}, "C:"},
+        {"JUSTPATH", {S("/x")}, "C:/"}, // the root keeps its separator
         {"JUSTEXT", {S("c:\\a.d\\b.txt")}, "C:txt"},
         {"JUSTEXT", {S("c:\\a.d\\b")}, "C:"},
         {"JUSTSTEM", {S("c:\\a\\b.tar.gz")}, "C:b.tar"},
