@@ -47,6 +47,13 @@ const ProgramCase kSyntax[] = {
      3},
     {"evaluate_with_words_left", "? EVALUATE('1 2')\n", "", 10, 1},
     {"macro_expanding_to_a_block", "c = 'IF .T.'\n&c\n", "", 10, 2},
+    {"dimension_without_subscripts", "DIMENSION a\n", "", 10, 1},
+    {"hex_literal_without_digits", "? 0x\n", "", 10, 1},
+    {"unterminated_string", "? 1\nx = 'abc\n", "         1\n", 10, 2},
+    {"bare_throw_outside_a_catch", "THROW\n", "", 10, 1},
+    {"two_subscripts_on_one_dimension", "DIMENSION a[2]\n? a[1, 1]\n", "", 31, 2},
+    {"no_subscript_at_all", "DIMENSION a[2]\n? a[]\n", "", 31, 2},
+    {"a_skipped_subscript", "DIMENSION a[2,2]\n? a[,1]\n", "", 31, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, ProgramTable, ::testing::ValuesIn(kSyntax), CaseName);
 
@@ -93,6 +100,17 @@ const ProgramCase kForms[] = {
      "went\n"},
     {"quit_ends_the_run", "? 'before'\nQUIT\n? 'after'\n", "before\n"},
     {"cancel_ends_the_run", "DO P\n? 'after'\nPROCEDURE P\n? 'in'\nCANCEL\n", "in\n"},
+    {"exponent_in_a_literal", "? TRANSFORM(1E3), TRANSFORM(2e+2 + 1)\n", "1000 201\n"},
+    {"m_arrow_is_m_dot", "x = 1\n? m->x\n", "         1\n"},
+    {"do_a_quoted_name", "DO 'P'\nPROCEDURE P\n? 'p'\n", "p\n"},
+    {"lparameters_with_a_class_of_a_library",
+     "DO P WITH 1\nPROCEDURE P\nLPARAMETERS a AS Custom OF lib.prg\n? TRANSFORM(a)\n", "1\n"},
+    {"dimension_of_a_property_of_a_property",
+     "o = CREATEOBJECT('Custom')\n=ADDPROPERTY(o, 'oIn', CREATEOBJECT('Custom'))\nDIMENSION "
+     "o.oIn.aDeep[2]\n? TRANSFORM(ALEN(o.oIn.aDeep))\n",
+     "2\n"},
+    {"macro_line_with_a_double_ampersand_in_a_string", "c = 'x'\n? '&c' + ' && b'\n", "x && b\n"},
+    {"comment_continued_at_the_end", "? 1\n* a comment that ends in ;", "         1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Forms, ProgramTable, ::testing::ValuesIn(kForms), CaseName);
 
@@ -119,8 +137,66 @@ const ProgramCase kOutput[] = {
      "old new\n.T.\n.T.\n"},
     {"text_to_an_array_sets_every_element",
      "DIMENSION a[2]\nTEXT TO a ADDITIVE NOSHOW\nq\nENDTEXT\n? a[1], a[2]\n", "q q\n"},
+    {"wait_timeout_before_its_text", "WAIT TIMEOUT 0.1 'hi'\n? 'after'\n", "hi\nafter\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Output, ProgramTable, ::testing::ValuesIn(kOutput), CaseName);
+
+// Calls and declarations: DO forms, SET and RELEASE PROCEDURE, parameters,
+// PUBLIC and PRIVATE, RELEASE.
+const ProgramCase kRoutines[] = {
+    {"do_a_missing_program_file", "? 1\nDO nowhere.prg\n", "         1\n", 1, 2},
+    {"release_procedure",
+     "=STRTOFILE('PROCEDURE Hello' + CHR(13) + CHR(10) + '? [hello]', 'lib.prg')\nSET PROCEDURE TO 'lib'\nDO "
+     "Hello\n? JUSTFNAME(SET('PROCEDURE'))\nRELEASE PROCEDURE lib\n? '[' + SET('PROCEDURE') + ']'\nDO "
+     "Hello\n",
+     "hello\nLIB.PRG\n[]\n", 1, 7},
+    {"do_in_a_file_without_that_routine",
+     "=STRTOFILE('PROCEDURE Other' + CHR(13) + CHR(10) + '? 1', 'other.prg')\nDO Other IN other\nDO Missing "
+     "IN other\n",
+     "         1\n", 1, 3},
+    {"do_with_a_missing_variable", "DO P WITH nope\nPROCEDURE P(a)\n", "", 12, 1},
+    {"reference_to_a_missing_variable", "=F(@nope)\nFUNCTION F(a)\n", "", 12, 1},
+    {"lparameters_twice", "DO P WITH 1, 2\nPROCEDURE P\nLPARAMETERS a, a\n", "", 1960, 1},
+    {"public_over_a_private_of_the_routine", "DO P\nPROCEDURE P\nx = 1\nPUBLIC x\n", "", 1960, 4},
+    {"public_declared_again_elsewhere", "PUBLIC g\ng = 5\nDO P\nPROCEDURE P\nPUBLIC g\n? TRANSFORM(g)\n",
+     "5\n"},
+    {"private_array_and_private_twice",
+     "DO P\nPROCEDURE P\nPRIVATE a[3], b\nPRIVATE b\nb = 1\n? TRANSFORM(ALEN(a)), TRANSFORM(b)\n", "3 1\n"},
+    {"release_a_local", "LOCAL l\nl = 1\nRELEASE l\n? TYPE('l')\n", "U\n"},
+    // ? stands for one letter, * for any run, tried again after each failed match.
+    {"wildcards_of_release_all_like",
+     "abc = 1\nabd = 2\nxbc = 3\nab = 4\nRELEASE ALL LIKE a?c*\n? TYPE('abc'), TYPE('abd'), TYPE('xbc'), "
+     "TYPE('ab')\nRELEASE ALL LIKE *b*\n? TYPE('abd'), TYPE('xbc'), TYPE('ab')\n",
+     "U N N N\nU U U\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Routines, ProgramTable, ::testing::ValuesIn(kRoutines), CaseName);
+
+// The errors statements raise as they run: ERROR and THROW, loops, arrays,
+// settings and system variables given the wrong kind of value.
+const ProgramCase kRuntimeErrors[] = {
+    {"error_of_a_logical", "ERROR .T.\n", "", 11, 1},
+    // The outer CATCH sees error 2071 whose UserValue is the inner exception.
+    {"bare_throw_in_a_catch_passes_the_exception_on",
+     "TRY\nTRY\nx = nope\nCATCH\nTHROW\nENDTRY\nCATCH TO e\n? TRANSFORM(e.ErrorNo), "
+     "TRANSFORM(e.UserValue.ErrorNo), e.UserValue.Message\nENDTRY\n",
+     "2071 12 Variable 'NOPE' is not found.\n"},
+    {"throw_with_on_error", "ON ERROR ? 'handled', TRANSFORM(ERROR())\nTHROW 'x'\n? 'after'\n",
+     "handled 2071\nafter\n"},
+    {"dimension_of_nothing", "DIMENSION a[0]\n", "", 1234, 1},
+    {"dimension_too_large", "DIMENSION a[300, 300]\n", "", 1234, 1},
+    {"for_of_a_text", "FOR i = 'a' TO 3\nENDFOR\n", "", 9, 1},
+    {"for_counter_made_a_text", "FOR i = 1 TO 3\ni = 'x'\nENDFOR\n", "", 107, 1},
+    {"for_counter_made_null", "FOR i = 1 TO 3\ni = .NULL.\nENDFOR\n", "", 9, 1},
+    {"set_decimals_to_a_text", "SET DECIMALS TO 'x'\n", "", 9, 1},
+    {"set_procedure_to_a_number", "SET PROCEDURE TO (5)\n", "", 9, 1},
+    {"cliptext_takes_only_text", "_CLIPTEXT = 5\n", "", 9, 1},
+    {"assigning_an_element_of_nothing", "nope[1] = 2\n", "", 12, 1},
+    {"assigning_an_element_of_a_scalar", "x = 1\nx[1] = 2\n", "", 232, 2},
+    {"reading_an_element_of_nothing", "? nope[1]\n", "", 12, 1},
+    {"an_array_element_with_parentheses", "DIMENSION a(2)\na(2) = 'x'\n? a(2), a(1)\n", "x .F.\n"},
+    {"row_past_the_last", "DIMENSION a[2,2]\n? a[3, 1]\n", "", 1234, 2},
+};
+INSTANTIATE_TEST_SUITE_P(RuntimeErrors, ProgramTable, ::testing::ValuesIn(kRuntimeErrors), CaseName);
 
 // #IF, #IFDEF, #IFNDEF, #ELIF, #ELSE, #ENDIF and #DEFINE's faults.
 const ProgramCase kDirectives[] = {
@@ -132,6 +208,7 @@ const ProgramCase kDirectives[] = {
     {"else_without_if", "#ELSE\n", "", 10, 1},
     {"define_without_a_name", "#DEFINE\n", "", 10, 1},
     {"unknown_directive", "#FOO\n", "", 10, 1},
+    {"directive_if_of_an_unknown_word", "#IF xyz\n? 'taken'\n#ELSE\n? 'not taken'\n#ENDIF\n", "not taken\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Directives, ProgramTable, ::testing::ValuesIn(kDirectives), CaseName);
 

@@ -52,6 +52,9 @@ const ProgramCase kKeys[] = {
     {"modify_command_without_a_name",
      "MODIFY COMMAND NOWAIT\n? WONTOP(), WONTOP('prog1.prg'), WONTOP('other')\n", "PROG1.PRG .T. .F.\n"},
     {"wontop_with_no_window", "? '[' + WONTOP() + ']', WONTOP('x')\n", "[] .F.\n"},
+    {"inkey_without_waiting_runs_a_trap_first",
+     "ON KEY LABEL A x = 1\nx = 0\nKEYBOARD 'Ab' PLAIN\nON KEY LABEL A x = 2\n? INKEY(), TRANSFORM(x)\n",
+     "        98 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, ProgramTable, ::testing::ValuesIn(kKeys), CaseName);
 
@@ -163,6 +166,76 @@ TEST_F(HostSession, LibraryCallsCheckTheirArguments)
     host.ClearControls();
     EXPECT_EQ(failed.number, 2059);
     EXPECT_EQ(failed.line, 2);
+}
+
+// A class is found in the running file, then in SET PROCEDURE files, then
+// in the files of the programs up the chain.
+TEST(ProgramFiles, ClassesOfOtherFiles)
+{
+    const auto folder = ScratchFolder("session_classes");
+    WriteFile(folder / "classes.prg", "DEFINE CLASS FromProc AS Custom\nENDDEFINE\n");
+    WriteFile(folder / "other.prg", "o = CREATEOBJECT('Mine')\n? o.Class\n");
+    WriteFile(folder / "main.prg", "SET PROCEDURE TO classes ADDITIVE\no = CREATEOBJECT('FromProc')\n? "
+                                   "o.Name\nDO other.prg\nDEFINE CLASS Mine AS Custom\nENDDEFINE\n");
+    const ProgramRun run = RunProgramFile((folder / "main.prg").string());
+    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.out, "Fromproc\nMine\n");
+}
+
+// A program file that is not there stops the run before any line.
+TEST(ProgramFiles, AMissingProgramFile)
+{
+    const ProgramRun run = RunProgramFile((ScratchFolder("session_missing") / "nowhere.prg").string());
+    EXPECT_EQ(run.error, 1);
+    EXPECT_EQ(run.line, 0);
+    EXPECT_EQ(run.message, "File 'nowhere.prg' does not exist.");
+}
+
+// With no output stream the program runs the same and shows nothing.
+TEST(InterpreterOptionsTest, NoOutputStream)
+{
+    hostsim::Host quiet;
+    InterpreterOptions options;
+    options.host = &quiet;
+    Interpreter interpreter(options);
+    const auto path = ScratchFolder("session_quiet") / "main.prg";
+    WriteFile(path, "? 'shown nowhere'\nTEXT\nnor this\nENDTEXT\nPUBLIC x\nx = 1\n");
+    EXPECT_NO_THROW(interpreter.RunFile(path.string(), {}));
+    interpreter.RunLine("? x");
+    interpreter.EndOutput();
+}
+
+// The longest character value is an option: every way a value is made or
+// stored checks it.
+TEST(InterpreterOptionsTest, TheStringLimitIsChecked)
+{
+    InterpreterOptions options;
+    options.stringLimit = 10;
+    const ProgramRun run = RunProgramText(
+        "session_string_limit",
+        "DIMENSION a[1]\no = CREATEOBJECT('Custom')\n=ADDPROPERTY(o, 'aL[1]')\nFOR k = 1 TO 5\nTRY\nDO "
+        "CASE\nCASE k = 1\nx = REPLICATE('a', 11)\nCASE k = 2\na[1] = REPLICATE('a', 11)\nCASE k = "
+        "3\no.aL[1] = "
+        "REPLICATE('a', 11)\nCASE k = 4\n? LEN(REPLICATE('a', 11))\nCASE k = 5\n? LEN('aaaaaa' + 'bbbbbb')\n"
+        "ENDCASE\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nENDFOR\nx = REPLICATE('a', 10)\n? "
+        "LEN(x)\n",
+        {}, options);
+    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.out, "1903 1903 1903 1903 1903 \n        10\n");
+}
+
+// A key of one letter the user presses is its own label; MODIFY COMMAND
+// passes over a window that is no editor.
+TEST_F(HostSession, KeysAndWindowsOfTheHost)
+{
+    EXPECT_EQ(Run("session_letter", "ON KEY LABEL A ? 'a pressed', TRANSFORM(LASTKEY())\n").number, -1);
+    interpreter.UserKey("a");
+    host.OpenPlainWindow("A form");
+    EXPECT_EQ(Run("session_windows", "MODIFY COMMAND typed NOWAIT\n? WONTOP()\n").number, -1);
+    host.OpenPlainWindow("Another form");
+    EXPECT_EQ(Run("session_windows_again", "MODIFY COMMAND typed NOWAIT\n? WONTOP()\n").number, -1);
+    interpreter.EndOutput();
+    EXPECT_EQ(out.str(), "a pressed 65\nTYPED.PRG\nTYPED.PRG\n");
 }
 
 } // namespace

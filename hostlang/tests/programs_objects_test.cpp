@@ -36,6 +36,7 @@ const ProgramCase kProperties[] = {
     {"addproperty_method_with_four_arguments", "o = CREATEOBJECT('Custom')\n? o.AddProperty('a', 1, 1, 1)\n",
      "", 1230, 2},
     {"empty_has_no_addproperty_method", "o = CREATEOBJECT('Empty')\no.AddProperty('x')\n", "", 1734, 2},
+    {"native_events_called_as_methods", "o = CREATEOBJECT('Custom')\n? o.Init(), o.Destroy()\n", ".T. .T.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Properties, ProgramTable, ::testing::ValuesIn(kProperties), CaseName);
 
@@ -98,6 +99,9 @@ const ProgramCase kCollections[] = {
      "? F()\nFUNCTION F\nc = CREATEOBJECT('Collection')\nc.Add('a')\nc.Add('b')\nFOR EACH x IN c\nRETURN "
      "x\nENDFOR\n",
      "a\n"},
+    {"collection_members_beside_count",
+     "c = CREATEOBJECT('Collection')\n? c.Name, _VFP.Caption\n? c.Nope()\n",
+     "Collection Microsoft Visual FoxPro\n", 1734, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Collections, ProgramTable, ::testing::ValuesIn(kCollections), CaseName);
 

@@ -287,6 +287,8 @@ TEST(ValueShowTest, TransformWithoutFormatKeepsDecimalsWithoutPadding)
     EXPECT_EQ(FixedText(-0.5, 0), "-1");
     EXPECT_EQ(FixedText(9.995, 2), "10.00");
     EXPECT_EQ(FixedText(0.000123, 5), "0.00012");
+    EXPECT_EQ(FixedText(0.0004, 2), "0.00"); // no digit survives the rounding
+    EXPECT_EQ(FixedText(-0.0004, 2), "0.00");
 }
 
 TEST(ValueShowTest, ScientificFormHasATwoDigitExponentAndCarries)
