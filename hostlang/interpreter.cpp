@@ -407,8 +407,6 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         Top().hiding.all = true;
         Top().hiding.skeleton = s.text;
         Top().hiding.except = s.flag;
-        if (!s.text.empty() && s.text.find_first_not_of(" \t") == std::string::npos)
-            Top().hiding.skeleton.clear();
         return Flow::Next;
     case StmtKind::Parameters: {
         Frame &f = Top();

@@ -29,13 +29,11 @@ bool IsEmptyValue(const Value &v)
     }
 }
 
-// STR() of a number too wide for `width` with 10 or more integer digits:
-// d.dddE+nn filling the width.
+// STR() of a number too wide for `width` (7 or more) with 10 or more
+// integer digits: d.dddE+nn filling the width.
 std::string Scientific(double n, std::size_t width)
 {
     int mantissaDecimals = static_cast<int>(width) - 6 - (n < 0 ? 1 : 0);
-    if (mantissaDecimals < 0)
-        return Asterisks(width);
     std::string s = ScientificText(n, mantissaDecimals);
     if (s.size() > width)
         return Asterisks(width);

@@ -54,6 +54,7 @@ const ProgramCase kSyntax[] = {
     {"two_subscripts_on_one_dimension", "DIMENSION a[2]\n? a[1, 1]\n", "", 31, 2},
     {"no_subscript_at_all", "DIMENSION a[2]\n? a[]\n", "", 31, 2},
     {"a_skipped_subscript", "DIMENSION a[2,2]\n? a[,1]\n", "", 31, 2},
+    {"continuation_at_the_end_of_the_file", "x = 1 + ;\n", "", 1231, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, ProgramTable, ::testing::ValuesIn(kSyntax), CaseName);
 
@@ -168,6 +169,9 @@ const ProgramCase kRoutines[] = {
      "abc = 1\nabd = 2\nxbc = 3\nab = 4\nRELEASE ALL LIKE a?c*\n? TYPE('abc'), TYPE('abd'), TYPE('xbc'), "
      "TYPE('ab')\nRELEASE ALL LIKE *b*\n? TYPE('abd'), TYPE('xbc'), TYPE('ab')\n",
      "U N N N\nU U U\n"},
+    {"release_of_what_is_not_there",
+     "abc = 1\nab = 2\nRELEASE ALL LIKE ab\n? TYPE('abc'), TYPE('ab')\nRELEASE nothing\n? 'harmless'\n",
+     "N U\nharmless\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Routines, ProgramTable, ::testing::ValuesIn(kRoutines), CaseName);
 
@@ -209,6 +213,10 @@ const ProgramCase kDirectives[] = {
     {"define_without_a_name", "#DEFINE\n", "", 10, 1},
     {"unknown_directive", "#FOO\n", "", 10, 1},
     {"directive_if_of_an_unknown_word", "#IF xyz\n? 'taken'\n#ELSE\n? 'not taken'\n#ENDIF\n", "not taken\n"},
+    {"directives_spaced_and_in_a_branch_not_taken",
+     "# DEFINE SPACED 'sp'\n? SPACED\n#IF .F.\n#DEFINE HIDDEN 1\n#UNDEF SPACED\n#ENDIF\n? TYPE('HIDDEN'), "
+     "SPACED\n",
+     "sp\nU sp\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Directives, ProgramTable, ::testing::ValuesIn(kDirectives), CaseName);
 
@@ -226,6 +234,14 @@ TEST(Directives, IncludeReadsAFileBesideTheProgram)
     EXPECT_EQ(run.error, 1);
     EXPECT_EQ(run.line, 4);
     EXPECT_EQ(run.message, "File 'nowhere.h' does not exist.");
+    // A file that includes itself stops at the eighth level, at the line of
+    // the first #INCLUDE.
+    WriteFile(folder / "self.h", "#INCLUDE self.h\n");
+    WriteFile(folder / "self.prg", "? 1\n#INCLUDE self.h\n");
+    const ProgramRun self = RunProgramFile((folder / "self.prg").string());
+    EXPECT_EQ(self.out, "         1\n");
+    EXPECT_EQ(self.error, 1);
+    EXPECT_EQ(self.line, 2);
 }
 
 } // namespace

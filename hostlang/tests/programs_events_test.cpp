@@ -55,6 +55,12 @@ const ProgramCase kKeys[] = {
     {"inkey_without_waiting_runs_a_trap_first",
      "ON KEY LABEL A x = 1\nx = 0\nKEYBOARD 'Ab' PLAIN\nON KEY LABEL A x = 2\n? INKEY(), TRANSFORM(x)\n",
      "        98 2\n"},
+    // Inside a trap the keys wait for INKEY(): a trapped one runs its command there,
+    // the next is INKEY()'s.
+    {"a_trap_inside_a_trap_while_inkey_reads",
+     "ON KEY LABEL F5 DO Outer\nON KEY LABEL F6 ? 'inner trap'\nKEYBOARD '{F5}'\n? 'next'\nPROCEDURE "
+     "Outer\nKEYBOARD '{F6}x'\n? 'outer got', CHR(INKEY())\n",
+     "inner trap\nouter got x\nnext\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, ProgramTable, ::testing::ValuesIn(kKeys), CaseName);
 
@@ -218,9 +224,10 @@ TEST(InterpreterOptionsTest, TheStringLimitIsChecked)
         "3\no.aL[1] = "
         "REPLICATE('a', 11)\nCASE k = 4\n? LEN(REPLICATE('a', 11))\nCASE k = 5\n? LEN('aaaaaa' + 'bbbbbb')\n"
         "ENDCASE\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nENDFOR\nx = REPLICATE('a', 10)\n? "
-        "LEN(x)\n",
+        "LEN(x)\nx = 'aaaaaaaaaaa'\n",
         {}, options);
-    EXPECT_EQ(run.error, 0) << run.report;
+    EXPECT_EQ(run.error, 1903) << run.report;
+    EXPECT_EQ(run.line, 24);
     EXPECT_EQ(run.out, "1903 1903 1903 1903 1903 \n        10\n");
 }
 

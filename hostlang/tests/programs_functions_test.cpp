@@ -49,6 +49,7 @@ const ProgramCase kIntrospection[] = {
     {"abbreviated_interpreter_functions",
      "DIMENSION a[3]\n? TRANSFORM(ALEN(a)), VART(a), TRANSFORM(PCOU())\n", "3 L 0\n"},
     {"sys_without_a_known_number", "? SYS(1)\n", "", 11, 1},
+    {"type_array_test_of_an_expression", "? TYPE('1+1', 1), TYPE('_SCREEN', 1)\n", "U U\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Introspection, ProgramTable, ::testing::ValuesIn(kIntrospection), CaseName);
 
@@ -129,6 +130,12 @@ const ProgramCase kMembers[] = {
      "Custom\nPROTECTED "
      "a\na = 1\nb = 2\nPROCEDURE Show\n? TRANSFORM(AMEMBERS(m, This, 0, 'P')), m[1]\nENDDEFINE\n",
      "1 A\n0\n"},
+    // An event the class defines is listed once; "N" leaves out what the class adds.
+    {"amembers_of_a_class_with_its_own_init",
+     "o = CREATEOBJECT('K')\nn = AMEMBERS(a, o, 1)\nk = 0\nFOR i = 1 TO n\nIF a[i,1] == 'INIT'\nk = k + "
+     "1\n?? a[i,2] + ' '\nENDIF\nENDFOR\n? TRANSFORM(k), TRANSFORM(AMEMBERS(b, o, 0, 'N')), "
+     "TRANSFORM(ASCAN(b, 'NUSER'))\nDEFINE CLASS K AS Custom\nnUser = 1\nPROCEDURE Init\nENDDEFINE\n",
+     "Event \n1 6 0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Members, ProgramTable, ::testing::ValuesIn(kMembers), CaseName);
 
@@ -205,6 +212,17 @@ const ProgramCase kArrayFunctions[] = {
      "         3          2          2\n         4          4          4\n         4          2\n         4  "
      "        5 x\n"},
     {"acopy_of_no_array", "x = 1\n? ACOPY(x, d)\n", "", 232, 2},
+    // Values of different types sort by type, character before logical before
+    // numeric (the reference is silent).
+    {"asort_of_mixed_types",
+     "DIMENSION a[4]\na[1] = 'b'\na[2] = 2\na[3] = .T.\na[4] = 'a'\n=ASORT(a)\n? a[1], a[2], a[3], a[4]\n",
+     "a b .T.          2\n"},
+    // An empty parse string ends nothing; ALINES takes at most 23 parse strings.
+    {"alines_empty_parse_string_and_too_many",
+     "? ALINES(a, 'a,b', 0, '', ',')\n? ALINES(a, 'x', 0, "
+     "'1','2','3','4','5','6','7','8','9','10','11','12','13','14','15','16','17','18','19','20','21','22','"
+     "23','24')\n",
+     "         2\n", 1230, 2},
 };
 INSTANTIATE_TEST_SUITE_P(ArrayFunctions, ProgramTable, ::testing::ValuesIn(kArrayFunctions), CaseName);
 

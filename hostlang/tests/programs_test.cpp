@@ -115,10 +115,9 @@ const ProgramCase kScopes[] = {
     // A PUBLIC survives RELEASE ALL in a program; RELEASE ALL EXTENDED
     // releases it (with EXCEPT, all but the names it keeps).
     {"release_all_extended",
-     "PUBLIC g, h\ng = 1\nh = 2\nDO p\n? TYPE('g'), TYPE('h')\nPROCEDURE p\nRELEASE ALL\n? "
-     "TYPE('g')\nRELEASE "
-     "ALL EXTENDED EXCEPT h\n? TYPE('g'), TYPE('h')\n",
-     "N\nU N\nU N\n"},
+     "PUBLIC g, h\ng = 1\nh = 2\nDO p\n? TYPE('g'), TYPE('h')\nPROCEDURE p\nRELEASE ALL\n? TYPE('g')\nm1 = "
+     "1\nRELEASE ALL EXTENDED EXCEPT h\n? TYPE('g'), TYPE('h'), TYPE('m1')\n",
+     "N\nU N U\nU N\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Scopes, ProgramTable, ::testing::ValuesIn(kScopes), CaseName);
 
