@@ -129,6 +129,7 @@ TEST(BuiltinStringTest, ReplaceAndPad)
         {"STUFF", {S("abc"), N(2), N(0), S("-")}, "C:a-bc"},
         {"STUFF", {S("abc"), N(2), N(5), S("")}, "C:a"},
         {"STUFF", {S("abc"), N(10), N(1), S("Z")}, "C:abcZ"},
+        {"STUFF", {S("abc"), N(1), N(1), S("x")}, "C:xbc"},
         {"PADL", {S("ab"), N(5)}, "C:   ab"},
         {"PADR", {S("ab"), N(5), S("*")}, "C:ab***"},
         {"PADC", {S("ab"), N(5), S("*")}, "C:*ab**"},
@@ -143,6 +144,7 @@ TEST(BuiltinStringTest, ReplaceAndPad)
         {"REPLICATE", {S("ab"), N(-2)}, "C:"},
         {"SPACE", {N(3)}, "C:   "},
         {"SPACE", {N(0)}, "C:"},
+        {"SPACE", {NUL}, "X:.NULL."},
     });
 }
 
@@ -350,6 +352,8 @@ TEST(BuiltinConversionTest, TransformFormatCodes)
         {"TRANSFORM", {N(12345), S("999")}, "C:***"},
         {"TRANSFORM", {N(5), S("@L 999")}, "C:005"},
         {"TRANSFORM", {N(5), S("@L")}, "C:0000000005"},
+        {"TRANSFORM", {N(2.5, 1), S("@L")}, "C:0000000002.5"}, // ten places, the point and the decimals
+        {"TRANSFORM", {N(0.5, 1), S(".99")}, "C:.50"},         // no place for the zero
         {"TRANSFORM", {N(0), S("@Z 999")}, "C:   "},
         {"TRANSFORM", {N(-5), S("@(")}, "C:(5)"},
         {"TRANSFORM", {N(5), S("@(")}, "C:5"},
@@ -584,8 +588,17 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
          "C:??A"},                                        // cut short by a plain byte: each byte one ?
         {"STRCONV", {S("\xED\xA0\x80"), N(11)}, "C:???"}, // a surrogate's code
         {"STRCONV", {S("\xF0\x9F\x98\x80"), N(12)}, "C:\x3D\xD8\x00\xDE"s},
-        {"STRCONV", {S("A\0B"s), N(6)}, "C:A"}, // an odd last byte of UTF-16
-        {"STRCONV", {S("4g"), N(16)}, "C:"},    // not hex
+        {"STRCONV", {S("A\0B"s), N(6)}, "C:A"},                             // an odd last byte of UTF-16
+        {"STRCONV", {S("4g"), N(16)}, "C:"},                                // not hex
+        {"STRCONV", {S("SGVs"), N(14)}, "C:Hel"},                           // the last group without =
+        {"STRCONV", {S("\xF0\x90\x80\x80"), N(12)}, "C:\x00\xD8\x00\xDC"s}, // the first past 16 bits
+        {"STRCONV", {S("\xFF\xDB\xFF\xDF"), N(10)}, "C:\xF4\x8F\xBF\xBF"},  // the last code point
+        {"STRCONV",
+         {S("\x00\xD8"
+            "A\x00"s),
+          N(10)},
+         "C:\xEF\xBF\xBD"
+         "A"}, // the first high surrogate, alone
         {"STRCONV", {S("\xC3\xA9"), N(12)}, "C:\xE9\x00"s},
         {"STRCONV", {S("\xAC\x20"), N(10)}, "C:\xE2\x82\xAC"},
         {"STRCONV", {S("\x3D\xD8\x00\xDE"s), N(10)}, "C:\xF0\x9F\x98\x80"}, // a surrogate pair
@@ -618,7 +631,8 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
                   {"STRCONV", {S("a"), N(17)}, 11},
                   {"STRCONV", {N(1), N(9)}, 11},
                   {"STRCONV", {S("a"), N(9), N(1251), N(1)}, 11},
-                  {"STRCONV", {S("a"), N(9), N(0), N(5)}, 11}});
+                  {"STRCONV", {S("a"), N(9), N(0), N(5)}, 11},
+                  {"STRCONV", {S("a"), N(9), N(0), N(3)}, 11}});
 }
 
 TEST(BuiltinStrconvTest, EveryCodePageByteSurvivesBothRoundTrips)

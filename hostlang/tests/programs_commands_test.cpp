@@ -199,6 +199,10 @@ const ProgramCase kRuntimeErrors[] = {
     {"reading_an_element_of_nothing", "? nope[1]\n", "", 12, 1},
     {"an_array_element_with_parentheses", "DIMENSION a(2)\na(2) = 'x'\n? a(2), a(1)\n", "x .F.\n"},
     {"row_past_the_last", "DIMENSION a[2,2]\n? a[3, 1]\n", "", 1234, 2},
+    {"exception_stack_level",
+     "TRY\nDO P\nCATCH TO e\n? TRANSFORM(e.StackLevel)\nENDTRY\nTRY\nx = nope\nCATCH TO e\n? "
+     "TRANSFORM(e.StackLevel)\nENDTRY\nPROCEDURE P\nx = nope\n",
+     "2\n1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(RuntimeErrors, ProgramTable, ::testing::ValuesIn(kRuntimeErrors), CaseName);
 

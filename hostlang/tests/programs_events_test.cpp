@@ -61,6 +61,16 @@ const ProgramCase kKeys[] = {
      "ON KEY LABEL F5 DO Outer\nON KEY LABEL F6 ? 'inner trap'\nKEYBOARD '{F5}'\n? 'next'\nPROCEDURE "
      "Outer\nKEYBOARD '{F6}x'\n? 'outer got', CHR(INKEY())\n",
      "inner trap\nouter got x\nnext\n"},
+    // The codes INKEY() gives for the keys KEYBOARD names, as the host gives them.
+    {"inkey_codes_of_key_names",
+     "KEYBOARD "
+     "'{TAB}{BACKTAB}{ENTER}{ESC}{BACKSPACE}{LEFTARROW}{RIGHTARROW}{UPARROW}{DNARROW}{HOME}{END}{PGUP}{PGDN}{"
+     "DEL}{INS}{F1}{F2}{F10}{F11}{F12}{LBRACE}{RBRACE}{CTRL+Z}'\nDO WHILE .T.\nk = INKEY()\nIF k = "
+     "0\nEXIT\nENDIF\n?? TRANSFORM(k) + ' '\nENDDO\n",
+     "9 15 13 27 127 19 4 5 24 1 6 18 3 7 22 28 -1 -9 133 134 123 125 26 \n"},
+    {"keyboard_keeps_128_keys",
+     "KEYBOARD REPLICATE('a', 130)\nn = 0\nDO WHILE INKEY() # 0\nn = n + 1\nENDDO\n? TRANSFORM(n)\n",
+     "128\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, ProgramTable, ::testing::ValuesIn(kKeys), CaseName);
 
@@ -152,6 +162,17 @@ TEST_F(HostSession, LibrariesLoadedAndReleased)
                        "CODEWREN.FLL first.\n");
     EXPECT_EQ(run.error, 1) << run.report;
     EXPECT_EQ(run.line, 21);
+}
+
+// The end of a run releases the library it loaded, as the host does.
+TEST(ProgramFiles, TheEndOfARunUnloadsTheLibrary)
+{
+    const auto path = ScratchFolder("unloaded") / "main.prg";
+    WriteFile(path, "SET LIBRARY TO Codewren ADDITIVE\n? CODEWREN_VERSION()\n");
+    hostsim::Host host;
+    const ProgramRun run = RunProgramFile(path.string(), {}, &host);
+    EXPECT_EQ(run.out, "1.0.0\n");
+    EXPECT_FALSE(host.Loaded());
 }
 
 // A library function with too many or too few arguments; a host failure

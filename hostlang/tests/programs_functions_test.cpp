@@ -50,6 +50,9 @@ const ProgramCase kIntrospection[] = {
      "DIMENSION a[3]\n? TRANSFORM(ALEN(a)), VART(a), TRANSFORM(PCOU())\n", "3 L 0\n"},
     {"sys_without_a_known_number", "? SYS(1)\n", "", 11, 1},
     {"type_array_test_of_an_expression", "? TYPE('1+1', 1), TYPE('_SCREEN', 1)\n", "U U\n"},
+    {"lineno_in_a_routine_on_line_two", "DO P\nPROCEDURE P\n? TRANSFORM(LINENO(1)), TRANSFORM(LINENO())\n",
+     "1 3\n"},
+    {"evaluate_takes_one_argument", "? EVALUATE('1', 2)\n", "", 1230, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Introspection, ProgramTable, ::testing::ValuesIn(kIntrospection), CaseName);
 
@@ -223,6 +226,14 @@ const ProgramCase kArrayFunctions[] = {
      "'1','2','3','4','5','6','7','8','9','10','11','12','13','14','15','16','17','18','19','20','21','22','"
      "23','24')\n",
      "         2\n", 1230, 2},
+    {"acopy_a_count_from_a_start",
+     "DIMENSION s[3]\ns[1] = 1\ns[2] = 2\ns[3] = 3\nDIMENSION d[3]\nd = 0\n? TRANSFORM(ACOPY(s, d, 2, 1)), "
+     "TRANSFORM(d[1]), TRANSFORM(d[2])\n",
+     "1 2 0\n"},
+    {"ains_the_first_column",
+     "DIMENSION a[2,2]\nFOR i = 1 TO 4\na[i] = i\nENDFOR\n=AINS(a, 1, 2)\n? a[1,1], TRANSFORM(a[1,2]), "
+     "TRANSFORM(a[2,2])\n",
+     ".F. 1 3\n"},
 };
 INSTANTIATE_TEST_SUITE_P(ArrayFunctions, ProgramTable, ::testing::ValuesIn(kArrayFunctions), CaseName);
 

@@ -37,6 +37,8 @@ const ProgramCase kProperties[] = {
      "", 1230, 2},
     {"empty_has_no_addproperty_method", "o = CREATEOBJECT('Empty')\no.AddProperty('x')\n", "", 1734, 2},
     {"native_events_called_as_methods", "o = CREATEOBJECT('Custom')\n? o.Init(), o.Destroy()\n", ".T. .T.\n"},
+    {"addproperty_name_with_an_underscore",
+     "o = CREATEOBJECT('Custom')\n? ADDPROPERTY(o, '_x', 1), TRANSFORM(o._x)\n", ".T. 1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Properties, ProgramTable, ::testing::ValuesIn(kProperties), CaseName);
 
@@ -102,6 +104,7 @@ const ProgramCase kCollections[] = {
     {"collection_members_beside_count",
      "c = CREATEOBJECT('Collection')\n? c.Name, _VFP.Caption\n? c.Nope()\n",
      "Collection Microsoft Visual FoxPro\n", 1734, 3},
+    {"collection_keysort", "c = CREATEOBJECT('Collection')\n? TRANSFORM(c.KeySort)\n", "0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Collections, ProgramTable, ::testing::ValuesIn(kCollections), CaseName);
 
