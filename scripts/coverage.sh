@@ -5,6 +5,7 @@
 # reaches in each. scripts/test.sh runs it; docs/proof.md says what the
 # branch figures leave out and why. Exits non-zero when a test fails.
 #   scripts/coverage.sh
+#   JOBS=4 scripts/coverage.sh   # build and test jobs (default: the number of cores)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 root=$(project_root)
@@ -12,7 +13,7 @@ cd "$root"
 
 ensure_packages "${BASE_PACKAGES[@]}" "${COVERAGE_PACKAGES[@]}"
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 build=build/coverage
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$jobs" >"$build-build.log" 2>&1 || { tail -n 40 "$build-build.log"; exit 1; }

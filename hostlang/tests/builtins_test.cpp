@@ -593,6 +593,7 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
         {"STRCONV", {S("SGVs"), N(14)}, "C:Hel"},                           // the last group without =
         {"STRCONV", {S("\xF0\x90\x80\x80"), N(12)}, "C:\x00\xD8\x00\xDC"s}, // the first past 16 bits
         {"STRCONV", {S("\xFF\xDB\xFF\xDF"), N(10)}, "C:\xF4\x8F\xBF\xBF"},  // the last code point
+        {"STRCONV", {S("\x00\xD8\x00\xDC"s), N(10)}, "C:\xF0\x90\x80\x80"}, // and back to four bytes
         {"STRCONV",
          {S("\x00\xD8"
             "A\x00"s),

@@ -221,6 +221,9 @@ const ProgramCase kDirectives[] = {
      "# DEFINE SPACED 'sp'\n? SPACED\n#IF .F.\n#DEFINE HIDDEN 1\n#UNDEF SPACED\n#ENDIF\n? TYPE('HIDDEN'), "
      "SPACED\n",
      "sp\nU sp\n"},
+    // A #DEFINE name after `..` (a macro's period, then the member's) is replaced;
+    // after a single period it is a member's name and is left.
+    {"define_after_a_macros_two_periods", "#DEFINE PROP Name\ncObj = '_SCREEN'\n? &cObj..PROP\n", "Screen\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Directives, ProgramTable, ::testing::ValuesIn(kDirectives), CaseName);
 

@@ -53,6 +53,16 @@ const ProgramCase kIntrospection[] = {
     {"lineno_in_a_routine_on_line_two", "DO P\nPROCEDURE P\n? TRANSFORM(LINENO(1)), TRANSFORM(LINENO())\n",
      "1 3\n"},
     {"evaluate_takes_one_argument", "? EVALUATE('1', 2)\n", "", 1230, 1},
+    // A built-in given more arguments than it takes raises 1230 (BITXOR takes up
+    // to 26).
+    {"builtins_refuse_an_argument_more",
+     "TRY\n? ISNULL(1, 2)\nCATCH TO e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? ABS(1, 2)\nCATCH TO "
+     "e\n?? TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? STRTOFILE('a', 'f.txt', 1, 2)\nCATCH TO e\n?? "
+     "TRANSFORM(e.ErrorNo) + ' '\nENDTRY\nTRY\n? "
+     "BITXOR(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27)\nCATCH TO e\n?? "
+     "TRANSFORM(e.ErrorNo)\nENDTRY\n? "
+     "TRANSFORM(BITXOR(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26))\n",
+     "1230 1230 1230 1230\n27\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Introspection, ProgramTable, ::testing::ValuesIn(kIntrospection), CaseName);
 
