@@ -205,7 +205,8 @@ Value Interpreter::FnSys(const Expr &c)
     if (n == 2015) {
         static long counter = 0;
         std::string id;
-        long v = static_cast<long>(clockMs_) * 100 + (++counter % 100);
+        // 64 bits: a day's milliseconds times 100 passes a 32-bit long (Windows).
+        long long v = static_cast<long long>(clockMs_) * 100 + (++counter % 100);
         const char *digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         for (int i = 0; i < 9; ++i, v /= 36)
             id.insert(id.begin(), digits[v % 36]);
