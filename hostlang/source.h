@@ -32,8 +32,8 @@ using Defines = std::map<std::string, std::string>;
 
 // Reads text as a program file. A preprocessor mistake becomes a line whose
 // `fault` is raised when it runs (1725 for a second #DEFINE of a name, 10
-// for a directive it cannot read), as the host compiles a file and fails at
-// the bad line.
+// for a directive it cannot read, 1 naming an #INCLUDE file that is not
+// there), as the host compiles a file and fails at the bad line.
 SourceFile ReadSource(const std::string &text, const std::string &path);
 
 // Replaces #DEFINE names in one logical line outside '...' and "..." strings.
