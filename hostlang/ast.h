@@ -77,7 +77,7 @@ enum class StmtKind {
     PrivateAll,       // PRIVATE ALL [LIKE|EXCEPT text]; flag: EXCEPT
     Parameters,       // names; flag: LPARAMETERS
     Store,            // e[0] TO targets e[1..]
-    Release,          // names; flag: ALL
+    Release,          // names; flag: ALL, number: EXTENDED
     ReleaseLibrary,   // e[0] the file name expression (or text)
     ReleaseProcedure, // e[0]
     Do,               // e[0] the routine or file name; e[1..] WITH args; text: IN file

@@ -86,6 +86,7 @@ void Interpreter::FireTimer(const ObjectRef &timer)
 {
     timer->timerStart = clockMs_;
     timersDirty_ = true;
+    ++eventsRun_;
     CallMethod(timer, "TIMER", {}, 0);
 }
 
@@ -157,6 +158,7 @@ void Interpreter::HandleKeys(bool waitState)
             return;
         typeahead_.pop_front();
         lastKey_ = key.code;
+        ++eventsRun_;
         if (trapped)
             RunTrap(key.label);
         else
@@ -247,6 +249,10 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
         }
     } restore{inEvent_, saved};
     for (;;) {
+        // A key already in the buffer is the waiter's (INKEY(), WAIT) before
+        // the events pass hands it to the window in front.
+        if (done())
+            return;
         RunEvents(true);
         if (done())
             return;

@@ -655,7 +655,8 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     case StmtKind::Release: {
         Frame &f = Top();
         if (s.flag) {
-            // RELEASE ALL: the routine's own variables (publics too at the command level).
+            // RELEASE ALL: the routine's own variables, and publics with
+            // EXTENDED or at the command level.
             const bool except = !s.text.empty() && s.text[0] == '!';
             const std::string skeleton = except ? s.text.substr(1) : s.text;
             auto covered = [&](const std::string &n) {
@@ -666,6 +667,10 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
             for (const std::string &n : f.privates)
                 if (covered(n) && scopes_.HasPrivateAt(n, Depth()))
                     scopes_.ReleaseName(n, Depth());
+            if (s.number != 0 || f.commandLevel)
+                for (const std::string &n : scopes_.Names())
+                    if (covered(n))
+                        scopes_.ReleaseName(n, -1); // a public no private hides
             return Flow::Next;
         }
         for (const std::string &n : s.names) {
@@ -710,12 +715,15 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         return Flow::Next;
     }
     case StmtKind::DoEvents:
-        if (s.flag)
-            WaitState([] { return true; }, 1e300, "DOEVENTS FORCE");
-        else
+        if (s.flag) {
+            // FORCE waits until an event has run.
+            const long before = eventsRun_;
+            WaitState([this, before] { return eventsRun_ != before; }, 1e300, "DOEVENTS FORCE");
+        } else {
             // An HTTP request in flight is the event to come: it is waited
             // for, up to the next due timer (see WaitOnNetwork).
             WaitOnNetwork(typeahead_.empty() ? std::max(0.0, NextTimerDue() - clockMs_) : 0.0);
+        }
         RunEvents(true);
         return Flow::Next;
     case StmtKind::ReadEvents: {

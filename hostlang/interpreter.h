@@ -458,6 +458,7 @@ class Interpreter : public BuiltinEnv
     std::map<std::string, Trap> keyTraps_; // by label
     long trapCount_ = 0;
     int lastKey_ = 0;
+    long eventsRun_ = 0; // timers fired and keys handled, for DOEVENTS FORCE
     bool inEvent_ = false;
     bool clearEvents_ = false;
     int readEventsDepth_ = 0;

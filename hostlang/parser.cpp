@@ -828,7 +828,7 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         } else if (c.TakeWord("ALL", 3)) {
             s.kind = StmtKind::Release;
             s.flag = true;
-            c.TakeWord("EXTENDED");
+            s.number = c.TakeWord("EXTENDED") ? 1 : 0;
             if (c.TakeWord("LIKE"))
                 s.text = c.Rest();
             else if (c.TakeWord("EXCEPT"))
@@ -1225,8 +1225,12 @@ class FileParser
     Stmt Statement(const SourceLine &l, Head h)
     {
         ++i_;
-        if (l.fault != 0)
-            return FaultAt(l.number, l.text, ErrorOf(l.fault));
+        if (l.fault != 0) {
+            LangError e = ErrorOf(l.fault);
+            if (!l.faultMessage.empty())
+                e.message = l.faultMessage;
+            return FaultAt(l.number, l.text, e);
+        }
         if (OpensBlock(h) && blocks_ >= kMaxBlockNesting)
             return TooDeep(l);
         try {

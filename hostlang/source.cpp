@@ -168,12 +168,13 @@ class Reader
         return conditions_.empty() || conditions_.back().active;
     }
 
-    void Fault(int number, int line)
+    void Fault(int number, int line, std::string message = {})
     {
         SourceLine out;
         out.number = line;
         out.text = "#";
         out.fault = number;
+        out.faultMessage = std::move(message);
         file_.lines.push_back(std::move(out));
     }
 
@@ -237,7 +238,9 @@ class Reader
             namespace fs = std::filesystem;
             const fs::path path = fs::path(file_.path).parent_path() / name;
             std::ifstream in(path, std::ios::binary);
-            if (!in || depth_ > 8)
+            if (!in)
+                return Fault(1, line, "File '" + name + "' does not exist.");
+            if (depth_ > 8)
                 return Fault(1, line);
             std::stringstream buffer;
             buffer << in.rdbuf();
@@ -270,19 +273,6 @@ std::string Lower(std::string s)
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool KeywordIs(const std::string &word, const char *keyword)
-{
-    const std::string k = keyword;
-    if (word.size() < 4 && word.size() != k.size())
-        return false;
-    if (word.size() > k.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(word[i])) != k[i])
-            return false;
-    return true;
 }
 
 std::string ApplyDefines(const std::string &line, const Defines &defines)
