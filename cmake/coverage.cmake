@@ -1,7 +1,8 @@
-# Coverage instrumentation of the library alone (codewren_instrument in
+# Coverage instrumentation of the library (codewren_instrument in
 # src/CMakeLists.txt): the tests, the simulated host and the tools are not
 # measured.
-#   CODEWREN_COVERAGE: gcc's --coverage, read by gcovr (coverage preset);
+#   CODEWREN_COVERAGE: gcc's --coverage, read by gcovr (coverage preset); the
+#     interpreter is measured too (hostlang/CMakeLists.txt);
 #   CODEWREN_SOURCE_COVERAGE: clang's source-based coverage, read by llvm-cov
 #     (coverage-clang and fuzz-reach presets). Each process that loads the
 #     library writes a raw profile named by $LLVM_PROFILE_FILE.

@@ -158,7 +158,8 @@ struct ParametersStmt {
 };
 struct ReleaseStmt {
     std::vector<std::string> names; // RELEASE names
-    bool all = false;               // RELEASE ALL [LIKE|EXCEPT skeleton]
+    bool all = false;               // RELEASE ALL [EXTENDED] [LIKE|EXCEPT skeleton]
+    bool extended = false;          // publics too
     std::string skeleton;           // empty: every name
     bool except = false;
 };

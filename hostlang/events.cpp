@@ -90,6 +90,7 @@ void Events::FireTimer(const ObjectRef &timer)
 {
     timer->timerStart = clockMs_;
     timersDirty_ = true;
+    ++eventsRun_;
     runner_.RunTimer(timer);
 }
 
@@ -161,6 +162,7 @@ void Events::HandleKeys(bool waitState)
             return;
         typeahead_.pop_front();
         lastKey_ = key.code;
+        ++eventsRun_;
         if (trapped)
             RunTrap(key.label);
         else
@@ -251,6 +253,10 @@ void Events::WaitState(const std::function<bool()> &done, double maxMs, const ch
         }
     } restore{inEvent_, saved};
     for (;;) {
+        // A key already in the buffer is the waiter's (INKEY(), WAIT) before
+        // the events pass hands it to the window in front.
+        if (done())
+            return;
         Run(true);
         if (done())
             return;
@@ -365,12 +371,15 @@ void Events::ReadEvents()
 
 void Events::DoEvents(bool force)
 {
-    if (force)
-        WaitState([] { return true; }, 1e300, "DOEVENTS FORCE");
-    else
+    if (force) {
+        // FORCE waits until an event has run.
+        const long before = eventsRun_;
+        WaitState([this, before] { return eventsRun_ != before; }, 1e300, "DOEVENTS FORCE");
+    } else {
         // An HTTP request in flight is the event to come: it is waited
         // for, up to the next due timer (see WaitOnNetwork).
         WaitOnNetwork(typeahead_.empty() ? std::max(0.0, NextTimerDue() - clockMs_) : 0.0);
+    }
     Run(true);
 }
 

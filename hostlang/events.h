@@ -195,6 +195,7 @@ class Events
     std::map<std::string, Trap> keyTraps_; // by label
     long trapCount_ = 0;
     int lastKey_ = 0;
+    long eventsRun_ = 0;   // timers fired and keys handled, for DOEVENTS FORCE
     bool inEvent_ = false; // events are running: no others start between their statements
     bool clearEvents_ = false;
 };

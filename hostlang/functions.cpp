@@ -133,7 +133,11 @@ Value Runtime::FnVartype(const Expr &c)
     if (a.kind == ExprKind::Name && FindVar(a.name) == nullptr && a.name != "THIS" && a.name != "_SCREEN" &&
         a.name != "_VFP" && a.name != "_CLIPTEXT")
         return Value::Text("U");
-    return Value::Text(std::string(1, Eval(a).Type()));
+    const Value v = Eval(a);
+    // With lNullDataType .T., a .NULL. shows its type: logical, as TYPE() says.
+    if (v.IsNull() && c.args.size() > 1 && Condition(*c.args[1]))
+        return Value::Text("L");
+    return Value::Text(std::string(1, v.Type()));
 }
 
 Value Runtime::FnEvaluate(const Expr &c)
@@ -224,7 +228,8 @@ Value Runtime::FnSys(const Expr &c)
     if (n == 2015) {
         static long counter = 0;
         std::string id;
-        long v = static_cast<long>(events_.Now()) * 100 + (++counter % 100);
+        // 64 bits: a day's milliseconds times 100 passes a 32-bit long (Windows).
+        long long v = static_cast<long long>(events_.Now()) * 100 + (++counter % 100);
         const char *digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         for (int i = 0; i < 9; ++i, v /= 36)
             id.insert(id.begin(), digits[v % 36]);
@@ -772,17 +777,20 @@ Value Runtime::FnAcopy(const Expr &c)
 {
     ArgCount(c, 2, 5);
     std::shared_ptr<Array> src = ArrayArg(*c.args[0], false);
-    std::shared_ptr<Array> dst;
-    {
-        const Expr &d = *c.args[1];
-        VarRef var = (d.kind == ExprKind::Name || d.kind == ExprKind::Ref) ? FindVar(d.name) : nullptr;
-        const bool exists = (var != nullptr && var->array != nullptr) || d.kind == ExprKind::Member;
-        dst = ArrayArg(d, true);
-        if (!exists || (var != nullptr && dst->items.size() == 1 && dst->rows == 1 && !var->array))
-            dst->Dimension(src->rows, src->cols);
-        else if (var != nullptr && !exists)
-            dst->Dimension(src->rows, src->cols);
+    // A destination that is no array yet (a variable or a property) takes
+    // the source's shape; an array keeps its own.
+    const Expr &d = *c.args[1];
+    bool exists = false;
+    if (d.kind == ExprKind::Name || d.kind == ExprKind::Ref) {
+        const VarRef var = FindVar(d.name);
+        exists = var != nullptr && var->array != nullptr;
+    } else if (d.kind == ExprKind::Member) {
+        const Property *p = EvalObject(*d.object)->Find(d.name);
+        exists = p != nullptr && p->cell->array != nullptr;
     }
+    std::shared_ptr<Array> dst = ArrayArg(d, true);
+    if (!exists)
+        dst->Dimension(src->rows, src->cols);
     const long total = static_cast<long>(src->items.size());
     long start = c.args.size() > 2 ? static_cast<long>(EvalNumber(*c.args[2])) : 1;
     long count = c.args.size() > 3 ? static_cast<long>(EvalNumber(*c.args[3])) : -1;

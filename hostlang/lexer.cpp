@@ -179,9 +179,9 @@ std::vector<Token> Tokenize(const std::string &line)
                     Raise(err::Syntax);
                 t.text = std::string(1, c);
             }
+            i += t.text.size();
             if (t.text == "->")
                 t.text = "."; // m->name is m.name
-            i += t.text.size();
         }
         out.push_back(std::move(t));
     }

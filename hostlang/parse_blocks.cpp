@@ -269,8 +269,12 @@ class FileParser
     Stmt Statement(const SourceLine &l, Head h)
     {
         ++i_;
-        if (l.fault != 0)
-            return FaultAt(l.number, l.text, ErrorOf(l.fault));
+        if (l.fault != 0) {
+            LangError e = ErrorOf(l.fault);
+            if (!l.faultMessage.empty())
+                e.message = l.faultMessage;
+            return FaultAt(l.number, l.text, e);
+        }
         if (OpensBlock(h) && blocks_ >= kMaxBlockNesting)
             return TooDeep(l);
         try {

@@ -205,7 +205,7 @@ void Release(Cursor &c, Stmt &s)
         return;
     }
     r.all = true;
-    c.TakeWord("EXTENDED");
+    r.extended = c.TakeWord("EXTENDED");
     if (c.TakeWord("LIKE")) {
         r.skeleton = c.Rest();
     } else if (c.TakeWord("EXCEPT")) {

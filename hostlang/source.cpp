@@ -170,12 +170,13 @@ class Reader
         return conditions_.empty() || conditions_.back().active;
     }
 
-    void Fault(int number, int line)
+    void Fault(int number, int line, std::string message = {})
     {
         SourceLine out;
         out.number = line;
         out.text = "#";
         out.fault = number;
+        out.faultMessage = std::move(message);
         file_.lines.push_back(std::move(out));
     }
 
@@ -239,7 +240,9 @@ class Reader
             namespace fs = std::filesystem;
             const fs::path path = fs::path(file_.path).parent_path() / name;
             std::ifstream in(path, std::ios::binary);
-            if (!in || depth_ > 8)
+            if (!in)
+                return Fault(1, line, "File '" + name + "' does not exist.");
+            if (depth_ > 8)
                 return Fault(1, line);
             std::stringstream buffer;
             buffer << in.rdbuf();

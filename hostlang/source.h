@@ -18,6 +18,7 @@ struct SourceLine {
     std::string text;               // the logical line without its comment
     std::vector<std::string> block; // the raw lines of a TEXT block, ENDTEXT excluded
     int fault = 0;                  // an error number the line raises when it runs (a bad directive)
+    std::string faultMessage;       // its message when not the number's own text
 };
 
 struct SourceFile {
@@ -31,8 +32,8 @@ using Defines = std::map<std::string, std::string>;
 
 // Reads text as a program file. A preprocessor mistake becomes a line whose
 // `fault` is raised when it runs (1725 for a second #DEFINE of a name, 10
-// for a directive it cannot read), as the host compiles a file and fails at
-// the bad line.
+// for a directive it cannot read, 1 naming an #INCLUDE file that is not
+// there), as the host compiles a file and fails at the bad line.
 SourceFile ReadSource(const std::string &text, const std::string &path);
 
 // Replaces #DEFINE names in one logical line outside '...' and "..." strings.

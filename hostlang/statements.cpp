@@ -167,7 +167,8 @@ Runtime::Flow Runtime::Run(const Stmt &s)
         Frame &f = Top();
         const ReleaseStmt &r = s.Get<ReleaseStmt>();
         if (r.all) {
-            // RELEASE ALL: the routine's own variables (publics too at the command level).
+            // RELEASE ALL: the routine's own variables, and publics with
+            // EXTENDED or at the command level.
             auto covered = [&](const std::string &n) {
                 return r.skeleton.empty() || NameMatches(n, r.skeleton) != r.except;
             };
@@ -176,6 +177,10 @@ Runtime::Flow Runtime::Run(const Stmt &s)
             for (const std::string &n : f.privates)
                 if (covered(n) && scopes_.HasPrivateAt(n, Depth()))
                     scopes_.ReleaseName(n, Depth());
+            if (r.extended || f.commandLevel)
+                for (const std::string &n : scopes_.Names())
+                    if (covered(n))
+                        scopes_.ReleaseName(n, -1); // a public no private hides
             return Flow::Next;
         }
         for (const std::string &n : r.names) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Prints the line and branch coverage of src/ from gcovr's JSON reports, and
-what no test reaches: every line never run, and every line with a branch
-never taken (with how many of its branches were).
+"""Prints the line and branch coverage of one area (src/, hostlang/) from
+gcovr's JSON reports, and what no test reaches: every line never run, and
+every line with a branch never taken (with how many of its branches were).
   coverage_report.py FIGURE_JSON ALL_JSON
 FIGURE_JSON comes from gcovr run with the exclusions of scripts/coverage.sh
 (the figure); ALL_JSON from gcovr with none, for the count of what the figure

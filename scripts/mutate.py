@@ -1,20 +1,29 @@
 #!/usr/bin/env python3
-"""A mutation study of the suite: one one-edit fault in src/ at a time, the
-library rebuilt and the debug suite run; a fault that makes no test fail
-survives. Faults (every place in src/ where one applies is a candidate; a
-seeded sample of them is run):
+"""A mutation study of the suite: one one-edit fault at a time in an area's
+sources (src/, the library; or hostlang/, the interpreter, its tests left
+out), the debug build rebuilt and the debug suite run; a fault that makes no
+test fail survives. Faults (every place in the area where one applies is a
+candidate; a seeded sample of them is run):
   compare  a comparison swapped: < <=, > >=, == !=
   constant an integer constant moved by one
   call     a call statement deleted
   negate   an if or while condition negated
-  trace    one letter of a traced or returned text changed
-  mutate.py TREE COUNT SEED [JOBS]
-A test that runs over 20 s fails (a fault may make the library loop or the
-terminal editor's test wait). TREE is a copy of the repository with a configured debug build (scripts/mutate.sh
-makes it); its src/ is edited in place and restored after each fault."""
+  trace    one letter of a traced or returned text changed (in hostlang/: an
+           error text, or a text a built-in returns)
+  mutate.py TREE COUNT SEED [JOBS [AREA]]
+The sample is the COUNT candidates whose hash with SEED is lowest, each
+candidate named by its file, its line's text (and which of the file's lines
+of that text it is) and its edit, not by its line number: the same COUNT and
+SEED give the same faults over the same sources, and over sources changed
+elsewhere the faults on unchanged lines stay in the sample, so that a sample
+can be run again after new tests and compared fault by fault.
+A test that runs over 20 s fails (a fault may make the library or the
+interpreter loop). TREE is a copy of the repository with a configured debug
+build (scripts/mutate.sh makes it); its sources are edited in place and
+restored after each fault."""
 import glob
+import hashlib
 import os
-import random
 import re
 import signal
 import subprocess
@@ -25,11 +34,17 @@ LITERAL = re.compile(r'"(?:[^"\\]|\\.)*"|\'(?:[^\'\\]|\\.)\'')
 COMPARE = {" < ": " <= ", " <= ": " < ", " > ": " >= ", " >= ": " > ", " == ": " != ", " != ": " == "}
 CALL = re.compile(r"^(\s*)[A-Za-z_][\w.:>-]*\(.*\);\s*$")
 CONDITION = re.compile(r"^(\s*(?:\} else )?)(if|while) \((.*)\)(\s*\{)?\s*$")
-# The terminal editor's tmux test waits on screen timings: on a loaded machine
-# it can fail with no fault at all, which would count as a catch. It is left
-# out; every library path it drives is driven by other tests too.
-TIMED = "^edit_in_terminal$"
-TEXT_LINE = re.compile(r"\b(LogMessage|LogFormat|_RetChar|snprintf|Append)\(")
+# The tests driven in tmux wait on screen timings: on a loaded machine they
+# can fail with no fault at all, which would count as a catch. They are left
+# out; every library and interpreter path they drive is driven by other tests
+# too (the add-in's on the simulated host, addin_on_simulated_host).
+TIMED = "^(edit_in_terminal|edit_keeps_files_safe|addin_in_terminal)$"
+# Where texts are made that a host or a program sees, by area.
+TEXT_LINES = {
+    "src": re.compile(r"\b(LogMessage|LogFormat|_RetChar|snprintf|Append)\("),
+    "hostlang": re.compile(r"\b(ErrorEntry\{|Value::Text\(|RaiseText\()"),
+}
+TEXT_LINE = TEXT_LINES["src"]
 
 
 def code_spans(line):
@@ -51,7 +66,7 @@ def balanced(text):
     return depth == 0
 
 
-def candidates(line):
+def candidates(line, text_line=TEXT_LINE):
     """(kind, new line) for every one-edit fault that applies to the line."""
     stripped = line.strip()
     if not stripped or stripped.startswith(("//", "#", "*", "/*")):
@@ -73,7 +88,7 @@ def candidates(line):
     m = CONDITION.match(line)
     if m and balanced(m.group(3)):
         yield "negate", f"{m.group(1)}{m.group(2)} (!({m.group(3)})){m.group(4) or ''}\n"
-    if TEXT_LINE.search(line):
+    if text_line.search(line):
         for lit in LITERAL.finditer(line):
             body = lit.group()
             for i in range(1, len(body) - 1):
@@ -91,8 +106,9 @@ def run(cmd, cwd, timeout):
     """(exit code, output); None for a command ended at its timeout. The
     command runs in its own process group, ended whole."""
     global running
+    # Tests print the code page's bytes as they are: not all of it is UTF-8.
     running = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                               start_new_session=True)
+                               errors="replace", start_new_session=True)
     try:
         out, _ = running.communicate(timeout=timeout)
         return running.returncode, out
@@ -110,25 +126,46 @@ def stop(*_):
     sys.exit(1)
 
 
+def area_files(tree, area):
+    """The sources of an area: every .cpp and .h below it, tests left out."""
+    files = glob.glob(os.path.join(tree, area, "**", "*.cpp"), recursive=True) + \
+        glob.glob(os.path.join(tree, area, "**", "*.h"), recursive=True)
+    tests = os.path.join(tree, area, "tests") + os.sep
+    return sorted(f for f in files if not f.startswith(tests))
+
+
+def fault_key(seed, relpath, text, occurrence, kind, new):
+    """The fault's place in the sample: a hash of the seed and what names the
+    fault, whatever line number it is on."""
+    name = "\0".join([str(seed), relpath, text, str(occurrence), kind, new])
+    return hashlib.sha256(name.encode()).hexdigest()
+
+
 def main():
     # Stopped from outside, the fault in hand is still undone (finally below).
     signal.signal(signal.SIGTERM, stop)
     tree, count, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     jobs = sys.argv[4] if len(sys.argv) > 4 else "8"
-    files = sorted(glob.glob(os.path.join(tree, "src", "**", "*.cpp"), recursive=True) +
-                   glob.glob(os.path.join(tree, "src", "**", "*.h"), recursive=True))
+    area = sys.argv[5] if len(sys.argv) > 5 else "src"
+    if area not in TEXT_LINES:
+        sys.exit(f"mutation: no area {area} (one of {', '.join(TEXT_LINES)})")
+    files = area_files(tree, area)
     faults = []
     for path in files:
         with open(path) as f:
             lines = f.readlines()
+        seen = {}
         for n, line in enumerate(lines):
-            for kind, new in candidates(line):
-                faults.append((path, n, kind, new))
-    sample = random.Random(seed).sample(faults, min(count, len(faults)))
+            occurrence = seen.get(line, 0)
+            seen[line] = occurrence + 1
+            for kind, new in candidates(line, TEXT_LINES[area]):
+                key = fault_key(seed, os.path.relpath(path, tree), line, occurrence, kind, new)
+                faults.append((key, path, n, kind, new))
+    sample = [f[1:] for f in sorted(faults)[:count]]
     by_kind = {}
-    for _, _, kind, _ in faults:
+    for _, _, _, kind, _ in faults:
         by_kind[kind] = by_kind.get(kind, 0) + 1
-    print(f"{len(faults)} candidate faults in {len(files)} files of src/ "
+    print(f"{len(faults)} candidate faults in {len(files)} files of {area}/ "
           f"({', '.join(f'{k} {v}' for k, v in sorted(by_kind.items()))}); running {len(sample)}, seed {seed}")
     # The suite must pass on the sources as they are, or every fault would
     # count as caught.

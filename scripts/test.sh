@@ -20,10 +20,12 @@ ctest --preset sanitize -j "$jobs"
 echo "== hostile-host fuzzer (about a minute) =="
 scripts/fuzz.sh 60
 echo "== debug build =="
-ctest --preset debug -j "$jobs"
+# On an empty temporary folder of its own: the run must leave nothing there.
+scripts/check-temp-clean.sh ctest --preset debug -j "$jobs"
 # The suite once more on a gcc --coverage build: line and branch coverage of
-# src/ and what no test reaches (about a minute on two cores).
-echo "== coverage of src/ =="
+# src/ and hostlang/ and what no test reaches (docs/proof.md has the time it
+# takes on two cores).
+echo "== coverage of src/ and hostlang/ =="
 scripts/coverage.sh
 
 # The Windows library and the whole suite again, on Windows APIs under Wine.

@@ -67,8 +67,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace proof
 {
@@ -211,11 +213,38 @@ void LineStartPast(Host &h)
     h.ForceAnswer(abi::kEdPos, abi::kOpLinePos, kCursor + 1, 1, 1);
 }
 
+// The file the rows open, in the temporary folder for as long as this
+// process runs: a name of its own (suites of two builds may run at once),
+// removed when the process ends.
+class FileOnDisk
+{
+  public:
+    FileOnDisk()
+        : path_(std::filesystem::temp_directory_path() /
+                ("codewren_proof_open_" + std::to_string(std::random_device()()) + ".prg"))
+    {
+        std::ofstream(path_, std::ios::binary) << kProgram;
+    }
+    ~FileOnDisk()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    FileOnDisk(const FileOnDisk &) = delete;
+    FileOnDisk &operator=(const FileOnDisk &) = delete;
+    std::string Path() const
+    {
+        return path_.string();
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
 std::string FileToOpen()
 {
-    const std::filesystem::path p = std::filesystem::temp_directory_path() / "codewren_proof_open.prg";
-    std::ofstream(p, std::ios::binary) << kProgram;
-    return p.string();
+    static const FileOnDisk file;
+    return file.Path();
 }
 
 Outcome Guarded(const HostValue &value, std::vector<std::string> lines)
@@ -298,8 +327,7 @@ std::vector<Case> Build()
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetInt";
     const std::string cursorInfo =
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:OutputDebugStringA G:_RetChar";
-    const std::string cursorInfoRefused =
-        kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_RetChar";
+    const std::string cursorInfoRefused = kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_RetChar";
     const std::string context =
         kResolve + "G:_EdGetPos G:_EdGetLineNum G:_EdGetLinePos G:_EdGetStr G:OutputDebugStringA G:_RetChar";
     const std::string setWindow = "U:_SetHandSize U:_HLock U:_HandToPtr U:_EdOpenFile U:_HUnLock "

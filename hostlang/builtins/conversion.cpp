@@ -32,13 +32,11 @@ bool IsEmptyValue(const Value &v)
     }
 }
 
-// STR() of a number too wide for `width` with 10 or more integer digits:
-// d.dddE+nn filling the width.
+// STR() of a number too wide for `width` (7 or more) with 10 or more
+// integer digits: d.dddE+nn filling the width.
 std::string Scientific(double n, std::size_t width)
 {
     int mantissaDecimals = static_cast<int>(width) - 6 - (n < 0 ? 1 : 0);
-    if (mantissaDecimals < 0)
-        return Asterisks(width);
     std::string s = ScientificText(n, mantissaDecimals);
     if (s.size() > width)
         return Asterisks(width);
@@ -325,9 +323,10 @@ Value Ctobin(BuiltinEnv &env, Args args)
         if (bytes.size() != 1 && bytes.size() != 2 && bytes.size() != 4 && bytes.size() != 8)
             BadArgument();
         form.size = static_cast<int>(bytes.size());
-        form.floating = form.floating ? form.size >= 4 : form.size == 8;
+        // N reads a float or a double: four or eight bytes.
         if (form.floating && form.size < 4)
             BadArgument();
+        form.floating = form.floating || form.size == 8;
     }
     if (bytes.size() != static_cast<std::size_t>(form.size))
         BadArgument();

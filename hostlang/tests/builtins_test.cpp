@@ -120,6 +120,7 @@ TEST(BuiltinStringTest, ReplaceAndPad)
         {"STRTRAN", {S("abc"), S(""), S("x")}, "C:abc"},
         {"STRTRAN", {S("aaa"), S("a"), S("aa")}, "C:aaaaaa"}, // replacements are not searched again
         {"STRTRAN", {S("abc"), S("b"), NUL}, "X:.NULL."},
+        {"STRTRAN", {S("a1a"), S("1"), S("X"), N(-1), N(-1), N(3)}, "C:aXa"}, // no case to copy
         {"CHRTRAN", {S("banana"), S("an"), S("xy")}, "C:bxyxyx"},
         {"CHRTRAN", {S("banana"), S("an"), S("")}, "C:b"},
         {"CHRTRAN", {S("banana"), S("an"), S("x")}, "C:bxxx"},
@@ -128,6 +129,7 @@ TEST(BuiltinStringTest, ReplaceAndPad)
         {"STUFF", {S("abc"), N(2), N(0), S("-")}, "C:a-bc"},
         {"STUFF", {S("abc"), N(2), N(5), S("")}, "C:a"},
         {"STUFF", {S("abc"), N(10), N(1), S("Z")}, "C:abcZ"},
+        {"STUFF", {S("abc"), N(1), N(1), S("x")}, "C:xbc"},
         {"PADL", {S("ab"), N(5)}, "C:   ab"},
         {"PADR", {S("ab"), N(5), S("*")}, "C:ab***"},
         {"PADC", {S("ab"), N(5), S("*")}, "C:*ab**"},
@@ -142,6 +144,7 @@ TEST(BuiltinStringTest, ReplaceAndPad)
         {"REPLICATE", {S("ab"), N(-2)}, "C:"},
         {"SPACE", {N(3)}, "C:   "},
         {"SPACE", {N(0)}, "C:"},
+        {"SPACE", {NUL}, "X:.NULL."},
     });
 }
 
@@ -161,6 +164,8 @@ TEST(BuiltinStringTest, TrimCaseAndCharacters)
         {"ALLTRIM", {NUL}, "X:.NULL."},
         {"UPPER", {S("abc\xE9\xFF\x9A")}, "C:ABC\xC9\x9F\x8A"},
         {"LOWER", {S("ABC\xC9\x8A\xD7")}, "C:abc\xE9\x9A\xD7"}, // × has no case
+        {"UPPER", {S("\x9C\x9E")}, "C:\x8C\x8E"},               // œ ž
+        {"LOWER", {S("\x8C\x8E\x9F")}, "C:\x9C\x9E\xFF"},       // Œ Ž Ÿ
         {"PROPER", {S("hELLO wORLD")}, "C:Hello World"},
         {"PROPER", {S("\xE9t\xE9")}, "C:\xC9t\xE9"},
         {"CHR", {N(65)}, "C:A"},
@@ -288,6 +293,8 @@ TEST(BuiltinConversionTest, StrRoundsAndOverflows)
         {"STR", {N(12345678901.0)}, "C:1.2346E+10"},
         {"STR", {N(-12345678901.0)}, "C:-1.235E+10"},
         {"STR", {N(12345678901.0), N(5)}, "C:*****"},
+        {"STR", {N(-12345678901.0), N(7)}, "C: -1E+10"}, // no room for a decimal
+        {"STR", {N(-12345678901.0), N(6)}, "C:******"},  // nor for the sign
         {"STR", {N(INFINITY, 2)}, "C:**********"},
         {"STR", {NUL}, "X:.NULL."},
     });
@@ -300,6 +307,8 @@ TEST(BuiltinConversionTest, ValReadsTheLeadingNumber)
         {"VAL", {S("42xyz")}, "N:42.00"},
         {"VAL", {S("7,5")}, "N:7.00"},
         {"VAL", {S("  -3.5E2 ")}, "N:-350.00"},
+        {"VAL", {S("1E3")}, "N:1000.00"},
+        {"VAL", {S("2.5e-1")}, "N:0.25"},
         {"VAL", {S("1.5e")}, "N:1.50"},
         {"VAL", {S("+.5")}, "N:0.50"},
         {"VAL", {S("abc")}, "N:0.00"},
@@ -343,6 +352,8 @@ TEST(BuiltinConversionTest, TransformFormatCodes)
         {"TRANSFORM", {N(12345), S("999")}, "C:***"},
         {"TRANSFORM", {N(5), S("@L 999")}, "C:005"},
         {"TRANSFORM", {N(5), S("@L")}, "C:0000000005"},
+        {"TRANSFORM", {N(2.5, 1), S("@L")}, "C:0000000002.5"}, // ten places, the point and the decimals
+        {"TRANSFORM", {N(0.5, 1), S(".99")}, "C:.50"},         // no place for the zero
         {"TRANSFORM", {N(0), S("@Z 999")}, "C:   "},
         {"TRANSFORM", {N(-5), S("@(")}, "C:(5)"},
         {"TRANSFORM", {N(5), S("@(")}, "C:5"},
@@ -352,6 +363,14 @@ TEST(BuiltinConversionTest, TransformFormatCodes)
         {"TRANSFORM", {N(5), S("@B 999")}, "C:5  "},
         {"TRANSFORM", {N(1234.5, 1), S("@^")}, "C:1.2345E+03"},
         {"TRANSFORM", {L(true), S("Y")}, "C:Y"},
+        {"TRANSFORM", {L(true), S("@T")}, "C:.T."},
+        {"TRANSFORM", {L(false), S("@T")}, "C:.F."},
+        {"TRANSFORM", {L(true), S("L")}, "C:T"},
+        {"TRANSFORM", {L(false), S("L")}, "C:F"},
+        {"TRANSFORM", {N(-5), S("@T 999")}, "C:-5"},
+        {"TRANSFORM", {S("   "), S("@T")}, "C:"},
+        {"TRANSFORM", {N(-1234.5, 1), S("@( 9,999.99")}, "C:(1,234.50)"},
+        {"TRANSFORM", {N(12345678901234568.0), S("@0")}, "C:0x002BDC545D6B4B88"}, // past 32 bits: 16 digits
     });
     RunErrorRows({
         {"TRANSFORM", {N(5), S("@Q")}, 11},
@@ -374,6 +393,14 @@ TEST(BuiltinConversionTest, BinaryStringsOfNumbers)
     EXPECT_EQ(bintoc({N(1), S("rs")}), "\x01\0\0\0"s);
     EXPECT_EQ(bintoc({N(-2), S("2S")}), "\xFF\xFE"s);
     EXPECT_EQ(bintoc({N(258), N(2)}), "\x81\x02"s);
+    // A flags text naming the size; N takes the size from the text's length;
+    // Y reads eight bytes as a currency amount.
+    EXPECT_EQ(bintoc({N(5), S("1")}), "\x85"s);
+    EXPECT_EQ(ctobin({S("\x85"), S("1")}), "5");
+    EXPECT_EQ(ctobin({Call(env, "BINTOC", {N(2.5, 1), S("8")}), S("8")}), "2.50");
+    EXPECT_EQ(ctobin({Call(env, "BINTOC", {N(2.5, 1), S("B")}), S("N")}), "2.50");
+    EXPECT_EQ(ctobin({Call(env, "BINTOC", {N(1.5, 1), S("F")}), S("N")}), "1.50");
+    EXPECT_EQ(ctobin({S("\x90\xB2\x5B\x07\0\0\0\0"s), S("YRS")}), "12345.0000");
     EXPECT_EQ(ctobin({S("zzzz")}), "-92636550");
     EXPECT_EQ(ctobin({S("\x80\0\0\x01"s)}), "1");
     EXPECT_EQ(ctobin({S("\x01\0\0\0"s), S("4RS")}), "1");
@@ -401,6 +428,8 @@ TEST(BuiltinConversionTest, BinaryStringsOfNumbers)
         {"BINTOC", {N(200), N(1)}, 11},
         {"BINTOC", {N(40000), N(2)}, 11},
         {"BINTOC", {N(5), N(3)}, 11},
+        {"BINTOC", {N(1), S("Y")}, 11}, // no currency form to write
+        {"CTOBIN", {S("ab"), S("N")}, 11},
         {"BINTOC", {N(1e300), S("F")}, 11},
         {"BINTOC", {N(NAN), N(4)}, 11},
         {"BINTOC", {S("5")}, 11},
@@ -552,6 +581,25 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
          "C:a?b"},                                   // malformed UTF-8
         {"STRCONV", {S("\xC3"), N(11)}, "C:?"},      // cut short
         {"STRCONV", {S("\xC0\xAF"), N(11)}, "C:??"}, // overlong
+        {"STRCONV",
+         {S("\xE2\x82"
+            "A"),
+          N(11)},
+         "C:??A"},                                        // cut short by a plain byte: each byte one ?
+        {"STRCONV", {S("\xED\xA0\x80"), N(11)}, "C:???"}, // a surrogate's code
+        {"STRCONV", {S("\xF0\x9F\x98\x80"), N(12)}, "C:\x3D\xD8\x00\xDE"s},
+        {"STRCONV", {S("A\0B"s), N(6)}, "C:A"},                             // an odd last byte of UTF-16
+        {"STRCONV", {S("4g"), N(16)}, "C:"},                                // not hex
+        {"STRCONV", {S("SGVs"), N(14)}, "C:Hel"},                           // the last group without =
+        {"STRCONV", {S("\xF0\x90\x80\x80"), N(12)}, "C:\x00\xD8\x00\xDC"s}, // the first past 16 bits
+        {"STRCONV", {S("\xFF\xDB\xFF\xDF"), N(10)}, "C:\xF4\x8F\xBF\xBF"},  // the last code point
+        {"STRCONV", {S("\x00\xD8\x00\xDC"s), N(10)}, "C:\xF0\x90\x80\x80"}, // and back to four bytes
+        {"STRCONV",
+         {S("\x00\xD8"
+            "A\x00"s),
+          N(10)},
+         "C:\xEF\xBF\xBD"
+         "A"}, // the first high surrogate, alone
         {"STRCONV", {S("\xC3\xA9"), N(12)}, "C:\xE9\x00"s},
         {"STRCONV", {S("\xAC\x20"), N(10)}, "C:\xE2\x82\xAC"},
         {"STRCONV", {S("\x3D\xD8\x00\xDE"s), N(10)}, "C:\xF0\x9F\x98\x80"}, // a surrogate pair
@@ -571,6 +619,10 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
         {"STRCONV", {S("SGVsbG8="), N(14)}, "C:Hello"},
         {"STRCONV", {S("SGVs\r\nbG8="), N(14)}, "C:Hello"},
         {"STRCONV", {S("Hi\xFF"), N(15)}, "C:4869FF"},
+        {"STRCONV", {S("\0"s), N(9)}, "C:\0"s},
+        {"STRCONV", {S("\xAB"), N(9)}, "C:\xC2\xAB"}, // «
+        {"STRCONV", {S("\0"s), N(15)}, "C:00"},
+        {"STRCONV", {S("\xAB"), N(15)}, "C:AB"},
         {"STRCONV", {S("4869ff"), N(16)}, "C:Hi\xFF"},
         {"STRCONV", {NUL, N(9)}, "X:.NULL."},
         {"STRCONV", {S("\xE9"), N(9), N(1252), N(1)}, "C:\xC3\xA9"}, // the code page named
@@ -580,7 +632,8 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
                   {"STRCONV", {S("a"), N(17)}, 11},
                   {"STRCONV", {N(1), N(9)}, 11},
                   {"STRCONV", {S("a"), N(9), N(1251), N(1)}, 11},
-                  {"STRCONV", {S("a"), N(9), N(0), N(5)}, 11}});
+                  {"STRCONV", {S("a"), N(9), N(0), N(5)}, 11},
+                  {"STRCONV", {S("a"), N(9), N(0), N(3)}, 11}});
 }
 
 TEST(BuiltinStrconvTest, EveryCodePageByteSurvivesBothRoundTrips)
@@ -648,6 +701,10 @@ TEST_F(BuiltinFileTest, WritesAppendsAndReadsBytesUnchanged)
     EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("sub")})), "L:.T.");
     EXPECT_EQ(Shown(Call(env, "DIRECTORY", {S("f.txt")})), "L:.F.");
     EXPECT_EQ(Shown(Call(env, "STRTOFILE", {S("x"), S("no/such/folder/f.txt")})), "N:0");
+#ifndef _WIN32
+    // Opened, but the bytes cannot be written.
+    EXPECT_EQ(Shown(Call(env, "STRTOFILE", {S("x"), S("/dev/full")})), "N:0");
+#endif
 }
 
 TEST_F(BuiltinFileTest, MissingFileAndBadFlagsRaise)
@@ -660,6 +717,10 @@ TEST_F(BuiltinFileTest, MissingFileAndBadFlagsRaise)
         EXPECT_EQ(e.message, "File 'missing.txt' does not exist.");
     }
     EXPECT_EQ(ErrorOf([&] { Call(env, "STRTOFILE", {S("x"), S("f.txt"), N(3)}); }), 11);
+    // A file longer than a character value may be is refused before it is read.
+    std::ofstream(env.folder / "huge.txt").close();
+    std::filesystem::resize_file(env.folder / "huge.txt", kMaxStringLength + 1); // sparse: nothing written
+    EXPECT_EQ(ErrorOf([&] { Call(env, "FILETOSTR", {S("huge.txt")}); }), 1903);
     EXPECT_EQ(ErrorOf([&] { Call(env, "STRTOFILE", {N(1), S("f.txt")}); }), 11);
     EXPECT_EQ(ErrorOf([&] { Call(env, "FILETOSTR", {N(1)}); }), 11);
 }
@@ -672,6 +733,7 @@ TEST(BuiltinFileNameTest, PartsOfNames)
         {"JUSTFNAME", {S("plain")}, "C:plain"},
         {"JUSTPATH", {S("c:\\a\\b.txt")}, "C:c:\\a"},
         {"JUSTPATH", {S("plain")}, "C:"},
+        {"JUSTPATH", {S("/x")}, "C:/"}, // the root keeps its separator
         {"JUSTEXT", {S("c:\\a.d\\b.txt")}, "C:txt"},
         {"JUSTEXT", {S("c:\\a.d\\b")}, "C:"},
         {"JUSTSTEM", {S("c:\\a\\b.tar.gz")}, "C:b.tar"},

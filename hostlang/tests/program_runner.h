@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host.h"
@@ -29,14 +31,39 @@ inline std::string BuiltLibrary()
     return std::filesystem::absolute(hostsim::LibraryPath(CODEWREN_LIBRARY_FILE)).lexically_normal().string();
 }
 
-// A folder of its own for one test's files.
-inline std::filesystem::path ScratchFolder(const std::string &name)
+// A folder of its own for one test's files, in the temporary folder, named
+// for the test and a random number (suites of two builds may run at once),
+// and removed with everything in it when the test ends, passed or failed.
+class ScratchFolder
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("hostlang_tests_" + name);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+  public:
+    explicit ScratchFolder(const std::string &name)
+        : path_(std::filesystem::temp_directory_path() /
+                ("hostlang_tests_" + name + "_" + std::to_string(std::random_device()())))
+    {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    std::filesystem::path operator/(const std::string &name) const
+    {
+        return path_ / name;
+    }
+    const std::filesystem::path &path() const
+    {
+        return path_;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
 
 inline void WriteFile(const std::filesystem::path &path, const std::string &text)
 {

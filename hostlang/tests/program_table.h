@@ -1,5 +1,6 @@
-// A table of programs: each row a program, what it prints, and the error
-// (number and line) that stops it, run as `codewren-host do` runs it.
+// The interpreter's table of programs: each row a small program and what it
+// prints, or the error (number and line) that stops it. programs_test.cpp
+// holds the test every row runs; the tables of each area instantiate it.
 #ifndef HOSTLANG_TESTS_PROGRAM_TABLE_H
 #define HOSTLANG_TESTS_PROGRAM_TABLE_H
 
@@ -26,6 +27,10 @@ inline void PrintTo(const ProgramCase &c, std::ostream *os)
 {
     *os << c.name;
 }
+
+class ProgramTable : public ::testing::TestWithParam<ProgramCase>
+{
+};
 
 inline std::string CaseName(const ::testing::TestParamInfo<ProgramCase> &info)
 {

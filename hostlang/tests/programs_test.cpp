@@ -9,10 +9,6 @@ namespace hostlang::testing
 namespace
 {
 
-class ProgramTable : public ::testing::TestWithParam<ProgramCase>
-{
-};
-
 TEST_P(ProgramTable, PrintsAndStopsAsTheHostDoes)
 {
     ExpectProgram(GetParam());
@@ -56,6 +52,13 @@ const ProgramCase kValues[] = {
     {"abbreviations",
      "LOCAL lcText\nlcText = SUBS('interpreter', 6, 3)\n? lcText, ALLT('  x  ')\nSTOR 3 TO n\n? TRANS(n)\n",
      "pre x\n3\n"},
+    // After a subscript's `]` and a comma or an operator, `[` opens a string
+    // again, and an `&&` inside it is no comment.
+    {"bracket_string_after_a_subscript", "DIMENSION a[2]\na[1] = 'p'\n? a[1],[x && y]\nx = a[1]+[q]\n? x\n",
+     "p x && y\npq\n"},
+    // 16,777,184 bytes is the longest character value; one more is error 1903.
+    {"string_at_the_limit", "x = REPLICATE('a', 16777184)\n? LEN(x)\ny = x + ''\n? LEN(y)\ny = x + 'b'\n",
+     "  16777184\n  16777184\n", 1903, 5},
 };
 INSTANTIATE_TEST_SUITE_P(Values, ProgramTable, ::testing::ValuesIn(kValues), CaseName);
 
@@ -126,6 +129,21 @@ const ProgramCase kScopes[] = {
     {"lparameters_are_local", "=F(1)\nFUNCTION F\nLPARAMETERS p\nDO G\nPROCEDURE G\n? p\n", "", 12, 6},
     {"routine_ends_at_next", "? A() + B()\nFUNCTION A\nRETURN 'a'\nFUNCTION B\nRETURN 'b'\n", "ab\n"},
     {"code_after_routines", "? 1\nPROCEDURE P\nENDPROC\n? 2\n", "", 1931, 4},
+    // RELEASE ALL [EXCEPT skel] in a routine releases the routine's own
+    // variables, never its caller's.
+    {"release_all_and_except",
+     "x = 1\nDO p\n? TYPE('x'), TYPE('q')\nPROCEDURE p\nLOCAL l\nl = 1\nq = 2\nr = 3\nRELEASE ALL EXCEPT "
+     "q\n? "
+     "TYPE('l'), TYPE('q'), TYPE('r'), TYPE('x')\nRELEASE ALL\n? TYPE('q'), TYPE('x')\n",
+     "U N U N\nU N\nN U\n"},
+    {"release_all_like",
+     "ab = 1\nac = 2\nbc = 3\nRELEASE ALL LIKE a*\n? TYPE('ab'), TYPE('ac'), TYPE('bc')\n", "U U N\n"},
+    // A PUBLIC survives RELEASE ALL in a program; RELEASE ALL EXTENDED
+    // releases it (with EXCEPT, all but the names it keeps).
+    {"release_all_extended",
+     "PUBLIC g, h\ng = 1\nh = 2\nDO p\n? TYPE('g'), TYPE('h')\nPROCEDURE p\nRELEASE ALL\n? TYPE('g')\nm1 = "
+     "1\nRELEASE ALL EXTENDED EXCEPT h\n? TYPE('g'), TYPE('h'), TYPE('m1')\n",
+     "N\nU N U\nU N\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Scopes, ProgramTable, ::testing::ValuesIn(kScopes), CaseName);
 
@@ -199,6 +217,30 @@ const ProgramCase kFlow[] = {
     {"set_function",
      "SET DECIMALS TO 4\nSET EXACT ON\n? SET('EXACT'), TRANSFORM(SET('DECIMALS')), TRANSFORM(2/3)\n",
      "ON 4 0.6667\n"},
+    {"text_shows_every_line", "TEXT\nfirst\n  second\n\nfourth\nENDTEXT\n? 'after'\n",
+     "first\n  second\n\nfourth\nafter\n"},
+    // SET TEXTMERGE ON merges a TEXT block without its own TEXTMERGE clause.
+    {"set_textmerge_on",
+     "x = 5\nSET TEXTMERGE ON\nTEXT\nx is <<x>>\nENDTEXT\n? SET('TEXTMERGE')\nSET TEXTMERGE OFF\nTEXT\nx is "
+     "<<x>>\nENDTEXT\n",
+     "x is 5\nON\nx is <<x>>\n"},
+    {"set_decimals_to_18", "SET DECIMALS TO 18\n? SET('DECIMALS'), 1/4\nSET DECIMALS TO 19\n",
+     "        18          0.250000000000000000\n", 11, 3},
+    // AERROR: one row of seven columns for the error last handled (number,
+    // message, its name or .NULL., then .NULL.s); 0 before any.
+    {"aerror_after_a_caught_error",
+     "? TRANSFORM(AERROR(b))\nTRY\nx = nope\nCATCH\nENDTRY\n? TRANSFORM(AERROR(a)), TRANSFORM(ALEN(a, 1)), "
+     "TRANSFORM(ALEN(a, 2)), TRANSFORM(a[1]), a[2], a[3], a[4], a[7]\nTRY\nERROR 'mine'\nCATCH\nENDTRY\n="
+     "AERROR(a)\n? TRANSFORM(a[1]), a[2], a[3]\n",
+     "0\n1 1 7 12 Variable 'NOPE' is not found. NOPE .NULL. .NULL.\n1098 mine .NULL.\n"},
+    // SYS(2018): the name in the last error; SYS(2015): a new name each call,
+    // an underscore and nine letters or digits.
+    {"sys_2018_and_2015",
+     "TRY\nx = nope\nCATCH\nENDTRY\n? SYS(2018)\nTRY\nDO nosuch\nCATCH\nENDTRY\n? SYS(2018)\nc = "
+     "SYS(2015)\n? "
+     "TRANSFORM(LEN(c)), LEFT(c, 1), c == SYS(2015), CHRTRAN(SUBSTR(c, 2), "
+     "'0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '') == ''\n? SYS(9999)\n",
+     "NOPE\nNOSUCH.PRG\n10 _ .F. .T.\n", 11, 13},
 };
 INSTANTIATE_TEST_SUITE_P(Flow, ProgramTable, ::testing::ValuesIn(kFlow), CaseName);
 
@@ -229,6 +271,23 @@ const ProgramCase kArrays[] = {
     {"array_by_reference", "DIMENSION a[2]\n=Fill(@a)\n? a[2]\nFUNCTION Fill(t)\nt[2] = 'filled'\n",
      "filled\n"},
     {"local_array", "LOCAL ARRAY la[2]\nla[1] = 'q'\n? la[1], TYPE('la', 1)\n", "q A\n"},
+    // A destination larger than the source keeps its size and the elements
+    // past the copy; one too small takes what fits, then raises 1234.
+    {"acopy_into_a_larger_array",
+     "DIMENSION s[3]\ns = 7\nDIMENSION d[5]\nd = 'x'\n? TRANSFORM(ACOPY(s, d)), TRANSFORM(ALEN(d)), "
+     "TRANSFORM(d[3]), d[4]\n? TRANSFORM(ACOPY(s, d, 2, 2, 4)), TRANSFORM(d[3]), TRANSFORM(d[4]), "
+     "TRANSFORM(d[5])\nd = "
+     "'x'\n? TRANSFORM(ACOPY(s, d, 1, 1, 5)), TRANSFORM(d[5]), d[4]\n",
+     "3 5 7 x\n2 7 7 7\n1 7 x\n"},
+    {"acopy_into_a_smaller_array",
+     "DIMENSION s[3]\ns = 7\nDIMENSION e[2]\ne = 'y'\nTRY\n=ACOPY(s, e)\nCATCH TO x\n? TRANSFORM(x.ErrorNo), "
+     "TRANSFORM(e[1]), TRANSFORM(e[2]), TRANSFORM(ALEN(e))\nENDTRY\n",
+     "1234 7 7 2\n"},
+    // ASTACKINFO's six columns: level, file, module, its file, line, source.
+    {"astackinfo_columns",
+     "DO Inner\nPROCEDURE Inner\nn = ASTACKINFO(a)\nFOR r = 1 TO n\n? TRANSFORM(a[r,1]), JUSTFNAME(a[r,2]), "
+     "a[r,3], JUSTFNAME(a[r,4]), TRANSFORM(a[r,5]), a[r,6]\nENDFOR\n? TRANSFORM(ALEN(a, 2))\n",
+     "1 main.prg MAIN main.prg 1 DO Inner\n2 main.prg INNER main.prg 3 n = ASTACKINFO(a)\n6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Arrays, ProgramTable, ::testing::ValuesIn(kArrays), CaseName);
 
@@ -282,6 +341,46 @@ const ProgramCase kObjects[] = {
      "e = CREATEOBJECT('Exception')\ne.Message = 'set'\n? e.Message, TRANSFORM(e.ErrorNo)\n", "set 0\n"},
     {"this_outside_method", "? This.Name\n", "", 12, 1},
     {"vfp_autoyield", "? _VFP.AutoYield\n_VFP.AutoYield = .F.\n? _VFP.AutoYield\n", ".T.\n.F.\n"},
+    {"protected_method_from_its_own_class",
+     "o = CREATEOBJECT('Safe')\n? o.Open()\n? o.Secret()\nDEFINE CLASS Safe AS Custom\nPROTECTED PROCEDURE "
+     "Secret\nRETURN 'hidden'\nENDPROC\nPROCEDURE Open\nRETURN 'via ' + This.Secret()\nENDPROC\nENDDEFINE\n",
+     "via hidden\n", 1734, 3},
+    // PROCEDURE o.Foo in a class body defines the method Foo (the name
+    // after the last period).
+    {"dotted_method_name_in_a_class",
+     "o = CREATEOBJECT('Two')\n? o.Foo(), o.Bar()\nDEFINE CLASS Two AS Custom\nPROCEDURE o.Foo\nRETURN "
+     "'foo'\nENDPROC\nFUNCTION Bar\nRETURN 'bar'\nENDDEFINE\n",
+     "foo bar\n"},
+    {"array_properties_in_a_class_body",
+     "o = CREATEOBJECT('Arr')\n? TRANSFORM(ALEN(o.aX)), TYPE('o.aX[1]'), TRANSFORM(ALEN(o.aY, 2))\no.aX[2] = "
+     "'two'\n? o.aX(2)\nDEFINE CLASS Arr AS Custom\nDECLARE aX[3]\nDIMENSION aY(2,2)\nENDDEFINE\n",
+     "3 L 2\ntwo\n"},
+    {"addproperty_array_forms",
+     "o = CREATEOBJECT('Custom')\no.AddProperty('aX[2,3]')\no.AddProperty('aY[1]', 'one')\n? "
+     "TRANSFORM(ALEN(o.aX)), TRANSFORM(ALEN(o.aX, 1)), TRANSFORM(ALEN(o.aX, 2)), o.aX[2,3], "
+     "TRANSFORM(ALEN(o.aY)), o.aY[1]\n",
+     "6 2 3 .F. 1 one\n"},
+    // Add(@x) stores x's value: the item keeps it when x changes.
+    {"collection_add_by_reference",
+     "lo = CREATEOBJECT('Collection')\nx = 'kept'\nlo.Add(@x)\nx = 'changed'\n? lo.Item(1), "
+     "TRANSFORM(lo.Count)\n",
+     "kept 1\n"},
+    // Type 1 lists events and methods beside properties.
+    {"amembers_events_and_methods",
+     "=Show('Timer')\n=Show('Collection')\nFUNCTION Show(c)\nn = AMEMBERS(a, CREATEOBJECT(c), 1)\nline = c + "
+     "':'\nFOR i = 1 TO n\nIF a[i, 2] # 'Property'\nline = line + ' ' + a[i, 1] + '=' + a[i, "
+     "2]\nENDIF\nENDFOR\n? line\n",
+     "Timer: ADDPROPERTY=Method DESTROY=Event INIT=Event RESET=Method TIMER=Event\nCollection: ADD=Method "
+     "ADDPROPERTY=Method DESTROY=Event GETKEY=Method INIT=Event ITEM=Method REMOVE=Method\n"},
+    // "U" keeps user-defined members; protected ones are listed only from
+    // the object's own methods.
+    {"amembers_user_defined_and_protected",
+     "o = CREATEOBJECT('Thing')\n? TRANSFORM(AMEMBERS(a, o, 0, 'U')), a[1]\n? TRANSFORM(AMEMBERS(a, o, 1, "
+     "'U'))\no.Show()\nDEFINE CLASS Thing AS Custom\nnCount = 0\nPROTECTED cSecret\ncSecret = 'x'\nPROTECTED "
+     "PROCEDURE Hide\nENDPROC\nPROCEDURE Show\nn = AMEMBERS(m, This, 1, 'U')\n?\nFOR i = 1 TO n\n?? m[i,1] + "
+     "' ' + "
+     "m[i,2] + '; '\nENDFOR\nENDPROC\nENDDEFINE\n",
+     "1 NCOUNT\n2\nCSECRET Property; HIDE Method; NCOUNT Property; SHOW Method; \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Objects, ProgramTable, ::testing::ValuesIn(kObjects), CaseName);
 
@@ -414,6 +513,30 @@ const ProgramCase kEvents[] = {
      "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND trapped NOWAIT\nON KEY LABEL "
      "TAB x = 1\nKEYBOARD '{TAB}'\nDOEVENTS\n? LEN(CODEWREN_GETLINE()), TRANSFORM(x)\n",
      "         0 1\n"},
+    // DOEVENTS takes FORCE (or its first four letters) and nothing else.
+    {"doevents_for_is_no_clause", "? 1\nDOEVENTS FOR\n", "         1\n", 36, 2},
+    {"doevents_now_is_no_clause", "DOEVENTS NOW\n", "", 36, 1},
+    {"keyboard_function_key",
+     "KEYBOARD '{F4}'\n? TRANSFORM(INKEY())\nON KEY LABEL F4 ? 'F4 trapped', TRANSFORM(LASTKEY())\nKEYBOARD "
+     "'{F4}'\n? 'next'\n",
+     "-3\nF4 trapped -3\nnext\n"},
+    // A trap whose routine raises inside TRYs of its own, and again from its
+    // CATCH: the program's TRY takes that, and the next trap still runs.
+    {"trap_raises_inside_nested_trys",
+     "ON KEY LABEL F5 DO Boom\nON KEY LABEL F6 ? 'second trap', TRANSFORM(LASTKEY())\nTRY\nKEYBOARD "
+     "'{F5}'\nx = 1\nCATCH TO e\n? 'caught', e.Message, e.Procedure\nENDTRY\nKEYBOARD '{F6}'\n? "
+     "'end'\nPROCEDURE "
+     "Boom\nTRY\nTRY\nERROR 'inner'\nFINALLY\n? 'finally'\nENDTRY\nCATCH TO e\n? 'in trap', e.Message\nERROR "
+     "'again'\nENDTRY\n",
+     "finally\nin trap inner\ncaught again BOOM\nsecond trap -5\nend\n"},
+    // DOEVENTS FORCE waits for an event (a timer, a key); with none to come
+    // the run stops there.
+    {"doevents_force_waits_for_an_event",
+     "PUBLIC o\no = CREATEOBJECT('Late')\nt = SECONDS()\nDOEVENTS FORCE\n? TRANSFORM(o.n), "
+     "TRANSFORM(ROUND(SECONDS() - t, 1))\nKEYBOARD 'a'\nDOEVENTS FORC\n? TRANSFORM(o.n), "
+     "TRANSFORM(INKEY())\no.Enabled = .F.\nDOEVENTS FORCE\nDEFINE CLASS Late AS Timer\nInterval = 500\nn = "
+     "0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
+     "1 0.5\n1 0\n", -1, 10},
 };
 INSTANTIATE_TEST_SUITE_P(Events, ProgramTable, ::testing::ValuesIn(kEvents), CaseName);
 
@@ -442,6 +565,34 @@ const ProgramCase kLibrary[] = {
      "SET LIBRARY TO Codewren.fll ADDITIVE\n? 'CODEWREN.FLL' $ UPPER(SET('LIBRARY'))\n", ".T.\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Library, ProgramTable, ::testing::ValuesIn(kLibrary), CaseName);
+
+// Lines run one at a time as the host's command window runs them (a
+// scenario's `lang "LINE"`): what they create is public, and RELEASE ALL
+// there releases it.
+TEST(CommandLine, VariablesArePublicAndReleaseAllReleasesThem)
+{
+    hostsim::Host host;
+    std::ostringstream out;
+    InterpreterOptions options;
+    options.host = &host;
+    options.out = &out;
+    Interpreter interpreter(options);
+    interpreter.RunLine("x = 1");
+    interpreter.RunLine("keep = 2");
+    interpreter.RunLine("RELEASE ALL EXCEPT k*");
+    interpreter.RunLine("? TYPE('x'), TYPE('keep')");
+    interpreter.RunLine("RELEASE ALL");
+    interpreter.RunLine("? TYPE('keep')");
+    interpreter.EndOutput();
+    EXPECT_EQ(out.str(), "U N\nU\n");
+    try {
+        interpreter.RunLine("? nothing");
+        ADD_FAILURE() << "no error";
+    } catch (const ProgramStop &stop) {
+        EXPECT_EQ(stop.number, 12);
+        EXPECT_STREQ(stop.what(), "(command):1: Error 12: Variable 'NOTHING' is not found.");
+    }
+}
 
 TEST(LibrarySearch, TheProgramsFolderComesFirst)
 {

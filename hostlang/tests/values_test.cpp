@@ -133,6 +133,8 @@ TEST(ValueNullTest, TruthTablesOfAndOrNot)
     EXPECT_EQ(Shown(Not(L(false))), "L:.T.");
     EXPECT_EQ(ErrorOf([] { And(L(true), N(1)); }), 107);
     EXPECT_EQ(ErrorOf([] { Or(S("x"), L(true)); }), 107);
+    EXPECT_EQ(ErrorOf([] { Or(L(false), N(1)); }), 107);
+    EXPECT_EQ(ErrorOf([] { And(L(true), S("x")); }), 107);
     EXPECT_EQ(ErrorOf([] { Not(N(0)); }), 107);
 }
 
@@ -326,6 +328,8 @@ TEST(ValueShowTest, TransformWithoutFormatKeepsDecimalsWithoutPadding)
     EXPECT_EQ(FixedText(-0.5, 0), "-1");
     EXPECT_EQ(FixedText(9.995, 2), "10.00");
     EXPECT_EQ(FixedText(0.000123, 5), "0.00012");
+    EXPECT_EQ(FixedText(0.0004, 2), "0.00"); // no digit survives the rounding
+    EXPECT_EQ(FixedText(-0.0004, 2), "0.00");
 }
 
 TEST(ValueShowTest, ScientificFormHasATwoDigitExponentAndCarries)
@@ -333,6 +337,7 @@ TEST(ValueShowTest, ScientificFormHasATwoDigitExponentAndCarries)
     EXPECT_EQ(ScientificText(12345678901.0, 4), "1.2346E+10");
     EXPECT_EQ(ScientificText(-0.00012345, 3), "-1.235E-04"); // half away from zero
     EXPECT_EQ(ScientificText(99999.6, 3), "1.000E+05");      // the mantissa's carry moves the exponent
+    EXPECT_EQ(ScientificText(-99999.6, 3), "-1.000E+05");    // and after a sign
     EXPECT_EQ(ScientificText(0, 2), "0.00E+00");
     EXPECT_EQ(ScientificText(1e100, 1), "1.0E+100");
 }
@@ -357,6 +362,29 @@ TEST(ErrorTableTest, TextsWithTheirNames)
         {10, "", "Syntax error."},
         {1230, "", "Too many arguments."},
         {2071, "", "User Thrown Error."},
+        // The texts of the reference's appendix, byte for byte.
+        {9, "", "Data type mismatch."},
+        {31, "", "Invalid subscript reference."},
+        {36, "", "Command contains unrecognized phrase/keyword."},
+        {78, "", "** or ^ domain error."},
+        {94, "", "Must specify additional parameters."},
+        {232, "aList", "ALIST is not an array."},
+        {1231, "", "Missing operand."},
+        {1234, "", "Subscript is outside defined range."},
+        {1238, "", "No PARAMETER statement is found."},
+        {1307, "", "Cannot divide by 0."},
+        {1725, "", "Constant is already created with #DEFINE."},
+        {1726, "", "API library is not found."},
+        {1903, "", "String too long to fit."},
+        {1927, "", "Statement is not valid in a class definition."},
+        {1931, "", "Statement is not in a procedure."},
+        {1941, "", "Error code is not valid."},
+        {1960, "x", "Illegal redefinition of variable X."},
+        {2032, "", "Ambiguous Date/DateTime constant."},
+        {2044, "", "Textmerge is recursive."},
+        {2059, "", "Unhandled Structured Exception."},
+        {2061, "", "Collection index is invalid."},
+        {2062, "", "Collection key is already in use."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ErrorText(c.number, c.detail), c.text) << c.number;

@@ -16,17 +16,14 @@ provider=$root/examples/local-model-provider.py
 for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
     unset "$name"
 done
-# The editor's tmux driver: tm, screen, status_line, fail, wait_for, keys,
-# type_text, expect_file and scenario; this script's own start and saving
-# follow it.
+# The editor's tmux driver: tm, screen, status_line, fail, the waits for a
+# state (wait_for, wait_status, wait_shown, wait_ready, wait_cursor, ...),
+# keys, type_text, expect_file and scenario; this script's own start and
+# saving follow it.
 source "$root/tools/codewren-host/edit/tests/tmux_driver.sh"
 server_pid=""
-cleanup() {
-    tm kill-server 2>/dev/null || true
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# Run by the driver's clean-up on the way out.
+test_cleanup() { [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; }
 
 # serve ARG...: the stand-in model server; its address in $url.
 serve() {
@@ -34,7 +31,7 @@ serve() {
     rm -f "$work/port" "$work/requests"
     python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" --seconds 170 "$@" &
     server_pid=$!
-    for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+    wait_until "the stand-in server to start" 10 test -s "$work/port"
     url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
 }
 requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
@@ -51,32 +48,38 @@ start() {
     fi
     tm new-session -d -s ed -x 120 -y 24 \
         "CODEWREN_MODEL_URL=$(printf '%q' "$url") ${extra_env:-} $(printf '%q ' "$host") edit --debounce 50 $driver $(printf '%q' "$1") 2>>$(printf '%q' "$work/stderr")"
-    wait_for "Library: ready"
-    [ "$mode" = builtin ] || status_line | grep -qF "add-in drives" || fail "the status line does not say the add-in drives"
+    wait_ready
+    [ "$mode" = builtin ] || on_status "add-in drives" || fail "the status line does not say the add-in drives"
 }
-shown() { wait_for "Library: suggestion shown" "${1:-10}"; }
-ready() { wait_for "Library: ready"; }
+shown() { wait_shown "${1:-10}"; }
+ready() { wait_ready; }
 
-# Ctrl-S, and the save seen. "Saved" may give way at once to the add-in's
-# next message: the file name losing its [+] tells the save too.
+# Ctrl-S, and the save seen: its message stays until the next key, whatever
+# the add-in says at its next tick.
 save_now() {
     keys C-s
-    local deadline=$((SECONDS + 10))
-    until screen | grep -qF "Saved " || ! status_line | grep -qF "[+]"; do
-        [ $SECONDS -le "$deadline" ] || fail "the save was never made"
-        sleep 0.05
-    done
+    wait_for "Saved "
 }
 
 save_and_quit() {
     save_now
-    keys C-q
-    local deadline=$((SECONDS + 10))
-    while tm has-session -t ed 2>/dev/null; do
-        [ $SECONDS -le "$deadline" ] || fail "the editor did not quit"
-        sleep 0.05
+    quit
+}
+
+# step_until_ready KEY: presses KEY (a part of the suggestion accepted each
+# time) until the suggestion is gone, each press seen to move the cursor or
+# end it before the next.
+moved_or_ready() { ! on_status "$1" || on_status "Library: ready"; }
+step_until_ready() {
+    local n=0 place
+    while on_status "suggestion shown"; do
+        n=$((n + 1))
+        [ "$n" -le 10 ] || fail "$1 pressed 10 times and the suggestion is still shown"
+        place=$(status_line | grep -oE "Ln [0-9]+, Col [0-9]+")
+        keys "$1"
+        wait_until "$1 to accept a part (the cursor moved from $place)" 10 moved_or_ready "$place"
     done
-    [ ! -s "$work/stderr" ] || fail "the editor wrote to its error output"
+    wait_ready
 }
 
 # both NAME FUNCTION: plays FUNCTION with the add-in, then with the built-in
@@ -124,8 +127,8 @@ stop_and_start() {
     local asked
     asked=$(requests)
     type_text " "
-    keys BSpace
-    sleep 0.5
+    taken BSpace
+    pause 0.5
     [ "$(requests)" = "$asked" ] || fail "the stopped add-in asked its source"
     keys F9
     # Started again, it asks at once: the cursor rests at the end of a line.
@@ -154,8 +157,7 @@ withdrawn_with_esc() {
     shown
     keys Escape
     ready
-    keys Escape # nothing shown: Esc reaches nothing
-    sleep 0.3
+    taken Escape # nothing shown: Esc reaches nothing
     save_and_quit
     expect_file "$doc" 'LOCAL x'
 }
@@ -164,13 +166,7 @@ word_by_word() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    local n=0
-    while status_line | grep -qF "suggestion shown" && [ $n -lt 10 ]; do
-        keys C-Right
-        sleep 0.3
-        n=$((n + 1))
-    done
-    ready
+    step_until_ready C-Right
     save_and_quit
     expect_file "$doc" 'LOCAL x = 1 + 2'
 }
@@ -190,9 +186,14 @@ alternatives_round_trip() {
     type_text "LOCAL x"
     shown
     keys C-n
-    sleep 0.3
+    # The example provider gives the built-in cycle one choice only.
+    if [ "$mode" = addin ]; then
+        wait_for "LOCAL x = 3"
+    else
+        wait_for "No other suggestion here"
+    fi
     keys C-p
-    sleep 0.3
+    wait_for "LOCAL x = 1 + 2"
     keys Tab
     ready
     save_and_quit
@@ -220,11 +221,13 @@ another_window() {
     type_text "$other"
     keys Enter
     wait_for "$(basename "$other")"
-    sleep 0.3
+    # The add-in lets its keys go at its next tick, which shows nothing: a
+    # Tab before it would be given back after the c.
+    pause 0.3
     type_text "b"
     keys Tab
     type_text "c"
-    sleep 0.3
+    wait_for "b   c"
     save_now
     keys F6
     wait_for "$(basename "$doc")"
@@ -269,7 +272,7 @@ nothing_there() {
     else
         wait_for "Provider failed"
     fi
-    status_line | grep -qF "Library: ready" || fail "a suggestion came from nowhere"
+    on_status "Library: ready" || fail "a suggestion came from nowhere"
     type_text " = 5"
     wait_for "LOCAL x = 5"
     save_and_quit
@@ -288,15 +291,9 @@ multi_line_crlf() {
     shown
     wait_for "   y = 2"
     keys BTab
-    sleep 0.3
-    status_line | grep -qF "suggestion shown" || fail "the rest is not shown after its first line"
-    local n=0
-    while status_line | grep -qF "suggestion shown" && [ $n -lt 5 ]; do
-        keys BTab
-        sleep 0.3
-        n=$((n + 1))
-    done
-    ready
+    wait_cursor 3 1
+    on_status "suggestion shown" || fail "the rest is not shown after its first line"
+    step_until_ready BTab
     save_and_quit
     expect_file "$doc" 'IF .T.\r\n   x = 1\r\n   y = 2\r\nENDIF'
 }
@@ -306,8 +303,9 @@ typed_through_and_over() {
     type_text "LOCAL x"
     shown
     type_text " = 1"
-    sleep 0.3
-    status_line | grep -qF "suggestion shown" || fail "typing what it holds next ended it"
+    wait_cursor 1 12
+    pause 0.3 # the add-in sees the typing at its next tick
+    on_status "suggestion shown" || fail "typing what it holds next ended it"
     type_text "0"
     # Typed over: the typing stays; then a pause at the end of the line asks again.
     wait_for "LOCAL x = 10 = 1 + 2"
@@ -323,7 +321,6 @@ undo_after_esc() {
     keys Escape
     ready
     keys C-z
-    sleep 0.3
     save_and_quit
 }
 
@@ -334,7 +331,7 @@ undo_after_tab() {
     keys Tab
     ready
     keys C-z
-    sleep 0.3
+    wait_for "Undone"
     save_and_quit
 }
 
@@ -343,9 +340,11 @@ ask_key_mid_line() {
     doc=$work/ask.prg
     start "$doc"
     type_text "ab"
+    wait_cursor 1 3
     keys Left
-    sleep 0.5 # a pause mid-line asks nothing
-    status_line | grep -qF "Library: ready" || fail "asked in the middle of a line"
+    wait_cursor 1 2
+    pause 0.5 # a pause mid-line asks nothing
+    on_status "Library: ready" || fail "asked in the middle of a line"
     [ "$(requests)" = 0 ] || fail "$(requests) requests after a pause mid-line"
     keys C-Space
     shown
@@ -366,11 +365,7 @@ trace_keys() {
     wait_for "Diagnosis in the trace pane"
     wait_for "Library trace (F2 hides)"
     keys F2
-    local deadline=$((SECONDS + 5))
-    while screen | grep -qF "Library trace (F2 hides)"; do
-        [ $SECONDS -le "$deadline" ] || fail "F2 did not hide the trace pane"
-        sleep 0.05
-    done
+    wait_gone "Library trace (F2 hides)"
     keys Escape
     ready
     save_and_quit

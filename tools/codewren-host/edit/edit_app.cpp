@@ -237,7 +237,10 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::SelectAll: actions_.SelectAll(); return;
     case Action::Find: prompts_.AskFind(); return;
     case Action::GoToLine: prompts_.AskLine(); return;
-    case Action::AskNow: actions_.AskNow(now); return;
+    case Action::AskNow:
+        asked_ = true;
+        actions_.AskNow(now);
+        return;
     case Action::SelectWordLeft: actions_.SelectWord(false); return;
     case Action::SelectWordRight: actions_.SelectWord(true); return;
     case Action::PaneBack: screen_->ScrollPane(1); return;
@@ -271,7 +274,10 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::Paste: actions_.Paste(now); return;
     case Action::Undo: actions_.UndoRedo(false); return;
     case Action::Redo: actions_.UndoRedo(true); return;
-    case Action::Rewrite: actions_.Rewrite(now); return;
+    case Action::Rewrite:
+        asked_ = true;
+        actions_.Rewrite(now);
+        return;
     case Action::NextAlternative: actions_.Alternate(1); return;
     case Action::PreviousAlternative: actions_.Alternate(-1); return;
     case Action::WordRight: actions_.AcceptWord(); return;
@@ -337,6 +343,7 @@ int EditLoop::Run()
             // One time for everything this pass does.
             const Clock::time_point now = Clock::now();
             actions_.SetPageRows(screen.TextRows() - 1);
+            messages_.BeforeUser(driver_.Message());
             bool anyKey = false;
             for (int key = NextKey(); key >= 0 && !prompts_.Done(); key = NextKey()) {
                 anyKey = true;
@@ -370,7 +377,13 @@ int EditLoop::Run()
             driver_.UseLineEnd(documents_.Front().lineEnd);
             if (held_.ReleaseDue(now))
                 driver_.On({DriverEvent::Kind::Released});
+            actions_.FollowUp(now);
+            // What the user's keys said stays until their next key, whatever
+            // the driver says on its own meanwhile.
+            messages_.AfterUser(driver_.Message(), anyKey, std::exchange(asked_, false));
             driver_.Tick(now);
+            if (const std::optional<std::string> held = messages_.Replaced(driver_.Message()))
+                driver_.Say(*held);
             actions_.FollowUp(now);
             actions_.KeepOutOfLineEnds();
             actions_.RecordUndo(EditKind::Other);

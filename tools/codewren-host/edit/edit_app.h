@@ -69,6 +69,8 @@ class EditLoop
     HeldKeys held_;
     EditActions actions_;
     StatusLine statusLine_;
+    MessageHold messages_;
+    bool asked_ = false; // a key of this pass asked the driver for an answer still to come
     TraceLog trace_;
     Screen *screen_ = nullptr;
     bool helpShown_ = false;

@@ -17,6 +17,7 @@
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_transfers.h"
 #include "loopback_server.h"
+#include "program_runner.h"
 #endif
 
 namespace codewren_edit
@@ -74,12 +75,10 @@ using hostlang::testing::Silent;
 // asynchronously, with `receiveMs` as its receive limit; its Timer ticks only
 // every 5 s, so whatever moves the request on sooner is the editor's wait.
 // F5 says the request's readyState, F6 its answer.
-std::string RequestingAddin(const std::string &url, long receiveMs)
+std::string RequestingAddin(const hostlang::testing::ScratchFolder &folder, const std::string &url,
+                            long receiveMs)
 {
-    char pattern[] = "/tmp/addin_http_XXXXXX";
-    const char *folder = mkdtemp(pattern);
-    EXPECT_NE(folder, nullptr);
-    const std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/requesting.prg";
+    const std::string path = (folder / "requesting.prg").string();
     std::ofstream(path)
         << "LPARAMETERS tcAction\n"
            "IF PCOUNT() > 0\n"
@@ -141,7 +140,9 @@ TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
 {
     LoopbackServer server(After(1500, Response("200 OK", "application/json", "{\"text\":\"answered\"}")));
     hostsim::Host host;
-    AddinDriver driver(host, {RequestingAddin(server.Url(), 10000), codewren_edit_test::LibraryPath()});
+    const hostlang::testing::ScratchFolder folder("addin_http");
+    AddinDriver driver(host,
+                       {RequestingAddin(folder, server.Url(), 10000), codewren_edit_test::LibraryPath()});
     ASSERT_TRUE(driver.Start()) << driver.Message();
     driver.TakeKey(KEY_F(5), Clock::now());
     EXPECT_EQ(driver.Message(), "state 2");
@@ -162,7 +163,8 @@ TEST(AddinHttp, ARequestsTimeLimitIsADeadlineOfTheWait)
 {
     LoopbackServer server(Silent());
     hostsim::Host host;
-    AddinDriver driver(host, {RequestingAddin(server.Url(), 400), codewren_edit_test::LibraryPath()});
+    const hostlang::testing::ScratchFolder folder("addin_http");
+    AddinDriver driver(host, {RequestingAddin(folder, server.Url(), 400), codewren_edit_test::LibraryPath()});
     ASSERT_TRUE(driver.Start()) << driver.Message();
     const Waited w = WaitLikeTheEditor(driver, 4000);
     EXPECT_TRUE(w.watched);

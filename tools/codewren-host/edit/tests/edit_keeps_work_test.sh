@@ -23,54 +23,29 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_driver.sh"
 # here end editors and start new ones at once).
 tm new-session -d -s keepalive "sleep 3600"
 
-# wait_bytes FILE FORMAT [SECONDS]: until FILE holds FORMAT's bytes (printf's).
+# The waits are the shared driver's, each with a deadline scaled by the load
+# factor: wait_file (a file's bytes), wait_cursor (the cursor's place),
+# wait_gone (a text no longer on the screen). These add what this test needs.
+
+# wait_bytes FILE FORMAT [BASE]: until FILE holds FORMAT's bytes (printf's);
+# at the deadline, says what it holds.
 wait_bytes() {
-    local want deadline=$((SECONDS + ${3:-10}))
-    want=$(mktemp -p "$work")
-    printf "$2" >"$want"
-    until cmp -s "$1" "$want"; do
-        [ $SECONDS -le "$deadline" ] ||
-            fail "$1 holds $(od -c "$1" 2>/dev/null | head -6), expected $(od -c "$want" | head -6)"
-        sleep 0.05
-    done
+    local limit
+    poll "${3:-10}" holds "$1" "$2" || expect_file "$1" "$2"
 }
 
 # wait_holds FILE TEXT: until FILE holds TEXT somewhere.
-wait_holds() {
-    local deadline=$((SECONDS + 10))
-    until grep -qF -- "$2" "$1" 2>/dev/null; do
-        [ $SECONDS -le "$deadline" ] || fail "$1 never held $2: $(od -c "$1" | head -6)"
-        sleep 0.05
-    done
-}
+wait_holds() { wait_until "$1 to hold $2" 10 grep -qF -- "$2" "$1"; }
 
 # at ROW COLUMN: until the status line puts the cursor there.
-at() {
-    local deadline=$((SECONDS + 10))
-    until status_line | grep -qE "Ln $1, Col $2( |$)"; do
-        [ $SECONDS -le "$deadline" ] || fail "the cursor never stood at Ln $1, Col $2"
-        sleep 0.05
-    done
-}
+at() { wait_cursor "$1" "$2"; }
 
 # said TEXT: the screen shows TEXT, however a message is broken into rows.
-said() {
-    local deadline=$((SECONDS + 10)) want
-    want=$(printf '%s' "$1" | tr -d ' ')
-    until screen | tr -d ' \n' | grep -qF -- "$want"; do
-        [ $SECONDS -le "$deadline" ] || fail "never said: $1"
-        sleep 0.05
-    done
-}
+shown_whole() { screen | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
+said() { wait_until "the screen to show: $1" 10 shown_whole "$1"; }
 
 # cleared TEXT: until the screen no longer shows TEXT (a question answered).
-cleared() {
-    local deadline=$((SECONDS + 10))
-    while screen | grep -qF -- "$1"; do
-        [ $SECONDS -le "$deadline" ] || fail "the screen still shows: $1"
-        sleep 0.05
-    done
-}
+cleared() { wait_gone "$1"; }
 
 # asked TEXT: the question shows TEXT whole, however it is broken into rows.
 asked() { said "$1"; }
@@ -88,14 +63,8 @@ else:
 PY
 }
 
-# wait_gone FILE: until FILE is no longer there (removed once its text was saved).
-wait_gone() {
-    local deadline=$((SECONDS + 10))
-    while [ -e "$1" ]; do
-        [ $SECONDS -le "$deadline" ] || fail "$1 was kept"
-        sleep 0.05
-    done
-}
+# wait_removed FILE: until FILE is no longer there (removed once its text was saved).
+wait_removed() { wait_until "$1 to be removed" 10 test ! -e "$1"; }
 
 ctrl_left_keeps_crlf() {
     # Ctrl-Left at a line's start goes over the whole CR LF: what is typed
@@ -175,11 +144,7 @@ nul_bytes_kept() {
     keys C-s
     wait_bytes "$f" ''
     keys C-v C-s
-    local deadline=$((SECONDS + 10))
-    until cmp -s "$f" "$work/nul.orig"; do
-        [ $SECONDS -le "$deadline" ] || fail "pasted back: $(cmp "$f" "$work/nul.orig")"
-        sleep 0.05
-    done
+    wait_until "the paste to give back $work/nul.orig" 10 cmp -s "$f" "$work/nul.orig"
     quit
 }
 
@@ -249,8 +214,8 @@ recovery_files_are_the_editors() {
     tm kill-session -t ed
     gone "$one"
     gone "$two"
-    wait_file "$f.cwsave"
-    wait_file "$f.2.cwsave"
+    wait_written "$f.cwsave"
+    wait_written "$f.2.cwsave"
     [ "$(cat "$f.cwsave" "$f.2.cwsave" | sort | tr '\n' ' ')" = "first saved second saved " ] ||
         fail "rescued: $(cat "$f.cwsave" "$f.2.cwsave")"
     grep -qF "unsaved text of $f written to $f.cwsave" "$work/stderr" || fail "not said: $(cat "$work/stderr")"
@@ -275,7 +240,7 @@ recovery_files_are_the_editors() {
     two=$(tm display -p -t ed '#{pane_pid}')
     tm kill-session -t ed
     gone "$two"
-    wait_file "$f.3.cwsave"
+    wait_written "$f.3.cwsave"
     expect_file "$f.3.cwsave" 'third saved\n'
     [ "$(cat "$f.cwsave" "$f.2.cwsave" | sort | tr '\n' ' ')" = "first saved second saved " ] ||
         fail "a declined rescue was written over"
@@ -290,11 +255,11 @@ recovery_files_are_the_editors() {
     wait_for "$newest_text"
     keys C-s
     wait_bytes "$f" "$newest_text\n"
-    wait_gone "$newest"
+    wait_removed "$newest"
     [ -e "$older" ] || fail "an older rescue was removed"
     quit
     start "$f"
-    sleep 0.3
+    pause 0.3
     screen | grep -qF "holds text of" && fail "a rescue older than the saved file was offered"
     quit
     expect_file "$f.save" 'my own notes\n'
@@ -341,11 +306,11 @@ every_ending_signal_rescued() {
         pid=$(the_editor)
         kill -"$sig" "$pid"
         gone "$pid"
-        wait_file "$work/rc"
+        wait_written "$work/rc"
         [ "$(cat "$work/rc")" = $((128 + n)) ] || fail "SIG$sig: exit $(cat "$work/rc"), expected $((128 + n))"
         expect_file "$f.cwsave" 'unsaved saved\n'
         expect_file "$f" 'saved\n'
-        wait_file "$work/stty"
+        wait_written "$work/stty"
         grep -qw icanon "$work/stty" && grep -qw echo "$work/stty" && grep -qw isig "$work/stty" ||
             fail "SIG$sig: terminal left raw: $(cat "$work/stty")"
         grep -qF "unsaved text of $f written to $f.cwsave" "$work/stderr" ||
@@ -353,6 +318,9 @@ every_ending_signal_rescued() {
         tm kill-session -t ed
     done
 }
+
+# provider_started PIDS: the provider's shell and its child wrote their numbers.
+provider_started() { [ "$(wc -l <"$1")" -ge 2 ]; }
 
 providers_end_with_the_editor() {
     # A provider asked for a suggestion, its shell and a child of its own
@@ -362,11 +330,7 @@ providers_end_with_the_editor() {
         : >"$pids"
         start "$f" --timeout 60 --provider "echo \$\$ >>$(printf '%q' "$pids"); sleep 30 & echo \$! >>$(printf '%q' "$pids"); sleep 30; echo late"
         type_text "x"
-        local deadline=$((SECONDS + 10))
-        until [ "$(wc -l <"$pids")" -ge 2 ]; do
-            [ $SECONDS -le "$deadline" ] || fail "the provider never started"
-            sleep 0.05
-        done
+        wait_until "the provider to start" 10 provider_started "$pids"
         pid=$(the_editor)
         kill -"$sig" "$pid"
         gone "$pid"
@@ -424,6 +388,9 @@ paste_as_it_came() {
     discard_and_quit
 }
 
+# ends_in_abc FILE: the 5 MB line was saved with abc typed at its end.
+ends_in_abc() { [ "$(tail -c 4 "$1")" = abc ]; }
+
 esc_never_lost() {
     # On a 5 MB line the editor is busy: F12, Esc, then abc 50 ms later
     # cancel the question and type abc; no file is ever named with them.
@@ -439,11 +406,7 @@ esc_never_lost() {
     type_text "abc"
     at 1 5000004
     keys C-s
-    local deadline=$((SECONDS + 20))
-    until [ "$(tail -c 4 "$f")" = abc ]; do
-        [ $SECONDS -le "$deadline" ] || fail "saved $(tail -c 8 "$f" | od -c)"
-        sleep 0.1
-    done
+    wait_until "$f to end in abc" 20 ends_in_abc "$f"
     [ "$(ls "$work" | grep -c '^long.prg.')" = 0 ] || fail "a file named of keys: $(ls "$work")"
     quit
     # Esc and a key at once, with a suggestion shown and in a question: Esc,

@@ -19,21 +19,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_driver.sh"
 # rows reads as one).
 flat() { screen | tr '\n' ' ' | tr -s ' '; }
 
-# asked TEXT: the screen shows TEXT whole, however it is broken into rows
+# shown_whole TEXT: the screen shows TEXT, however it is broken into rows
 # (a name longer than a row is cut across rows, so blanks are not compared).
-asked() {
-    local deadline=$((SECONDS + 10)) want
-    want=$(printf '%s' "$1" | tr -d ' ')
-    while [ $SECONDS -le "$deadline" ]; do
-        screen | tr -d ' \n' | grep -qF -- "$want" && return 0
-        sleep 0.05
-    done
-    fail "the question was not shown whole: $1"
-}
+shown_whole() { screen | tr -d ' \n' | grep -qF -- "$(printf '%s' "$1" | tr -d ' ')"; }
+# asked TEXT: until the screen shows TEXT whole.
+asked() { wait_until "the question to show whole: $1" 10 shown_whole "$1"; }
 
 # terminal_restored STTY_FILE: the settings the editor's terminal had after it ended.
 terminal_restored() {
-    wait_file "$1"
+    wait_written "$1"
     grep -qw icanon "$1" && grep -qw echo "$1" || fail "terminal left raw: $(cat "$1")"
 }
 
@@ -113,10 +107,10 @@ prompt_not_seen() {
     wait_for "ba"
     keys C-q y
     asked "Save changes to unseen.prg? y saves"
-    sleep 0.3
+    wait_for "Answer the question above first"
     expect_file "$f" 'a\n'
     type_text "n"
-    sleep 0.3
+    wait_for "y saves, Ctrl-D discards the changes, Esc cancels"
     asked "Save changes to unseen.prg? y saves"
     expect_file "$f" 'a\n'
     tm has-session -t ed 2>/dev/null || fail "the editor ended"
@@ -125,9 +119,9 @@ prompt_not_seen() {
     # A terminal too small for the whole question: no one-key answer either.
     tm resize-window -t ed -x 30 -y 4
     keys C-q
-    sleep 0.3
+    pause 0.3 # asked, though not shown whole
     keys y
-    sleep 0.3
+    pause 0.3
     expect_file "$f" 'a\n'
     tm resize-window -t ed -x 100 -y 24
     asked "Save changes to unseen.prg? y saves"
@@ -250,7 +244,7 @@ signal_leaves_recovery() {
     pid=$(the_editor)
     kill -"$signal" "$pid"
     gone "$pid"
-    wait_file "$work/rc-$signal"
+    wait_written "$work/rc-$signal"
     [ "$(cat "$work/rc-$signal")" = "$code" ] || fail "exit $(cat "$work/rc-$signal"), expected $code"
     expect_file "$f.cwsave" 'unsaved saved\n'
     expect_file "$f" 'saved\n'
@@ -272,9 +266,13 @@ lost_terminal() {
     local pid
     pid=$(the_editor)
     tm kill-session -t ed
-    local deadline=$((SECONDS + 5))
+    local limit now start
+    scaled_ms 5
+    now_ms
+    start=$now
     while kill -0 "$pid" 2>/dev/null; do
-        if [ $SECONDS -gt "$deadline" ]; then
+        now_ms
+        if [ $((now - start)) -gt "$limit" ]; then
             local cpu
             cpu=$(ps -o pcpu= -p "$pid" || true)
             kill -9 "$pid" 2>/dev/null || true
@@ -282,7 +280,7 @@ lost_terminal() {
         fi
         sleep 0.05
     done
-    wait_file "$work/rc-lost"
+    wait_written "$work/rc-lost"
     [ "$(cat "$work/rc-lost")" = 1 ] || fail "exit $(cat "$work/rc-lost"), expected 1"
     expect_file "$f.cwsave" 'unsaved saved\n'
 }
@@ -296,7 +294,7 @@ crlf_kept() {
     start "$f" --provider "cat >/dev/null; printf 'y = 1\\n  z = 2\\nw'"
     keys Down
     type_text "q"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     keys Escape
@@ -312,16 +310,8 @@ crlf_kept() {
     wait_for "Window 1 of 2: crlf.prg"
     keys C-End Enter C-v
     wait_for "Pasted"
-    # The pause after the paste asks again: the save comes once that answer
-    # is shown (and withdraws it), so no answer lands on the save's message.
-    wait_for "Suggestion: Tab accepts"
     keys C-s
-    # The file, not the message: a suggestion asked after the paste may say its own.
-    local deadline=$((SECONDS + 10))
-    until grep -qF "b = 2" "$f"; do
-        [ $SECONDS -le "$deadline" ] || fail "crlf.prg was not saved"
-        sleep 0.05
-    done
+    wait_for "Saved crlf.prg"
     keys C-q
     quit_wait
     python3 - "$f" <<'PY' || fail "bare line ends in $(od -c "$f")"
@@ -357,10 +347,10 @@ code_page() {
     keys End
     type_text "ü"
     wait_for "caféü"
-    wait_for "Col 6"
+    wait_cursor 1 6
     # The cursor moves, and Backspace removes, whole characters.
     keys Left
-    wait_for "Col 5"
+    wait_cursor 1 5
     keys BSpace
     wait_for "cafü"
     save_and_quit
@@ -419,6 +409,9 @@ save_as_when_folder_gone() {
     expect_file "$elsewhere" 'more text\n'
 }
 
+# ended_or_zombie PID: the process has ended (or only its exit status is left).
+ended_or_zombie() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+
 no_provider_child_left() {
     local f=$work/kids.prg pids=$work/kids.pids
     : >"$pids"
@@ -426,22 +419,25 @@ no_provider_child_left() {
     local i
     for i in $(seq 1 20); do
         type_text "x$i"
-        wait_for "Suggestion: Tab accepts"
+        wait_shown
         keys Escape
         wait_for "Suggestion withdrawn"
-        sleep 0.05
         keys Enter
     done
     [ "$(wc -l <"$pids")" -ge 20 ] || fail "only $(wc -l <"$pids") suggestions asked"
     local pid
     for pid in $(cat "$pids"); do
-        local deadline=$((SECONDS + 5))
-        while kill -0 "$pid" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ]; do
-            [ $SECONDS -le "$deadline" ] || fail "provider child $pid still runs"
-            sleep 0.05
-        done
+        wait_until "provider child $pid to end" 5 ended_or_zombie "$pid"
     done
     discard_and_quit
+}
+
+# storm_saved: the status line says the storm's text was saved (or could not
+# be); a question whether to overwrite a file changed on disk is answered.
+storm_saved() {
+    status_line | grep -qE "Saved storm.prg|Cannot save" && return 0
+    ! flat | grep -qF "Ctrl-S overwrites it" || keys C-s
+    return 1
 }
 
 key_storm() {
@@ -468,17 +464,12 @@ key_storm() {
         done
         # Back to plain editing: no question asked, no suggestion shown.
         keys Escape Escape
-        sleep 0.2
+        pause 0.2
         keys Escape
         keys C-s
-        local deadline=$((SECONDS + 10))
-        until status_line | grep -qE "Saved storm.prg|Cannot save"; do
-            flat | grep -qF "Ctrl-S overwrites it" && keys C-s
-            [ $SECONDS -le "$deadline" ] || fail "run $run: not saved"
-            sleep 0.1
-        done
+        wait_until "run $run: the save" 10 storm_saved
         keys C-Home
-        sleep 0.3
+        wait_cursor 1 1
         screen >"$work/storm.screen"
         python3 "$(dirname "${BASH_SOURCE[0]}")/key_storm.py" compare "$f" "$work/storm.screen" 58 ||
             fail "run $run: the saved file is not the text shown"
@@ -518,9 +509,8 @@ familiar_keys() {
     keys Tab
     wait_for "Lines indented"
     keys BTab
-    sleep 0.1
-    keys BTab
     wait_for "Lines outdented"
+    keys BTab
     # Ctrl-F finds, Enter the next; Esc ends the search.
     keys C-f
     asked "Find:"
@@ -553,7 +543,7 @@ familiar_keys() {
     keys Enter
     type_text "lcN)"
     keys Left C-Space
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "lcName)"
     # Keys the editor does not handle are named as on the keyboard.
@@ -585,7 +575,7 @@ example_provider_messages() {
     before="export LANG=C.UTF-8" start "$f" --provider "CODEWREN_MODEL_URL=$url $provider"
     keys Down
     type_text "lc"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for 'lc = "café"'
     save_and_quit

@@ -17,7 +17,7 @@ accept_with_tab() {
     start "$f"
     keys Down Down
     type_text "lcName ="
-    wait_for "Suggestion: Tab accepts, Esc withdraws"
+    wait_shown
     wait_for "lcName = ALLTRIM(lcInput)" # shown in the text, selected
     [ "$(screen | grep -cF 'lcName = ALLTRIM(lcInput)')" -eq 2 ] || fail "suggestion not in the text"
     keys Tab
@@ -33,7 +33,7 @@ withdraw_with_esc() {
     start "$f"
     keys Down
     type_text "  EN"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     wait_for "  ENDIF"
     keys Escape
     wait_for "Suggestion withdrawn"
@@ -50,20 +50,20 @@ type_over() {
     start "$f"
     keys Down
     type_text "x = lnT"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     wait_for "x = lnTotal"
     # Typing goes on over the selected suggestion; Esc then removes nothing
     # of the user's, and Tab (no suggestion now) indents as usual.
     type_text "y"
     wait_for "Suggestion typed over: your text stays"
-    keys Escape
-    sleep 0.1 # Esc and a letter within the escape delay would be Alt with it
+    # Esc has nothing to show for it: read alone, or Esc and z are Alt-Z.
+    taken Escape
     type_text "z"
-    sleep 0.3 # a debounce and more: no suggestion may come for "lnTyz"
     wait_for "x = lnTyz"
+    pause 0.3 # a debounce and more: no suggestion may come for "lnTyz"
+    on_status "Library: ready" || fail "a suggestion came for lnTyz"
     keys Tab
     type_text "!"
-    wait_for "lnTyz"
     save_and_quit
     expect_file "$f" 'lnTotal = 0\nx = lnTyz\t!'
 }
@@ -74,14 +74,13 @@ cursor_leaves() {
     start "$f"
     keys Down
     type_text "lcCu"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     # Right goes to the suggestion's end, still inside; Down leaves it.
-    keys Right
-    sleep 0.3
-    status_line | grep -qF "Library: suggestion shown" || fail "the suggestion ended too early"
+    taken Right
+    on_status "Library: suggestion shown" || fail "the suggestion ended too early"
     keys Down Home
     wait_for "Cursor left the suggestion: kept as text"
-    wait_for "Library: ready"
+    wait_ready
     keys Tab # no suggestion any more: an ordinary tab
     save_and_quit
     expect_file "$f" 'lcCustomer = 1\nlcCustomer\n\tlast line\n'
@@ -154,7 +153,7 @@ editing_keys() {
     wait_for "Yline 1"
     keys DC BSpace Down Down End Enter
     type_text "Z"
-    wait_for "Ln 4, Col 2"
+    wait_cursor 4 2
     save_and_quit
     local want=$work/keys.want
     {
@@ -183,7 +182,7 @@ provider_suggests() {
     start "$f" --provider "cat >$(printf '%q' "$seen"); echo ' + 41'"
     keys Down
     type_text "y = x"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     save_and_quit
@@ -201,7 +200,7 @@ provider_without_the_call_log() {
         "cat >/dev/null; n=0; for d in /proc/\$\$/fd/*; do case \$(readlink \"\$d\") in *calls_inherited) n=\$((n + 1)) ;; esac; done; echo \" + \$n\""
     keys Down
     type_text "y = x"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     save_and_quit
@@ -216,8 +215,7 @@ trace_pane() {
     type_text "q"
     wait_for "Codewren: GetCursorCol: Column 2 (pos 1 - lineStart 0)"
     keys F2
-    sleep 0.2
-    screen | grep -qF "Library trace" && fail "F2 did not hide the pane"
+    wait_gone "Library trace"
     keys C-q
     wait_for "Save changes"
     keys C-d
@@ -234,7 +232,7 @@ local_model_example() {
     start "$f" --provider "CODEWREN_MODEL_URL=$url $(printf '%q' "$examples/local-model-provider.py")"
     keys Down
     type_text "lcN"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     save_and_quit
@@ -303,22 +301,26 @@ large_file() {
     # 100,000 lines: opening, moving, typing and saving stay quick.
     local f=$work/large.prg want=$work/large.want
     awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "line %d = %d\n", i, i * 7 }' >"$f"
-    local started=$SECONDS
+    local started limit now
+    now_ms
+    started=$now
     start_seconds=5 start "$f"
-    wait_for "Ln 1, Col 1" 5
+    wait_cursor 1 1 5
     # Ten pages down (22 lines each), then to the end of line 221.
     keys NPage NPage NPage NPage NPage NPage NPage NPage NPage NPage End
-    wait_for "Ln 221, Col 16" 5
+    wait_cursor 221 16 5
     type_text " + x"
     wait_for "line 221 = 1547 + x" 5
     keys Enter
     type_text "y = 1"
-    wait_for "Ln 222, Col 6" 5
+    wait_cursor 222 6 5
     keys Escape # no suggestion wanted
     keys C-s
     wait_for "Saved large.prg" 5
     quit
-    [ $((SECONDS - started)) -le 20 ] || fail "took $((SECONDS - started)) s"
+    now_ms
+    scaled_ms 20
+    [ $((now - started)) -le "$limit" ] || fail "took $((now - started)) ms (load factor $(load_factor))"
     awk 'BEGIN { for (i = 1; i <= 100000; i++) { printf "line %d = %d", i, i * 7;
                  if (i == 221) printf " + x\ny = 1"; printf "\n" } }' >"$want"
     cmp -s "$f" "$want" || fail "$(diff "$f" "$want" | head)"
@@ -347,13 +349,31 @@ no_terminal_output() {
     local out=$work/drawn rc_file=$work/rc
     tm new-session -d -s ed -x "${WIDTH:-100}" -y "${HEIGHT:-24}" \
         "$(printf '%q ' "$host" edit "$work/y.prg") >$(printf '%q' "$out") 2>&1; echo \$? >$(printf '%q' "$rc_file")"
-    local deadline=$((SECONDS + 10))
-    while [ ! -s "$rc_file" ]; do
-        [ $SECONDS -le "$deadline" ] || fail "the editor did not exit"
-        sleep 0.05
-    done
+    wait_until "the editor to exit" 10 test -s "$rc_file"
     [ "$(cat "$rc_file")" = 2 ] || fail "exit $(cat "$rc_file")"
     [ "$(cat "$out")" = "codewren-host edit: standard output is not a terminal" ] || fail "said: $(cat "$out")"
+}
+
+message_stays_until_a_key() {
+    # A suggestion that arrives after a save does not take the save's
+    # message away: it stays until the next key, which says its own. The
+    # provider answers once the gate file is there.
+    local f=$work/stays.prg gate=$work/stays.gate
+    printf 'x = 1\n' >"$f"
+    start "$f" --timeout 60 --provider \
+        "cat >/dev/null; while [ ! -e $(printf '%q' "$gate") ]; do sleep 0.05; done; echo ' + 1'"
+    keys Down
+    type_text "y = x"
+    wait_status "asking the provider"
+    keys C-s
+    wait_for "Saved stays.prg"
+    touch "$gate"
+    wait_shown
+    on_status "Saved stays.prg" || fail "a suggestion's arrival replaced the save's message"
+    keys Escape
+    wait_for "Suggestion withdrawn"
+    quit
+    expect_file "$f" 'x = 1\ny = x'
 }
 
 # editor_pid: the editor's process in the pane (the pane's shell may have
@@ -389,8 +409,8 @@ idle_sleeps() {
     [ "$n" -le 3 ] || fail "woke $n times in 1.5 s with nothing to do"
     keys Down
     type_text "  EN"
-    wait_for "Suggestion: Tab accepts"
-    sleep 0.3 # the held keys' releases are past
+    wait_shown
+    pause 0.3 # the held keys' releases are past
     n=$(wakeups "$pid" 1.5)
     [ "$n" -le 3 ] || fail "woke $n times in 1.5 s with a suggestion shown"
     keys Tab
@@ -499,7 +519,7 @@ two_windows() {
     WIDTH=160 start "$a"
     keys Down
     type_text "  EN"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys F2
     keys C-o
     wait_for "Open file:"
@@ -539,17 +559,18 @@ word_by_word_is_tab() {
     for how in tab words lines; do
         f=$work/words_$how.prg
         printf 'lcName = ALLTRIM(lcInput)\n' >"$f"
-        start "$f"
+        WIDTH=160 start "$f" # room for the counts
         keys Down
         type_text "lcName ="
-        wait_for "Suggestion: Tab accepts"
+        wait_shown
         case $how in
         tab) keys Tab ;;
         words)
             keys C-Right
-            wait_for "lcName = ALLTRIM(lcInput)" # the rest still shown
+            wait_for "accepted 0 + 1 in part" # the rest still shown
+            on_status "Library: suggestion shown" || fail "the rest is not shown"
             keys C-Right C-Right
-            wait_for "Suggestion: Tab accepts"
+            wait_for "accepted 0 + 3 in part"
             keys C-Right
             ;;
         lines) keys BTab ;;
@@ -608,7 +629,7 @@ SH
     WIDTH=220 start "$f" --provider "$work/counting.sh"
     type_text "x = lnT"
     wait_for "x = lnTotal + 1"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Escape
     wait_for "Suggestion withdrawn"
     # Back at the same place: shown again from the cache.
@@ -617,11 +638,12 @@ SH
     wait_for "1 from cache"
     wait_for "x = lnTotal + 1"
     keys Escape
-    sleep 0.1 # Esc and a letter within the escape delay would be Alt with it
+    # Read alone (Esc and a letter read together are Alt with the letter).
+    wait_for "withdrawn 2"
     # Typed on into what it said, after a pause: the rest from the cache.
     type_text "ot"
     wait_for "2 from cache"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     wait_for "[shown 3, accepted 1 + 0 in part, withdrawn 2, 2 from cache]"
@@ -636,11 +658,11 @@ undo_after_accept() {
     start "$f"
     keys Down
     type_text "  EN"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Escape
     wait_for "Suggestion withdrawn"
     type_text "D"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     # The accepted closer (and its realignment) is one step; the typing one more.
@@ -661,14 +683,15 @@ typing_through() {
     local f=$work/through.prg
     printf 'lnTotal = 0\n' >"$f"
     # A long pause before asking: what comes back at once is no new request.
-    DEBOUNCE=1500 start "$f"
+    DEBOUNCE=1500 WIDTH=160 start "$f" # room for the counts
     keys Down
     type_text "x = lnT"
-    wait_for "Suggestion: Tab accepts" 5
-    local t0=$SECONDS
+    wait_shown
     type_text "ota"
-    wait_for "x = lnTotal" 1
-    wait_for "Suggestion: Tab accepts" 1
+    wait_cursor 2 11
+    # Still shown, and not shown again from the cache after a pause.
+    wait_shown
+    on_screen "[shown 1, accepted 0 + 0 in part, withdrawn 0]" || fail "shown again: $(status_line)"
     keys Tab
     wait_for "Suggestion accepted"
     save_and_quit
@@ -698,7 +721,7 @@ keys_help_and_diagnosis() {
     # No trailing blank after RETURN.
     keys F2 End
     type_text "R"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Tab
     wait_for "Suggestion accepted"
     # Ctrl-Left and Ctrl-Right move a word at a time when nothing is shown.
@@ -732,19 +755,19 @@ every_function_reached() {
     expect_calls CODEWREN_INIT CODEWREN_VERSION CODEWREN_STATUS CODEWREN_GETROW CODEWREN_GETCOL
     keys Down
     type_text "  EN"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     expect_calls CODEWREN_GETLINE CODEWREN_CONTEXT CODEWREN_SUGGEST
     keys Tab
     wait_for "Suggestion accepted"
     expect_calls CODEWREN_CHECKKEYS CODEWREN_ACCEPT CODEWREN_REPLACESEL
     keys Enter
     type_text "LO"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     keys Escape
     wait_for "Suggestion withdrawn"
     expect_calls CODEWREN_CHECKKEYS CODEWREN_HIDE
     type_text "C"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     # The first Left ends the selection at the suggestion's start, the
     # second leaves it.
     keys Left Left
@@ -752,7 +775,7 @@ every_function_reached() {
     expect_calls CODEWREN_ISSELECTED
     keys End Enter
     type_text "LO"
-    wait_for "Suggestion: Tab accepts"
+    wait_shown
     type_text "X"
     wait_for "Suggestion typed over: your text stays"
     expect_calls CODEWREN_CLEARSTATE
@@ -799,6 +822,7 @@ scenario "provider past its time" provider_times_out
 scenario "provider that prints nothing" provider_prints_nothing
 scenario "provider that suggests" provider_suggests
 scenario "provider without the call log" provider_without_the_call_log
+scenario "a message stays until the next key" message_stays_until_a_key
 scenario "trace pane" trace_pane
 scenario "editing keys" editing_keys
 scenario "local model example" local_model_example

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -42,12 +43,25 @@ class FileSafety : public ::testing::Test
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         chmod(dir_.c_str(), 0777);
+        // The editor's private folder (made when a recovery file is looked
+        // for) goes in a temporary folder of the test's own.
+        char own[] = "/tmp/codewren-private-XXXXXX";
+        ASSERT_NE(mkdtemp(own), nullptr);
+        private_ = own;
+        if (const char *was = std::getenv("TMPDIR"))
+            tmpdirWas_ = was;
+        setenv("TMPDIR", private_.c_str(), 1);
     }
     void TearDown() override
     {
         chmod(dir_.c_str(), 0777);
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
+        fs::remove_all(private_, ignored);
+        if (tmpdirWas_)
+            setenv("TMPDIR", tmpdirWas_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
     std::string Path(const std::string &name) const
     {
@@ -104,6 +118,8 @@ class FileSafety : public ::testing::Test
     }
 
     std::string dir_;
+    std::string private_;
+    std::optional<std::string> tmpdirWas_;
 };
 
 TEST_F(FileSafety, OnlyRegularFilesAreRead)

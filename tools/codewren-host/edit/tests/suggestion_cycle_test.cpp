@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "status_line.h"
 #include "suggestion_cycle.h"
 
 namespace
@@ -161,6 +164,93 @@ TEST_F(CycleTest, TheProvidersTimeLimitIsADeadline)
     EXPECT_FALSE(c.Waiting());
     EXPECT_EQ(c.Message(), "Provider timed out after 2.0 s; no suggestion");
     EXPECT_EQ(c.NextDeadline(), kNever);
+}
+
+// One pass of the editor's loop as it treats the status line's message: the
+// user's part (`user`, with `keyed` when a key came), then the driver's own
+// at `now`, after which a message the user's part left is put back.
+void Pass(SuggestionCycle &c, codewren_edit::MessageHold &hold, bool keyed, const std::function<void()> &user,
+          Clock::time_point now)
+{
+    hold.BeforeUser(c.Message());
+    user();
+    hold.AfterUser(c.Message(), keyed, false);
+    c.Tick(now);
+    if (const std::optional<std::string> held = hold.Replaced(c.Message()))
+        c.Say(*held);
+}
+
+TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
+{
+    SuggestionCycle &c = Started();
+    codewren_edit::MessageHold hold;
+    Pass(
+        c, hold, true, [&] { c.Edited(t0); }, t0);
+    // Saved before the pause ended: the suggestion comes after the save.
+    Pass(
+        c, hold, true, [&] { c.Say("Saved t.prg (15 bytes)"); }, t0 + 10ms);
+    Pass(
+        c, hold, false, [] {}, t0 + 400ms);
+    ASSERT_TRUE(c.Shown());
+    EXPECT_EQ(c.Message(), "Saved t.prg (15 bytes)");
+    // The next key says its own.
+    hostOwned->PressKey(kVkEscape);
+    Pass(
+        c, hold, true, [&] { c.Trapped(); }, t0 + 500ms);
+    EXPECT_EQ(c.Message(), "Suggestion withdrawn");
+    // Typing says nothing, so the next suggestion's hint is shown.
+    Pass(
+        c, hold, true, [&] { c.Edited(t0 + 600ms); }, t0 + 600ms);
+    Pass(
+        c, hold, false, [] {}, t0 + 1000ms);
+    ASSERT_TRUE(c.Shown());
+    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
+}
+
+// The hold's rules, pass by pass: what the user's part leaves, then what the
+// driver says on its own, and the message that stands after.
+struct HoldStep {
+    std::string before; // the message at the pass's start
+    std::string user;   // after the user's part
+    bool keyed;
+    bool asked;
+    std::string driver; // after the driver's part
+    std::string shown;  // what stands then
+};
+
+struct HoldCase {
+    const char *name;
+    std::vector<HoldStep> steps;
+};
+
+const HoldCase kHoldCases[] = {
+    {"a key's message is put back", {{"", "Saved a", true, false, "hint", "Saved a"}}},
+    {"a key that says nothing holds nothing", {{"Saved a", "Saved a", true, false, "hint", "hint"}}},
+    {"typing clears, the driver's message shows", {{"Saved a", "", true, false, "hint", "hint"}}},
+    {"a held key's release is the user's too",
+     {{"", "Suggestion accepted", false, false, "hint", "Suggestion accepted"}}},
+    {"an answer the key asked for is shown",
+     {{"", "Asking", true, true, "Rewrite: Tab keeps it", "Rewrite: Tab keeps it"}}},
+    {"held across passes without a key",
+     {{"", "Saved a", true, false, "Saved a", "Saved a"},
+      {"Saved a", "Saved a", false, false, "hint", "Saved a"}}},
+    {"the next key ends the hold",
+     {{"", "Saved a", true, false, "Saved a", "Saved a"},
+      {"Saved a", "Saved a", true, false, "hint", "hint"}}},
+};
+
+TEST(MessageHoldTest, TheUsersMessageStandsUntilTheirNextKey)
+{
+    for (const HoldCase &c : kHoldCases) {
+        SCOPED_TRACE(c.name);
+        codewren_edit::MessageHold hold;
+        for (const HoldStep &step : c.steps) {
+            hold.BeforeUser(step.before);
+            hold.AfterUser(step.user, step.keyed, step.asked);
+            const std::optional<std::string> held = hold.Replaced(step.driver);
+            EXPECT_EQ(held.value_or(step.driver), step.shown);
+        }
+    }
 }
 
 } // namespace
