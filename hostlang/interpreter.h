@@ -38,6 +38,13 @@ struct InterpreterOptions {
     long long statementLimit = 20'000'000; // statements one run may take
     int depthLimit = 128;                  // nested routine calls
     std::size_t stringLimit = 16'777'184;  // bytes in one character value
+    // Where a key that no trap takes goes, when the host's editor window is
+    // a program of its own (the terminal editor): the key's label and code,
+    // instead of the simulated host's editor. A click (MOUSE CLICK, or the
+    // user's own one no trap takes) goes to `deliverClick` with the screen's
+    // row and column.
+    std::function<void(const std::string &label, int code)> deliverKey;
+    std::function<void(int row, int column)> deliverClick;
 };
 
 // An error no handler took: the program stops. what() is the report,
@@ -79,6 +86,14 @@ class Interpreter : public BuiltinEnv
     // The user presses a key (an ON KEY LABEL name: "TAB", "ESC", "A"); it is
     // handled at once, as in a wait state.
     void UserKey(const std::string &label);
+    // The mouse pointer is at the screen's row and column (MROW(), MCOL());
+    // the user clicks the left button there: LEFTMOUSE, handled at once.
+    void SetPointer(int row, int column)
+    {
+        pointerRow_ = row;
+        pointerColumn_ = column;
+    }
+    void UserClick(int row, int column);
     // Ends the output's last line, if one is open.
     void EndOutput();
     // Ends the session: releases every variable (running Destroy events) and
@@ -252,7 +267,8 @@ class Interpreter : public BuiltinEnv
     void FireTimer(const ObjectRef &timer);
     void HandleKeys(bool waitState);
     bool RunTrap(const std::string &label);
-    void DeliverToWindow(const std::string &label, int code);
+    struct Key;
+    void DeliverToWindow(const Key &key);
     void WaitState(const std::function<bool()> &done, double maxMs, const char *what);
     void PushKeys(const std::string &text, bool plain);
     void RunCommandText(const std::string &text);
@@ -292,6 +308,8 @@ class Interpreter : public BuiltinEnv
     Value FnSet(const Expr &c);
     Value FnOn(const Expr &c);
     Value FnWontop(const Expr &c);
+    Value FnMrow(const Expr &c);
+    Value FnMcol(const Expr &c);
     Value FnInkey(const Expr &c);
     Value FnLastkey(const Expr &c);
     Value FnDodefault(const Expr &c);
@@ -346,6 +364,8 @@ class Interpreter : public BuiltinEnv
         int code = 0;
         bool plain = false;
         long trapsAt = 0; // PLAIN: the traps set up to here do not take it
+        int row = 0;      // LEFTMOUSE: where it was clicked
+        int column = 0;
     };
     // Whether a trap takes `key` as it is read.
     bool Trapped(const Key &key) const;
@@ -357,6 +377,8 @@ class Interpreter : public BuiltinEnv
     std::map<std::string, Trap> keyTraps_; // by label
     long trapCount_ = 0;
     int lastKey_ = 0;
+    int pointerRow_ = 0;
+    int pointerColumn_ = 0;
     bool inEvent_ = false;
     bool clearEvents_ = false;
     int readEventsDepth_ = 0;
