@@ -28,6 +28,10 @@ Screen::Screen(CodePage page) : page_(page)
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
+    // A click of the left button places the cursor; the press alone is
+    // enough, so no delay waits for a double click.
+    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+    mouseinterval(0);
 }
 
 Screen::~Screen()
@@ -40,6 +44,49 @@ int Screen::ReadKey(int timeoutMs)
     timeout(timeoutMs);
     const int key = getch();
     return key == ERR ? -1 : key;
+}
+
+std::optional<std::pair<int, int>> Screen::Clicked()
+{
+    MEVENT event{};
+    if (getmouse(&event) != OK || (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0)
+        return std::nullopt;
+    return std::make_pair(event.y, event.x);
+}
+
+std::optional<std::int32_t> Screen::PositionAt(int y, int x, const hostsim::Editor &editor,
+                                               const TextLayout &layout) const
+{
+    if (y < 0 || x < 0 || y >= TextRows() || shown_.lines < 0)
+        return std::nullopt;
+    const std::vector<LineSpan> &lines = layout.Lines();
+    const std::size_t index = static_cast<std::size_t>(top_ + y);
+    if (index >= lines.size())
+        return lines.back().end;
+    // Columns counted as TextRow draws them: the character covering the
+    // cell, or the line's end past its last one.
+    const LineSpan &line = lines[index];
+    const std::string &text = editor.text;
+    const int wanted = left_ + x;
+    int column = 0;
+    for (std::int32_t pos = line.start; pos < line.end;) {
+        const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+        int width = 1;
+        int bytes = 1;
+        if (byte == '\t') {
+            width = kTabWidth - column % kTabWidth;
+        } else if (byte >= 128) {
+            const Glyph g = GlyphAt(text, static_cast<std::size_t>(pos), page_);
+            bytes = g.bytes;
+            if (utf8_ && g.c != kReplacement && g.c >= 0xA0)
+                width = std::max(1, ColumnsOf(g.c));
+        }
+        if (wanted < column + width)
+            return pos;
+        column += width;
+        pos += bytes;
+    }
+    return line.end;
 }
 
 int Screen::PaneRows() const
