@@ -82,9 +82,11 @@ Check("an LF document keeps LF", Joined(goCodewren.ChoicesOf("a" + CHR(13) + CHR
    "[a" + CHR(10) + "b]")
 Check("blank and repeated alternatives dropped", Joined(goCodewren.ChoicesOf("x" + CHR(0) + " " + CHR(0) + ;
    CHR(13) + CHR(10) + CHR(0) + "x" + CHR(0) + "y", CHR(13) + CHR(10))), "[x][y]")
-Check("the document's line end from the context", goCodewren.LineEndOf("a" + CHR(10) + "b") + "|" + ;
-   goCodewren.LineEndOf("a" + CHR(13) + CHR(10) + "b") + "|" + goCodewren.LineEndOf("one line"), ;
-   CHR(10) + "|" + CHR(13) + CHR(10) + "|" + CHR(13) + CHR(10))
+Check("the line end most of a text's have", goCodewren.LineEndOf("a" + CHR(10) + "b") + "|" + ;
+   goCodewren.LineEndOf("a" + CHR(13) + CHR(10) + "b") + "|" + goCodewren.LineEndOf("one line") + "|" + ;
+   goCodewren.LineEndOf("a" + CHR(13) + "b" + CHR(10) + "c" + CHR(10)) + "|" + ;
+   goCodewren.LineEndOf("a" + CHR(13) + "b" + CHR(10) + "c"), ;
+   CHR(10) + "|" + CHR(13) + CHR(10) + "||" + CHR(10) + "|" + CHR(13))
 
 * ---- Partial accept: the next word and the first line -----------------------
 Check("next word", TRANSFORM(goCodewren.NextWordLength(" = Widget(1)")) + " " + ;

@@ -42,7 +42,8 @@ CASE tcCase == "code-page"
 CASE tcCase == "crlf"
    =STRTOFILE("IF .T." + CRLF, gcWork + "crlf.prg")
    Open("crlf.prg")
-   Typed(REPLICATE("{RIGHTARROW}", 8) + "   x")
+   Typed(REPLICATE("{RIGHTARROW}", 8))
+   Typed("   x")
    Pause(600)
    Typed("{TAB}")
    Check("CR LF after a multi-line suggestion", Saved("crlf.prg"), ;
