@@ -11,6 +11,10 @@
 #include "operators.h"
 #include "source.h"
 
+#ifdef CODEWREN_HOSTLANG_HTTP
+#include "http_transfers.h"
+#endif
+
 namespace hostlang
 {
 
@@ -282,6 +286,12 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
         if (clockMs_ >= until)
             return;
         const double next = NextTimerDue();
+        // The network's time is real: with a request in flight the wait is
+        // spent on it, up to the next due timer or the wait's end.
+        if (WaitOnNetwork(std::min(next, until) - clockMs_)) {
+            CheckLimits();
+            continue;
+        }
         if (next >= 1e299 && until >= 1e299) {
             const Frame &f = Top();
             throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0,
@@ -291,6 +301,40 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
         clockMs_ = std::max(clockMs_, std::min(next, until));
         CheckLimits();
     }
+}
+
+bool Interpreter::WaitOnNetwork(double maxMs)
+{
+#ifdef CODEWREN_HOSTLANG_HTTP
+    if (!options_.waitOnNetwork || transfers_ == nullptr || !transfers_->Busy())
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point until = Clock::time_point::max();
+    if (maxMs < 1e299)
+        until = start + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double, std::milli>(std::max(0.0, maxMs)));
+    transfers_->WaitUntil(until);
+    // The clock reaches a timer that fell due no later than its due time.
+    const double waited = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    clockMs_ += std::min(waited, std::max(0.0, maxMs));
+    return true;
+#else
+    (void)maxMs;
+    return false;
+#endif
+}
+
+Interpreter::RealTime::RealTime(Interpreter &interpreter)
+    : interpreter_(interpreter), start_(std::chrono::steady_clock::now())
+{
+}
+
+Interpreter::RealTime::~RealTime()
+{
+    if (interpreter_.options_.waitOnNetwork)
+        interpreter_.clockMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 }
 
 Value Interpreter::Inkey(double seconds, bool wait)

@@ -299,7 +299,8 @@ std::vector<Member> MembersOf(const Object &o)
         }
         break;
     case BaseClass::Http:
-        for (const char *m : {"OPEN", "SEND", "SETREQUESTHEADER", "SETTIMEOUTS"})
+        for (const char *m : {"ABORT", "GETALLRESPONSEHEADERS", "GETRESPONSEHEADER", "OPEN", "SEND",
+                              "SETREQUESTHEADER", "SETTIMEOUTS", "WAITFORRESPONSE"})
             addMethod(m, false, false);
         for (const char *p : {"READYSTATE", "RESPONSETEXT", "STATUS", "STATUSTEXT"})
             out.push_back({p, "Property", false, false});

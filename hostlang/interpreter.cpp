@@ -13,6 +13,10 @@
 #include "parser.h"
 #include "source.h"
 
+#ifdef CODEWREN_HOSTLANG_HTTP
+#include "http_transfers.h"
+#endif
+
 namespace hostlang
 {
 
@@ -45,6 +49,9 @@ Interpreter::Interpreter(InterpreterOptions options) : options_(std::move(option
     screen_ = std::make_shared<Object>(BaseClass::Screen, this);
     application_ = std::make_shared<Object>(BaseClass::Application, this);
     folder_ = fs::current_path().string();
+#ifdef CODEWREN_HOSTLANG_HTTP
+    transfers_ = std::make_shared<HttpTransfers>();
+#endif
 }
 
 Interpreter::~Interpreter()
@@ -489,6 +496,10 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
     case StmtKind::DoEvents:
         if (s.flag)
             WaitState([] { return true; }, 1e300, "DOEVENTS FORCE");
+        else
+            // An HTTP request in flight is the event to come: it is waited
+            // for, up to the next due timer (see WaitOnNetwork).
+            WaitOnNetwork(typeahead_.empty() ? std::max(0.0, NextTimerDue() - clockMs_) : 0.0);
         RunEvents(true);
         return Flow::Next;
     case StmtKind::ReadEvents: {

@@ -5,6 +5,7 @@
 #ifndef HOSTLANG_INTERPRETER_H
 #define HOSTLANG_INTERPRETER_H
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -29,6 +30,8 @@ class Host;
 namespace hostlang
 {
 
+class HttpTransfers;
+
 struct InterpreterOptions {
     hostsim::Host *host = nullptr; // the simulated host; required
     // The library SET LIBRARY loads when the program's folder has none of
@@ -45,6 +48,12 @@ struct InterpreterOptions {
     // row and column.
     std::function<void(const std::string &label, int code)> deliverKey;
     std::function<void(int row, int column)> deliverClick;
+    // codewren-host do: a wait state or DOEVENTS with an HTTP request in
+    // flight waits for it in real time, and what send, waitForResponse and
+    // such waits take in real time passes on the simulated clock too. Off in
+    // the editor, whose own wait drives the requests and whose clock the
+    // host's follows.
+    bool waitOnNetwork = true;
 };
 
 // An error no handler took: the program stops. what() is the report,
@@ -126,6 +135,12 @@ class Interpreter : public BuiltinEnv
         timersDirty_ = true;
     }
     void ForgetTimer(Object *timer);
+    // The host's HTTP requests in flight, for a wait outside the interpreter
+    // (the editor's); null where the HTTP object is not built.
+    HttpTransfers *Transfers() const
+    {
+        return transfers_.get();
+    }
 
   private:
     enum class Flow { Next, Loop, Exit, Return };
@@ -270,6 +285,24 @@ class Interpreter : public BuiltinEnv
     struct Key;
     void DeliverToWindow(const Key &key);
     void WaitState(const std::function<bool()> &done, double maxMs, const char *what);
+    // With an HTTP request in flight (and options_.waitOnNetwork): waits in
+    // real time for its next event, at most `maxMs`, which passes on the
+    // clock; false when there was nothing to wait for.
+    bool WaitOnNetwork(double maxMs);
+    // Around a call that waits for the network in real time: the time it
+    // took passes on the simulated clock (options_.waitOnNetwork).
+    class RealTime
+    {
+      public:
+        explicit RealTime(Interpreter &interpreter);
+        ~RealTime();
+        RealTime(const RealTime &) = delete;
+        RealTime &operator=(const RealTime &) = delete;
+
+      private:
+        Interpreter &interpreter_;
+        std::chrono::steady_clock::time_point start_;
+    };
     void PushKeys(const std::string &text, bool plain);
     void RunCommandText(const std::string &text);
     Value Inkey(double seconds, bool wait);
@@ -356,6 +389,7 @@ class Interpreter : public BuiltinEnv
 
     // Events.
     double clockMs_ = 9 * 3600 * 1000.0;
+    std::shared_ptr<HttpTransfers> transfers_; // the HTTP requests in flight
     std::vector<std::weak_ptr<Object>> timers_;
     bool timersDirty_ = true;
     double nextDue_ = 0;

@@ -3,10 +3,13 @@
 
 #include <cctype>
 
-#include "http_request.h"
 #include "interpreter.h"
 #include "operators.h"
 #include "source.h"
+
+#ifdef CODEWREN_HOSTLANG_HTTP
+#include "http_request.h"
+#endif
 
 namespace hostlang
 {
@@ -110,10 +113,6 @@ Object::Object(BaseClass b, Interpreter *interp) : base(b), interpreter(interp)
     case BaseClass::Empty:
     case BaseClass::Http: break;
     }
-#ifdef CODEWREN_HOSTLANG_HTTP
-    if (b == BaseClass::Http)
-        http = std::make_unique<HttpRequest>();
-#endif
 }
 
 Object::~Object()
@@ -230,6 +229,11 @@ Value Interpreter::CreateObject(const std::string &className, std::vector<Arg> a
 #endif
     ObjectRef o(new Object(base, this), ReleaseObject);
     o->classes = chain;
+#ifdef CODEWREN_HOSTLANG_HTTP
+    if (base == BaseClass::Http)
+        o->http = std::make_unique<HttpRequest>(
+            name == "MSXML2.SERVERXMLHTTP.6.0" ? "msxml6.dll" : "msxml3.dll", transfers_);
+#endif
     if (!chain.empty()) {
         const std::string proper = o->ClassName();
         for (const char *shown : {"CLASS", "NAME"})
@@ -537,31 +541,59 @@ Value Interpreter::NativeMethod(const ObjectRef &o, const std::string &name, std
     }
     case BaseClass::Http: {
 #ifdef CODEWREN_HOSTLANG_HTTP
+        // The object's methods return nothing, which the host shows as .NULL.
+        // (waitForResponse excepted). What send and waitForResponse wait for
+        // is real time, which passes on the simulated clock too (RealTime).
+        HttpRequest &http = *o->http;
         if (name == "OPEN") {
             if (args.size() < 2 || args.size() > 5)
                 Raise(err::InvalidArgument);
             const bool async = args.size() > 2 && args[2].value.IsBool() && args[2].value.boolean();
-            o->http->Open(argText(0), argText(1), async);
-            return Value::Bool(true);
+            http.Open(argText(0), argText(1), async);
+            return Value::Null();
         }
         if (name == "SETREQUESTHEADER") {
             if (args.size() != 2)
                 Raise(err::InvalidArgument);
-            o->http->SetRequestHeader(argText(0), argText(1));
-            return Value::Bool(true);
+            http.SetRequestHeader(argText(0), argText(1));
+            return Value::Null();
         }
         if (name == "SETTIMEOUTS") {
             if (args.size() != 4)
                 Raise(err::InvalidArgument);
-            o->http->SetTimeouts(static_cast<long>(argNumber(0)), static_cast<long>(argNumber(1)),
-                                 static_cast<long>(argNumber(2)), static_cast<long>(argNumber(3)));
-            return Value::Bool(true);
+            http.SetTimeouts(static_cast<long>(argNumber(0)), static_cast<long>(argNumber(1)),
+                             static_cast<long>(argNumber(2)), static_cast<long>(argNumber(3)));
+            return Value::Null();
         }
         if (name == "SEND") {
             if (args.size() > 1)
                 Raise(err::InvalidArgument);
-            o->http->Send(args.empty() ? std::string() : argText(0));
-            return Value::Bool(true);
+            const RealTime waited(*this);
+            http.Send(args.empty() || args[0].skipped ? std::string() : argText(0));
+            return Value::Null();
+        }
+        if (name == "WAITFORRESPONSE") {
+            if (args.size() > 1)
+                Raise(err::InvalidArgument);
+            const double seconds = args.empty() || args[0].skipped ? -1 : argNumber(0);
+            const RealTime waited(*this);
+            return Value::Bool(http.WaitForResponse(seconds));
+        }
+        if (name == "ABORT") {
+            if (!args.empty())
+                Raise(err::InvalidArgument);
+            http.Abort();
+            return Value::Null();
+        }
+        if (name == "GETRESPONSEHEADER") {
+            if (args.size() != 1)
+                Raise(err::InvalidArgument);
+            return Value::Text(http.GetResponseHeader(argText(0)));
+        }
+        if (name == "GETALLRESPONSEHEADERS") {
+            if (!args.empty())
+                Raise(err::InvalidArgument);
+            return Value::Text(http.GetAllResponseHeaders());
         }
 #endif
         (void)argNumber;

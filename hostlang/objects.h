@@ -56,7 +56,9 @@ class Object
     double timerInterval = -1;
     bool timerEnabled = false;
 
-    std::unique_ptr<HttpRequest> http;
+#ifdef CODEWREN_HOSTLANG_HTTP
+    std::unique_ptr<HttpRequest> http; // MSXML2.ServerXMLHTTP's request
+#endif
     Interpreter *interpreter = nullptr;
     bool initialized = false; // Init ran and kept the object: Destroy will run
 

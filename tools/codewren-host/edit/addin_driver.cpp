@@ -1,6 +1,7 @@
 // The add-in as the suggestion driver.
 #include "addin_driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,10 @@
 #include <filesystem>
 
 #include "terminal_keys.h"
+
+#ifdef CODEWREN_HOSTLANG_HTTP
+#include "http_transfers.h"
+#endif
 
 namespace codewren_edit
 {
@@ -163,6 +168,8 @@ bool AddinDriver::Start()
             givenBack_.keys.push_back(key);
     };
     o.deliverClick = [this](int row, int column) { givenBack_.click = std::make_pair(row, column); };
+    // The editor's wait drives the add-in's HTTP requests, and its clock the host's.
+    o.waitOnNetwork = false;
     interpreter_ = std::make_unique<hostlang::Interpreter>(o);
     if (!Run([this] { interpreter_->RunFile(options_.program, {}); }))
         return false;
@@ -256,6 +263,13 @@ void AddinDriver::On(const DriverEvent &event)
 
 void AddinDriver::Tick(Clock::time_point now)
 {
+#ifdef CODEWREN_HOSTLANG_HTTP
+    // The wait may have woken for a request's socket or deadline: it moves
+    // on now, whatever else is due (and even with the add-in stopped, so a
+    // socket left ready cannot wake the wait again and again).
+    if (interpreter_ != nullptr && interpreter_->Transfers()->Busy())
+        interpreter_->Transfers()->Advance();
+#endif
     if (!running_)
         return;
     if (!ticked_) {
@@ -274,11 +288,26 @@ void AddinDriver::Tick(Clock::time_point now)
 
 Clock::time_point AddinDriver::NextDeadline() const
 {
+    Clock::time_point network = Clock::time_point::max();
+#ifdef CODEWREN_HOSTLANG_HTTP
+    if (interpreter_ != nullptr)
+        network = interpreter_->Transfers()->NextDeadline();
+#endif
     if (!running_)
-        return Clock::time_point::max();
+        return network;
     if (!ticked_)
         return Clock::time_point{};
-    return lastTick_ + std::chrono::microseconds(static_cast<long long>(tickMs_ * 1000.0));
+    return std::min(network, lastTick_ + std::chrono::microseconds(static_cast<long long>(tickMs_ * 1000.0)));
+}
+
+void AddinDriver::Watch(std::vector<pollfd> *fds) const
+{
+#ifdef CODEWREN_HOSTLANG_HTTP
+    if (interpreter_ != nullptr)
+        interpreter_->Transfers()->Watch(fds);
+#else
+    (void)fds;
+#endif
 }
 
 void AddinDriver::Follow()

@@ -4,7 +4,10 @@
 // offered to the host's ON KEY LABEL traps first, and a trapped key runs its
 // command and goes no further; the add-in's Timer ticks on the host's clock,
 // which follows the editor's at each pass (its next tick is a deadline of the
-// editor's one wait); its WAIT WINDOW text is the status line's message.
+// editor's one wait); its WAIT WINDOW text is the status line's message. Its
+// asynchronous HTTP requests go on in the editor's one wait too: their
+// sockets and deadlines are the wait's, and each pass moves them on, so host
+// code that polls readyState from its Timer never holds the editor.
 #ifndef CODEWREN_EDIT_ADDIN_DRIVER_H
 #define CODEWREN_EDIT_ADDIN_DRIVER_H
 
@@ -49,8 +52,10 @@ class AddinDriver : public SuggestionDriver
     bool TakeKey(int key, Clock::time_point now) override;
     bool TakeClick(int row, int column, Clock::time_point now) override;
     void Tick(Clock::time_point now) override;
+    // The add-in's next tick, or sooner what one of its HTTP requests in
+    // flight waits for (libcurl's timer, a time limit); their sockets.
     Clock::time_point NextDeadline() const override;
-    void Watch(std::vector<pollfd> *) const override {}
+    void Watch(std::vector<pollfd> *fds) const override;
 
     const ShownSuggestion *Suggestion() const override;
     // The keys and the click the add-in gave back (KEYBOARD ... PLAIN, MOUSE

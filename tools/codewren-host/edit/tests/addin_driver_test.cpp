@@ -1,10 +1,23 @@
 // The add-in driver's names for the keys the editor reads: the ON KEY LABEL
-// names the host's traps are set with.
+// names the host's traps are set with; and the add-in's asynchronous HTTP
+// requests handed to the editor's one wait.
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "addin_driver.h"
+#include "library_fixture.h"
 #include "terminal_keys.h"
+
+#ifdef CODEWREN_HOSTLANG_HTTP
+#include "http_transfers.h"
+#include "loopback_server.h"
+#endif
 
 namespace codewren_edit
 {
@@ -57,6 +70,120 @@ TEST(AddinKeyLabel, KeysHaveTheHostsLabels)
     EXPECT_EQ(KeyForLabel("SPACEBAR", ' '), ' ');
     EXPECT_EQ(KeyForLabel("LEFTMOUSE", 0), -1);
 }
+
+#ifdef CODEWREN_HOSTLANG_HTTP
+
+using hostlang::testing::After;
+using hostlang::testing::LoopbackServer;
+using hostlang::testing::MsSince;
+using hostlang::testing::Response;
+using hostlang::testing::Silent;
+
+// An add-in of the test's own: at its start it sends one request
+// asynchronously, with `receiveMs` as its receive limit; its Timer ticks only
+// every 5 s, so whatever moves the request on sooner is the editor's wait.
+// F5 says the request's readyState, F6 its answer.
+std::string RequestingAddin(const std::string &url, long receiveMs)
+{
+    char pattern[] = "/tmp/addin_http_XXXXXX";
+    const char *folder = mkdtemp(pattern);
+    EXPECT_NE(folder, nullptr);
+    const std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/requesting.prg";
+    std::ofstream(path)
+        << "LPARAMETERS tcAction\n"
+           "IF PCOUNT() > 0\n"
+           "   RELEASE goCodewren\n"
+           "   RETURN\n"
+           "ENDIF\n"
+           "PUBLIC goCodewren\n"
+           "goCodewren = CREATEOBJECT('Asker')\n"
+           "goCodewren.oHttp = CREATEOBJECT('MSXML2.ServerXMLHTTP.6.0')\n"
+           "goCodewren.oHttp.setTimeouts(0, 0, 0, "
+        << receiveMs
+        << ")\n"
+           "goCodewren.oHttp.open('POST', '"
+        << url
+        << "', .T.)\n"
+           "goCodewren.oHttp.send('{}')\n"
+           "ON KEY LABEL F5 WAIT WINDOW 'state ' + TRANSFORM(goCodewren.oHttp.readyState) NOWAIT\n"
+           "ON KEY LABEL F6 WAIT WINDOW goCodewren.oHttp.responseText NOWAIT\n"
+           "DEFINE CLASS Asker AS Timer\n"
+           "   Interval = 5000\n"
+           "   oHttp = .NULL.\n"
+           "ENDDEFINE\n";
+    return path;
+}
+
+struct Waited {
+    int passes = 0;
+    double doneMs = -1;     // when the request left the wait's watch
+    bool watched = false;   // its socket was in the wait
+    double longestTick = 0; // the longest the driver held a pass
+};
+
+// The editor's loop in little: one wait on the driver's descriptors until its
+// next deadline, then its Tick, until the request is no longer watched.
+Waited WaitLikeTheEditor(AddinDriver &driver, double limitMs)
+{
+    Waited w;
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) < limitMs) {
+        std::vector<pollfd> fds;
+        driver.Watch(&fds);
+        if (fds.empty() && w.watched) {
+            w.doneMs = MsSince(start);
+            break;
+        }
+        w.watched = w.watched || !fds.empty();
+        hostlang::PollUntil(fds,
+                            std::min(driver.NextDeadline(),
+                                     start + std::chrono::milliseconds(static_cast<long long>(limitMs))));
+        const Clock::time_point tick = Clock::now();
+        driver.Tick(tick);
+        w.longestTick = std::max(w.longestTick, MsSince(tick));
+        ++w.passes;
+    }
+    return w;
+}
+
+TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
+{
+    LoopbackServer server(After(1500, Response("200 OK", "application/json", "{\"text\":\"answered\"}")));
+    hostsim::Host host;
+    AddinDriver driver(host, {RequestingAddin(server.Url(), 10000), codewren_edit_test::LibraryPath()});
+    ASSERT_TRUE(driver.Start()) << driver.Message();
+    driver.TakeKey(KEY_F(5), Clock::now());
+    EXPECT_EQ(driver.Message(), "state 2");
+    const Waited w = WaitLikeTheEditor(driver, 4000);
+    EXPECT_TRUE(w.watched) << "the request's socket reached the wait";
+    EXPECT_GE(w.doneMs, 1400);
+    EXPECT_LT(w.doneMs, 2500) << "woken by the answer, not by the 5 s tick";
+    EXPECT_LT(w.passes, 30) << "each pass ended by an event: no busy loop";
+    EXPECT_LT(w.longestTick, 100) << "a pass never waits for the server";
+    driver.TakeKey(KEY_F(5), Clock::now());
+    EXPECT_EQ(driver.Message(), "state 4");
+    driver.TakeKey(KEY_F(6), Clock::now());
+    EXPECT_EQ(driver.Message(), "{\"text\":\"answered\"}");
+    driver.Stop();
+}
+
+TEST(AddinHttp, ARequestsTimeLimitIsADeadlineOfTheWait)
+{
+    LoopbackServer server(Silent());
+    hostsim::Host host;
+    AddinDriver driver(host, {RequestingAddin(server.Url(), 400), codewren_edit_test::LibraryPath()});
+    ASSERT_TRUE(driver.Start()) << driver.Message();
+    const Waited w = WaitLikeTheEditor(driver, 4000);
+    EXPECT_TRUE(w.watched);
+    EXPECT_GE(w.doneMs, 390);
+    EXPECT_LT(w.doneMs, 1500) << "the limit ended the wait, not the 5 s tick";
+    EXPECT_LT(w.passes, 30);
+    driver.TakeKey(KEY_F(5), Clock::now());
+    EXPECT_EQ(driver.Message(), "state 4");
+    driver.Stop();
+}
+
+#endif // CODEWREN_HOSTLANG_HTTP
 
 } // namespace
 } // namespace codewren_edit

@@ -344,6 +344,9 @@ crlf_kept() {
     wait_for "Window 1 of 2: crlf.prg"
     keys C-End Enter C-v
     wait_for "Pasted"
+    # The pause after the paste asks again: the save comes once that answer
+    # is shown (and withdraws it), so no answer lands on the save's message.
+    wait_for "Suggestion: Tab accepts"
     keys C-s
     wait_for "Saved crlf.prg"
     keys C-q
