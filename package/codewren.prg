@@ -39,7 +39,8 @@
 *   CODEWREN_MODEL             the model's name, for servers with several
 *   CODEWREN_MODEL_MAX_TOKENS  the most the server may write
 *   CODEWREN_MODEL_CHOICES     how many alternatives to ask for
-*   CODEWREN_MODEL_TIMEOUT     seconds from sending a request to its answer
+*   CODEWREN_MODEL_TIMEOUT     seconds from sending a request to its answer (the
+*                              request goes on in the background meanwhile)
 *   CODEWREN_PAUSE             milliseconds of no typing before it asks
 *   CODEWREN_CONTEXT_LINES     lines of context (the cursor's and those above)
 *   CODEWREN_SOURCE            the name of your own source function (below)
@@ -66,7 +67,7 @@ LPARAMETERS tcAction
 #DEFINE CW_MODEL            ""
 #DEFINE CW_MAX_TOKENS       48
 #DEFINE CW_CHOICES          3
-#DEFINE CW_TIMEOUT          1.5
+#DEFINE CW_TIMEOUT          10
 #DEFINE CW_PAUSE            400
 #DEFINE CW_CONTEXT_LINES    30
 #DEFINE CW_SOURCE           ""
@@ -214,6 +215,7 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * A request out to the model server
    lAsking = .F.
+   lSaidAsking = .F.
    oHttp = .NULL.
    nSentAt = 0
    nAskedPos = -1
@@ -1199,6 +1201,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    PROCEDURE Moved(tcLabel)
       LOCAL loError
       This.lHeld = .F.
+      This.Abandon()
       TRY
          IF This.lShown
             This.Withdraw("suggestion withdrawn")
@@ -1216,6 +1219,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    PROCEDURE Clicked
       LOCAL loError
       This.lHeld = .F.
+      This.Abandon()
       TRY
          IF This.lShown
             This.Withdraw("suggestion withdrawn")
@@ -1452,25 +1456,30 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.cAskedEnd = tcEnd
       This.nAskedPos = CODEWREN_GETPOS()
       This.cAskedFront = WONTOP()
+      * What changes from here on (typing, a move) abandons the request.
+      This.Look(This.nAskedPos, This.cAskedFront)
       This.nSentAt = SECONDS()
+      * In the background: send returns at once, and the timer looks at
+      * readyState at each tick, so typing never waits for the server. The
+      * object's limits apply to each phase (resolving, connecting, sending,
+      * each piece received); the one limit from send to answer is the
+      * add-in's own clock (PollAnswer).
       TRY
          This.oHttp = CREATEOBJECT("MSXML2.ServerXMLHTTP.6.0")
          This.oHttp.setTimeouts(This.nTimeoutMs, This.nTimeoutMs, This.nTimeoutMs, This.nTimeoutMs)
-         This.oHttp.open("POST", This.cUrl, .F.)
+         This.oHttp.open("POST", This.cUrl, .T.)
          This.oHttp.setRequestHeader("Content-Type", "application/json")
          IF !EMPTY(This.cApiKey)
             This.oHttp.setRequestHeader("Authorization", "Bearer " + This.cApiKey)
          ENDIF
          This.lAsking = .T.
+         This.lSaidAsking = .F.
          This.oHttp.send(lcBody)
       CATCH TO loError
          This.lAsking = .F.
          This.oHttp = .NULL.
          This.Warn(This.Failure(loError.Message))
       ENDTRY
-      IF This.lAsking
-         This.PollAnswer()
-      ENDIF
    ENDPROC
 
    * What a failed request says to the user, and what to do.
@@ -1488,9 +1497,10 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN TRANSFORM(ROUND(This.nTimeoutMs / 1000, 1))
    ENDFUNC
 
-   * The answer, once it is in; the time limit counts from the send.
+   * The answer, once it is in; the time limit counts from the send. A
+   * failed request raises its error on reading the answer.
    PROCEDURE PollAnswer
-      LOCAL lnWaited, lnStatus, lcBody, lcTexts, loError, lcError
+      LOCAL lnWaited, lnStatus, lnLength, lcBody, lcTexts, loError, lcError
       IF !This.lAsking OR ISNULL(This.oHttp)
          RETURN
       ENDIF
@@ -1499,16 +1509,26 @@ DEFINE CLASS CodewrenAddin AS Timer
          IF lnWaited < 0
             lnWaited = lnWaited + 86400
          ENDIF
-         IF lnWaited * 1000 >= This.nTimeoutMs
+         DO CASE
+         CASE lnWaited * 1000 >= This.nTimeoutMs
             This.Abandon()
             This.Warn("the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s")
-         ENDIF
+         CASE lnWaited >= 1 AND !This.lSaidAsking
+            This.lSaidAsking = .T.
+            This.Say("asking " + This.SourceName() + " (typing goes on; a key you type cancels it)")
+         ENDCASE
          RETURN
       ENDIF
       This.lAsking = .F.
+      lcBody = ""
       TRY
          lnStatus = This.oHttp.status
-         lcBody = This.oHttp.responseText
+         * Unread when it says it is far larger than any suggestion.
+         lnLength = VAL(This.oHttp.getResponseHeader("Content-Length"))
+         IF lnLength <= CW_BODY_CAP
+            lcBody = This.oHttp.responseText
+            lnLength = LEN(lcBody)
+         ENDIF
       CATCH TO loError
          lnStatus = -1
          lcError = loError.Message
@@ -1518,8 +1538,8 @@ DEFINE CLASS CodewrenAddin AS Timer
          This.Warn(This.Failure(lcError))
          RETURN
       ENDIF
-      IF LEN(lcBody) > CW_BODY_CAP
-         This.Warn("the model server's answer is " + TRANSFORM(INT(LEN(lcBody) / 1024)) + ;
+      IF lnLength > CW_BODY_CAP
+         This.Warn("the model server's answer is " + TRANSFORM(INT(lnLength / 1024)) + ;
             " KB, far more than any suggestion: refused (a lower CODEWREN_MODEL_MAX_TOKENS keeps it short)")
          RETURN
       ENDIF

@@ -198,11 +198,12 @@ long_line() {
     sleep 0.2
     type_text " x"
     shown 20
+    # Typed over: a pause after it asks again, and that one is withdrawn.
     type_text "q"
-    ready
-    sleep 0.3
+    wait_for "xq"
+    shown 20
     keys Escape
-    sleep 0.1
+    ready
     keys Tab
     sleep 0.2
     save_and_quit

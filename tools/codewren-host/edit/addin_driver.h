@@ -79,6 +79,10 @@ class AddinDriver : public SuggestionDriver
     {
         return waiting_;
     }
+    std::string WaitingFor() const override
+    {
+        return "asking the model server";
+    }
     const SuggestionCounts &Counted() const override
     {
         return counts_;

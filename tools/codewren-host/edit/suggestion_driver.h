@@ -126,6 +126,11 @@ class SuggestionDriver
     virtual std::string Which() const = 0;
     virtual std::string KeysHint() const = 0;
     virtual bool Waiting() const = 0;
+    // What the status line says while an answer is awaited.
+    virtual std::string WaitingFor() const
+    {
+        return "asking the provider";
+    }
     virtual const SuggestionCounts &Counted() const = 0;
     virtual const std::string &Message() const = 0;
     virtual void Say(std::string message) = 0;
