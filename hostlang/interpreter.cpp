@@ -113,6 +113,26 @@ const Program *Interpreter::Load(const std::string &path)
     return LoadProgramText(buffer.str(), path);
 }
 
+namespace
+{
+
+// `file` in `folder`, its name matched as the host matches file names,
+// ignoring case; empty when there is none.
+fs::path InFolder(const fs::path &folder, const fs::path &file)
+{
+    const fs::path candidate = folder / file;
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec))
+        return candidate;
+    const fs::path where = candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
+    for (const auto &entry : fs::directory_iterator(where, ec))
+        if (Upper(entry.path().filename().string()) == Upper(file.filename().string()))
+            return entry.path();
+    return {};
+}
+
+} // namespace
+
 std::string Interpreter::FindProgramFile(const std::string &name) const
 {
     fs::path p(name);
@@ -122,18 +142,12 @@ std::string Interpreter::FindProgramFile(const std::string &name) const
         // The folder of the running program first, then the first program's.
         for (auto f = frames_.rbegin(); f != frames_.rend(); ++f)
             if ((*f)->program != nullptr) {
-                const fs::path candidate = fs::path((*f)->program->path).parent_path() / p;
-                std::error_code ec;
-                if (fs::is_regular_file(candidate, ec))
-                    return candidate.string();
-                // File names on the host ignore case.
-                const fs::path folder =
-                    candidate.parent_path().empty() ? fs::path(".") : candidate.parent_path();
-                for (const auto &entry : fs::directory_iterator(folder, ec))
-                    if (Upper(entry.path().filename().string()) == Upper(p.filename().string()))
-                        return entry.path().string();
+                if (const fs::path found = InFolder(fs::path((*f)->program->path).parent_path(), p); !found.empty())
+                    return found.string();
                 break;
             }
+        if (const fs::path found = InFolder(fs::path(folder_), p); !found.empty())
+            return found.string();
         p = fs::path(folder_) / p;
     }
     return p.string();

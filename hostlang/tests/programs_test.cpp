@@ -388,6 +388,27 @@ TEST(LibrarySearch, TheProgramsFolderComesFirst)
     EXPECT_EQ(run.out, "1.0.0 Beside.fll\n");
 }
 
+TEST(ProgramSearch, TheCommandWindowFindsTheFirstProgramsFolderIgnoringCase)
+{
+    // DO name typed in the command window, after a program ran: the first
+    // program's folder is searched as the host searches, whatever the case
+    // of the name (the parser gives it in upper case).
+    const auto folder = ScratchFolder("command_window_do");
+    WriteFile(folder / "main.prg", "? 'started'\n");
+    WriteFile(folder / "helper.prg", "LPARAMETERS tcWhat\n? 'helped', tcWhat\n");
+    hostsim::Host host;
+    std::ostringstream out;
+    InterpreterOptions options;
+    options.host = &host;
+    options.fallbackLibrary = BuiltLibrary();
+    options.out = &out;
+    Interpreter interpreter(options);
+    interpreter.RunFile((folder / "main.prg").string(), {});
+    interpreter.RunLine("DO helper WITH 'stop'");
+    interpreter.EndOutput();
+    EXPECT_EQ(out.str(), "started\nhelped stop\n");
+}
+
 TEST(LibrarySearch, TheFallbackServesOnlyItsOwnName)
 {
     // Where codewren-host finds its library stands in for Codewren.fll (and

@@ -379,6 +379,95 @@ asked_says() {
     quit_wait
 }
 
+# ---- The cache, the request, the key ---------------------------------------------
+
+# Asked once at "LOCAL x"; withdrawn; typing on into what it said (" =") and
+# back to the same place show it again without asking.
+cached_by_context() {
+    start "$doc"
+    type_text "LOCAL x"
+    shown
+    keys Escape
+    ready
+    type_text " ="
+    shown
+    wait_for "LOCAL x = 1 + 2"
+    [ "$(requests)" = 1 ] || fail "$(requests) requests for one context and what it said"
+    keys Escape
+    ready
+    save_and_quit
+    expect_file "$doc" 'LOCAL x ='
+}
+
+# At a line's end: no suffix, a stop at a blank line; the key goes as a
+# bearer token and is said nowhere.
+request_and_key() {
+    mode=addin
+    doc=$work/key.prg
+    extra_env="CODEWREN_API_KEY=sekrit-123" start "$doc"
+    type_text "LOCAL x"
+    shown
+    grep -qF '"prompt": "LOCAL x", "max_tokens": 48, "temperature": 0.2, "stop": ["\n\n", "\r\n\r\n"], "n": 3}' \
+        "$work/requests" || fail "the request was $(cat "$work/requests")"
+    [ "$(cat "$work/headers")" = "Bearer sekrit-123" ] || fail "the server had: $(cat "$work/headers")"
+    keys F3
+    wait_for "Diagnosis in the trace pane"
+    ! screen | grep -qF "sekrit" || fail "the key is on the screen"
+    keys Escape
+    ready
+    save_and_quit
+    ! grep -qF "sekrit" "$work/stderr" || fail "the key is in the error output"
+}
+
+# A server elsewhere: only with CODEWREN_ALLOW_REMOTE=1 and over https; here
+# the host's HTTP object itself reaches loopback only, and says so.
+remote_refused_http() {
+    mode=addin
+    doc=$work/remote.prg
+    url="http://example.invalid/v1/completions" extra_env="CODEWREN_ALLOW_REMOTE=1" start "$doc"
+    wait_for "only over https"
+    keys C-q
+    quit_wait
+}
+remote_by_the_host() {
+    mode=addin
+    doc=$work/remote.prg
+    url="https://example.invalid/v1/completions" extra_env="CODEWREN_ALLOW_REMOTE=1" start "$doc"
+    type_text "LOCAL x"
+    wait_for "Only loopback addresses"
+    no_requests
+    keys C-q
+    wait_for "Save changes"
+    keys C-d
+    quit_wait
+}
+
+# ---- A source of the user's own, the package README's way -----------------------
+
+# The package README: SET PROCEDURE TO the source, CODEWREN_SOURCE naming it,
+# DO codewren; the editor runs that program with --addin.
+own_source_started() {
+    local folder=$work/installed
+    mkdir -p "$folder"
+    cp "$addin" "$root/examples/addin/mysnippets.prg" "$root/examples/addin/start_with_snippets.prg" "$folder/"
+    doc=$folder/own.prg
+    : >"$work/stderr"
+    tm new-session -d -s ed -x 120 -y 24 "CODEWREN_SOURCE=MySnippets $(printf '%q ' "$host") edit --debounce 50 \
+        --addin $(printf '%q' "$folder/start_with_snippets.prg") $(printf '%q' "$doc") 2>>$(printf '%q' "$work/stderr")"
+    wait_for "suggestions on (MySnippets())"
+    type_text "IF"
+    shown
+    keys Tab
+    ready
+    # F9 stops it (DO codewren WITH "stop") and starts the program again.
+    keys F9
+    wait_for "add-in stopped"
+    keys F9
+    wait_for "suggestions on (MySnippets())"
+    save_and_quit
+    expect_file "$doc" 'IF .T.\r\nENDIF'
+}
+
 # ---- The play list -------------------------------------------------------------
 
 serve --choice " = 1 + 2" --choice " = 3"
@@ -400,6 +489,9 @@ both "one Ctrl-Z takes the suggestion alone" undo_takes_the_suggestion
 both "a 600-character line" long_line_600
 both "a 4,000-character line" long_line_4000
 scenario "stopped with a second window in front (add-in)" stop_with_two_windows
+both "an answer kept by its context" cached_by_context
+scenario "the request at a line's end and the key (add-in)" request_and_key
+scenario "a source of the user's own, started as the package README says" own_source_started
 serve --choice ")"
 both "the closer typed by hand" typed_the_closer
 serve --choice " = 2\nRETURN y"
@@ -424,6 +516,10 @@ serve --status 500 --error "model not loaded"
 scenario "the server's own error" asked_says "model not loaded"
 serve
 scenario "an empty answer" asked_says "no suggestion from the model server"
+saved_url=$url
+scenario "a server elsewhere, over plain http" remote_refused_http
+scenario "a server elsewhere, refused by the host's HTTP object here" remote_by_the_host
+url=$saved_url
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
 server_pid=""
 scenario "no server running" asked_says "no model server at $url: start one, or set CODEWREN_MODEL_URL"

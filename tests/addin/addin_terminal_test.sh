@@ -366,6 +366,9 @@ ask_key_mid_line() {
     keys C-Space
     shown
     wait_for "a = 1b"
+    # Asked in mid-line: the rest of the line as the suffix, one line back.
+    grep -qF '"prompt": "a", "suffix": "b"' "$work/requests" && grep -qF '"stop": ["\n"]' "$work/requests" ||
+        fail "the request was $(cat "$work/requests")"
     keys Tab
     ready
     save_and_quit
