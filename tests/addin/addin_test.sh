@@ -62,6 +62,7 @@ requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || e
 mkdir -p "$work/doc"
 run json "$here/json_test.prg" "$addin" || true
 CODEWREN_SOURCE=TestSource run cycle "$here/cycle_test.prg" "$work/doc" "$addin" || true
+expect_output "cycle" "Codewren stopped; its suggestion in BEHIND.PRG could not be withdrawn (that window is not in front)"
 
 # The package README's add-in section as installed: the two files in one
 # folder, a source of the user's own beside them.
