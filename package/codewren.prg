@@ -1839,19 +1839,37 @@ DEFINE CLASS CodewrenJson AS Custom
       RETURN lcText
    ENDFUNC
 
-   * Reads past one value. Strings are read past with ReadString; arrays and
-   * objects by their brackets, jumping from one mark ({}[]") to the next.
+   * Reads past one value. Strings are jumped over (SkipStringRest); arrays
+   * and objects by their brackets: the brackets between two strings are
+   * counted at once (OCCURS) while they cannot close the value, and
+   * followed one by one, from one mark ({}[]") to the next, where they can.
    PROCEDURE SkipValue
-      LOCAL lcNext, lnDepth, lnAt, lnMark
+      LOCAL lcNext, lnDepth, lnAt, lnMark, lcRest, lnQuote, lcSpan, lnClose
       lcNext = This.Peek()
       DO CASE
       CASE This.lBad
       CASE lcNext == '"'
-         This.ReadString(0)
+         This.nAt = This.nAt + 1
+         This.SkipStringRest()
       CASE lcNext == "{" OR lcNext == "["
          lnDepth = 0
          DO WHILE !This.lBad
             This.Advance()
+            lcRest = SUBSTR(This.cWin, This.nAt)
+            lnQuote = AT('"', lcRest)
+            lcSpan = IIF(lnQuote = 0, lcRest, LEFT(lcRest, lnQuote - 1))
+            lnClose = OCCURS("}", lcSpan) + OCCURS("]", lcSpan)
+            IF lnDepth - lnClose > 0 AND (lnQuote > 0 OR This.nPiece < This.nPieces)
+               * However they come, these brackets leave the value open.
+               lnDepth = lnDepth + OCCURS("{", lcSpan) + OCCURS("[", lcSpan) - lnClose
+               IF lnQuote = 0
+                  This.nAt = LEN(This.cWin) + 1
+               ELSE
+                  This.nAt = This.nAt + lnQuote
+                  This.SkipStringRest()
+               ENDIF
+               LOOP
+            ENDIF
             lnAt = This.NextMark()
             IF lnAt = 0
                IF This.nPiece >= This.nPieces
@@ -1865,7 +1883,8 @@ DEFINE CLASS CodewrenJson AS Custom
             lnMark = ASC(SUBSTR(This.cWin, lnAt, 1))
             DO CASE
             CASE lnMark = 34
-               This.ReadString(0)
+               This.nAt = This.nAt + 1
+               This.SkipStringRest()
                LOOP
             CASE lnMark = 123 OR lnMark = 91
                lnDepth = lnDepth + 1
@@ -1924,37 +1943,34 @@ DEFINE CLASS CodewrenJson AS Custom
 
    * A JSON string at the reading position, its escapes undone (\u in the
    * host's code page), at most tnKeep characters of it kept (0: none; a
-   * longer one sets lCut when tnKeep is the cap). The rest is jumped over.
+   * longer one sets lCut when tnKeep is the cap). What is not kept is
+   * jumped over (SkipStringRest).
    FUNCTION ReadString(tnKeep)
-      LOCAL lcOut, lnQuote, lnSlash, lnEnd, lcChar, lnCode, lnLow, llKeep
+      LOCAL lcOut, lcRest, lnQuote, lnSlash, lnEnd, lcChar, lnCode, lnLow
       lcOut = ""
       IF !This.Expect('"')
          RETURN ""
       ENDIF
-      DO WHILE .T.
+      DO WHILE tnKeep > 0 AND LEN(lcOut) <= tnKeep
          This.Advance()
-         llKeep = tnKeep > 0 AND LEN(lcOut) <= tnKeep
-         lnQuote = AT('"', SUBSTR(This.cWin, This.nAt))
-         lnSlash = AT("\", SUBSTR(This.cWin, This.nAt))
+         lcRest = SUBSTR(This.cWin, This.nAt)
+         lnQuote = AT('"', lcRest)
+         lnSlash = AT("\", lcRest)
          IF lnQuote = 0 AND lnSlash = 0
             * Neither in the window: all of it is text.
             IF This.nPiece >= This.nPieces
                This.lBad = .T.
                RETURN ""
             ENDIF
-            IF llKeep
-               lcOut = lcOut + SUBSTR(This.cWin, This.nAt)
-            ENDIF
+            lcOut = lcOut + lcRest
             This.nAt = LEN(This.cWin) + 1
             LOOP
          ENDIF
          lnEnd = This.Nearer(lnQuote, lnSlash)
-         IF llKeep
-            lcOut = lcOut + SUBSTR(This.cWin, This.nAt, lnEnd - 1)
-         ENDIF
+         lcOut = lcOut + LEFT(lcRest, lnEnd - 1)
          This.nAt = This.nAt + lnEnd
          IF lnEnd = lnQuote
-            EXIT
+            RETURN This.Kept(lcOut, tnKeep)
          ENDIF
          * An escape: the character after the backslash tells which.
          This.Advance()
@@ -1962,17 +1978,17 @@ DEFINE CLASS CodewrenJson AS Custom
          This.nAt = This.nAt + 1
          DO CASE
          CASE INLIST(lcChar, '"', "\", "/")
-            lcOut = lcOut + IIF(llKeep, lcChar, "")
+            lcOut = lcOut + lcChar
          CASE lcChar == "n"
-            lcOut = lcOut + IIF(llKeep, CHR(10), "")
+            lcOut = lcOut + CHR(10)
          CASE lcChar == "r"
-            lcOut = lcOut + IIF(llKeep, CHR(13), "")
+            lcOut = lcOut + CHR(13)
          CASE lcChar == "t"
-            lcOut = lcOut + IIF(llKeep, CHR(9), "")
+            lcOut = lcOut + CHR(9)
          CASE lcChar == "b"
-            lcOut = lcOut + IIF(llKeep, CHR(8), "")
+            lcOut = lcOut + CHR(8)
          CASE lcChar == "f"
-            lcOut = lcOut + IIF(llKeep, CHR(12), "")
+            lcOut = lcOut + CHR(12)
          CASE lcChar == "u"
             lnCode = This.ReadHex()
             IF BETWEEN(lnCode, 55296, 56319) AND SUBSTR(This.cWin, This.nAt, 2) == "\u"
@@ -1982,7 +1998,7 @@ DEFINE CLASS CodewrenJson AS Custom
                IF BETWEEN(lnLow, 56320, 57343)
                   lnCode = 65536 + (lnCode - 55296) * 1024 + lnLow - 56320
                ELSE
-                  lcOut = lcOut + IIF(llKeep, STRCONV(This.Utf8(65533), 11), "")
+                  lcOut = lcOut + STRCONV(This.Utf8(65533), 11)
                   lnCode = lnLow
                ENDIF
             ENDIF
@@ -1992,18 +2008,65 @@ DEFINE CLASS CodewrenJson AS Custom
             IF lnCode < 0
                RETURN ""
             ENDIF
-            lcOut = lcOut + IIF(llKeep, STRCONV(This.Utf8(lnCode), 11), "")
+            lcOut = lcOut + STRCONV(This.Utf8(lnCode), 11)
          OTHERWISE
             This.lBad = .T.
             RETURN ""
          ENDCASE
       ENDDO
-      IF LEN(lcOut) > tnKeep
-         lcOut = LEFT(lcOut, tnKeep)
-         This.lCut = This.lCut OR tnKeep = This.nCap
-      ENDIF
-      RETURN lcOut
+      This.SkipStringRest()
+      RETURN This.Kept(lcOut, tnKeep)
    ENDFUNC
+
+   * What a string keeps of tcText: tnKeep characters, the cut said.
+   FUNCTION Kept(tcText, tnKeep)
+      IF LEN(tcText) > tnKeep
+         This.lCut = This.lCut OR tnKeep = This.nCap
+         RETURN LEFT(tcText, tnKeep)
+      ENDIF
+      RETURN tcText
+   ENDFUNC
+
+   * Past the rest of a string, just after its closing quote, unread: a
+   * window whose quotes are all escaped is jumped over whole (its escaped
+   * backslashes and quotes taken out first), so an escape costs nothing.
+   PROCEDURE SkipStringRest
+      LOCAL lcRest, lnRun, lnFrom, lnQuote, lcBefore
+      DO WHILE !This.lBad
+         This.Advance()
+         lcRest = SUBSTR(This.cWin, This.nAt)
+         * Most strings end at their first quote, with no backslash before it.
+         lnQuote = AT('"', lcRest)
+         IF lnQuote > 0 AND !(RIGHT(LEFT(lcRest, lnQuote - 1), 1) == "\")
+            This.nAt = This.nAt + lnQuote
+            RETURN
+         ENDIF
+         IF !('"' $ STRTRAN(STRTRAN(lcRest, "\\", ""), '\"', ""))
+            IF This.nPiece >= This.nPieces
+               This.lBad = .T.
+               RETURN
+            ENDIF
+            * A backslash that ends the window escapes what the next begins
+            * with: it stays to be read with it.
+            lnRun = LEN(lcRest) - LEN(RTRIM(lcRest, 0, "\"))
+            This.nAt = LEN(This.cWin) + 1 - MOD(lnRun, 2)
+            LOOP
+         ENDIF
+         * The closing quote is in the window: the first quote after an even
+         * run of backslashes.
+         lnFrom = 1
+         DO WHILE .T.
+            lnQuote = AT('"', SUBSTR(lcRest, lnFrom))
+            lcBefore = LEFT(lcRest, lnFrom + lnQuote - 2)
+            lnRun = LEN(lcBefore) - LEN(RTRIM(lcBefore, 0, "\"))
+            IF MOD(lnRun, 2) = 0
+               This.nAt = This.nAt + lnFrom + lnQuote - 1
+               RETURN
+            ENDIF
+            lnFrom = lnFrom + lnQuote
+         ENDDO
+      ENDDO
+   ENDPROC
 
    * The four hexadecimal digits at the reading position; -1 when they are not.
    FUNCTION ReadHex
