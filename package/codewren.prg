@@ -199,6 +199,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    cReport = ""         && what the settings said, for the message on starting
 
    lRunning = .F.
+   nTick = 100          && the timer's interval; shorter while an answer is awaited
    lBusy = .F.          && a tick or a key is being handled
    lTrapped = .F.       && the keys of a shown suggestion are trapped
    oJson = .NULL.
@@ -211,6 +212,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    cLastLine = ""
    nChangedAt = 0
    lMoved = .F.         && a movement key went through since the last look
+   nMovedAt = 0
    lTyped = .F.         && typed since it last asked: the next pause asks
 
    * A request out to the model server
@@ -264,7 +266,8 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.BindAskKey(.T.)
       This.MoveTraps(.T.)
       This.Look(CODEWREN_GETPOS(), WONTOP())
-      This.Interval = MAX(MIN(100, INT(This.nPause / 2)), 10)
+      This.nTick = MAX(MIN(100, INT(This.nPause / 2)), 10)
+      This.Interval = This.nTick
       This.Enabled = .T.
       This.Warn("suggestions on (" + This.SourceName() + ")" + This.cReport)
    ENDPROC
@@ -545,6 +548,11 @@ DEFINE CLASS CodewrenAddin AS Timer
          * A request out was for the place left behind.
          This.Abandon()
          RETURN
+      ENDIF
+      * A move that changed nothing the cursor shows (Up on the first line,
+      * or a key typed and a move back) is over once a tick has passed.
+      IF This.lMoved AND ABS(SECONDS() - This.nMovedAt) * 1000 >= This.nTick
+         This.lMoved = .F.
       ENDIF
       IF !This.lTyped OR lnPos < 0 OR This.lAsking
          RETURN
@@ -1211,6 +1219,7 @@ DEFINE CLASS CodewrenAddin AS Timer
             TRANSFORM(loError.LineNo) + ": " + loError.Message)
       ENDTRY
       This.lMoved = .T.
+      This.nMovedAt = SECONDS()
       KEYBOARD "{" + tcLabel + "}" PLAIN
    ENDPROC
 
@@ -1229,6 +1238,7 @@ DEFINE CLASS CodewrenAddin AS Timer
             TRANSFORM(loError.LineNo) + ": " + loError.Message)
       ENDTRY
       This.lMoved = .T.
+      This.nMovedAt = SECONDS()
       ON KEY LABEL LEFTMOUSE
       This.lTrapped = This.lTrapped AND This.lShown
       MOUSE CLICK AT MROW(""), MCOL("")
@@ -1240,6 +1250,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.TrapKeys(.F.)
       IF This.IsMoveKey(lcKey)
          This.lMoved = .T.
+         This.nMovedAt = SECONDS()
       ENDIF
       IF !EMPTY(lcKey)
          KEYBOARD "{" + lcKey + "}" PLAIN
@@ -1475,6 +1486,8 @@ DEFINE CLASS CodewrenAddin AS Timer
          This.lAsking = .T.
          This.lSaidAsking = .F.
          This.oHttp.send(lcBody)
+         * The answer is looked for every 10 ms while it is awaited.
+         This.Interval = 10
       CATCH TO loError
          This.lAsking = .F.
          This.oHttp = .NULL.
@@ -1519,7 +1532,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          ENDCASE
          RETURN
       ENDIF
-      This.lAsking = .F.
+      This.Answering()
       lcBody = ""
       TRY
          lnStatus = This.oHttp.status
@@ -1578,7 +1591,15 @@ DEFINE CLASS CodewrenAddin AS Timer
          ENDTRY
       ENDIF
       This.oHttp = .NULL.
+      This.Answering()
+   ENDPROC
+
+   * No answer awaited any more: the timer back to its pace.
+   PROCEDURE Answering
       This.lAsking = .F.
+      IF This.Interval <> This.nTick
+         This.Interval = This.nTick
+      ENDIF
    ENDPROC
 ENDDEFINE
 

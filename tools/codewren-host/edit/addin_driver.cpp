@@ -336,18 +336,23 @@ void AddinDriver::Follow()
         waiting_ = false;
         return;
     }
-    // The add-in's own figures: asking, and its counts.
+    // The add-in's own figures: asking, its counts, and its timer's
+    // interval now (shorter while an answer is awaited).
     const std::string figures = Evaluate(
         "IIF(goCodewren.lAsking, \"1\", \"0\") + \" \" + TRANSFORM(goCodewren.nShownCount) + \" \" + "
         "TRANSFORM(goCodewren.nAcceptedCount) + \" \" + TRANSFORM(goCodewren.nPartlyCount) + \" \" + "
-        "TRANSFORM(goCodewren.nWithdrawnCount) + \" \" + TRANSFORM(goCodewren.nCachedCount)");
+        "TRANSFORM(goCodewren.nWithdrawnCount) + \" \" + TRANSFORM(goCodewren.nCachedCount) + \" \" + "
+        "TRANSFORM(goCodewren.Interval)");
     std::istringstream in(figures);
     int asking = 0;
+    double interval = 0;
     SuggestionCounts counts;
     if (in >> asking >> counts.shown >> counts.accepted >> counts.partly >> counts.withdrawn >>
-        counts.fromCache) {
+        counts.fromCache >> interval) {
         waiting_ = asking != 0;
         counts_ = counts;
+        if (interval > 0)
+            tickMs_ = interval;
     }
 }
 
