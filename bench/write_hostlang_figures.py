@@ -66,6 +66,13 @@ def build(total, library, bench, env):
         "",
     ]
     lines += table(["Answer", "Reading (ms)", "Per KB (µs)"], answers)
+    grown = float(answers[2][1]) / float(answers[1][1])
+    lines += [
+        "",
+        f"From 64 KB to 1 MB the answer grows 16 times and the reading {grown:.1f} times: what is read past "
+        "grows in proportion to the answer, and the texts kept (three of 2,047 characters, their escapes "
+        "undone one at a time) cost the same at every size.",
+    ]
     return lines
 
 

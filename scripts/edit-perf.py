@@ -350,6 +350,7 @@ def measure_slow_key(host, work, addin, url, samples=12):
 def slow_key_table(result):
     out = [
         "",
+        "",
         f"A key typed while the model server thinks ({SLOW_SERVER_S} s; the stand-in server with a delay), "
         "from the key to the screen showing it, with the add-in and with the built-in cycle asking the same "
         "server through `examples/local-model-provider.py`, in one run; ms, median / worst:",
