@@ -200,7 +200,7 @@ long_line() {
     shown 20
     # Typed over: a pause after it asks again, and that one is withdrawn.
     type_text "q"
-    wait_for "xq"
+    wait_for "xq = 1 + 2" 20
     shown 20
     keys Escape
     ready
