@@ -5,13 +5,10 @@
 # to the built-in cycle and the saved bytes must be equal (and as expected).
 
 # click ROW COLUMN: the left mouse button pressed and let go at a cell of the
-# screen (both from 0), as a terminal sends it (X10 mouse encoding).
+# screen (both from 0), as a terminal reports it in the SGR form.
 click() {
-    local x y
-    x=$(printf '%02x' $((33 + $2)))
-    y=$(printf '%02x' $((33 + $1)))
-    tm send-keys -t ed -H 1b 5b 4d 20 "$x" "$y"
-    tm send-keys -t ed -H 1b 5b 4d 23 "$x" "$y"
+    tm send-keys -t ed -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))M"
+    tm send-keys -t ed -l $'\e'"[<0;$(($2 + 1));$(($1 + 1))m"
 }
 
 # no_requests: the stand-in server was not asked.

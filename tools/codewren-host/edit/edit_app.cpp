@@ -108,8 +108,8 @@ void EditLoop::SetOutRescue()
 
 void EditLoop::Key(int key, Clock::time_point now)
 {
-    if (key == KEY_MOUSE) {
-        if (const std::optional<std::pair<int, int>> at = screen_->Clicked())
+    if (key == kKeyMouseReport) {
+        if (const std::optional<std::pair<int, int>> at = screen_->MouseReport())
             Click(at->first, at->second, now, true);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <langinfo.h>
 
@@ -14,6 +15,15 @@
 
 namespace codewren_edit
 {
+
+namespace
+{
+
+// Mouse reporting: presses and releases (1000), in the SGR form (1006).
+constexpr const char *kMouseOn = "\033[?1000h\033[?1006h";
+constexpr const char *kMouseOff = "\033[?1006l\033[?1000l";
+
+} // namespace
 
 Screen::Screen(CodePage page) : page_(page)
 {
@@ -28,14 +38,18 @@ Screen::Screen(CodePage page) : page_(page)
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
-    // A click of the left button places the cursor; the press alone is
-    // enough, so no delay waits for a double click.
-    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
-    mouseinterval(0);
+    // Clicks are reported by the terminal in the SGR form, which the editor
+    // reads itself (MouseReport): ncurses's own reading of the older form
+    // waits on the terminal for bytes it has already read when a press and
+    // its release come in together.
+    std::fputs(kMouseOn, stdout);
+    std::fflush(stdout);
 }
 
 Screen::~Screen()
 {
+    std::fputs(kMouseOff, stdout);
+    std::fflush(stdout);
     endwin();
 }
 
@@ -46,12 +60,29 @@ int Screen::ReadKey(int timeoutMs)
     return key == ERR ? -1 : key;
 }
 
-std::optional<std::pair<int, int>> Screen::Clicked()
+std::optional<std::pair<int, int>> Screen::MouseReport()
 {
-    MEVENT event{};
-    if (getmouse(&event) != OK || (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) == 0)
-        return std::nullopt;
-    return std::make_pair(event.y, event.x);
+    // BUTTON;COLUMN;ROW then M (pressed) or m (let go), columns and rows
+    // from 1; what is left of it comes at once, so each character is waited
+    // for only briefly.
+    std::string report;
+    for (;;) {
+        const int c = ReadKey(50);
+        if (c < 0 || report.size() > 24)
+            return std::nullopt;
+        if (c == 'M' || c == 'm') {
+            int button = 0, column = 0, row = 0;
+            if (c == 'm' || std::sscanf(report.c_str(), "%d;%d;%d", &button, &column, &row) != 3)
+                return std::nullopt;
+            // The left button pressed, without a move or a wheel.
+            if ((button & ~(4 | 8 | 16)) != 0 || column < 1 || row < 1)
+                return std::nullopt;
+            return std::make_pair(row - 1, column - 1);
+        }
+        if ((c < '0' || c > '9') && c != ';')
+            return std::nullopt;
+        report += static_cast<char>(c);
+    }
 }
 
 std::optional<std::int32_t> Screen::PositionAt(int y, int x, const hostsim::Editor &editor,

@@ -35,9 +35,10 @@ class Screen
     int ReadKey(int timeoutMs);
     // Rows the text has on screen now.
     int TextRows() const;
-    // After ReadKey gave KEY_MOUSE: the screen row and column of a press of
-    // the left button; nothing for any other mouse event.
-    std::optional<std::pair<int, int>> Clicked();
+    // After ReadKey gave kKeyMouseReport: the rest of the report read, the
+    // screen row and column (from 0) of a press of the left button; nothing
+    // for any other report.
+    std::optional<std::pair<int, int>> MouseReport();
     // The text position the cell at row `y`, column `x` shows, as the last
     // Draw laid the text out (the end of its line past its last character);
     // nothing for a cell outside the text's rows.

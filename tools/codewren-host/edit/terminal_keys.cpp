@@ -48,6 +48,7 @@ void DefineKeys()
         {"\033[3;2~", kKeyShiftDelete},
         {"\033[5;5~", kKeyCtrlPageUp},
         {"\033[6;5~", kKeyCtrlPageDown},
+        {"\033[<", kKeyMouseReport},
     };
     for (const auto &k : keys)
         define_key(k.sequence, k.code);

@@ -50,6 +50,10 @@ constexpr int kKeyCtrlDelete = KEY_MAX + 17;
 constexpr int kKeyCtrlPageUp = KEY_MAX + 18;
 constexpr int kKeyCtrlPageDown = KEY_MAX + 19;
 constexpr int kKeyShiftDelete = KEY_MAX + 20;
+// The start of a mouse report in the SGR form the editor asks the terminal
+// for ("\033[<" then BUTTON;COLUMN;ROW and M for a press, m for a release):
+// the rest is read by Screen::MouseReport.
+constexpr int kKeyMouseReport = KEY_MAX + 21;
 constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
 constexpr int kCtrlSpace = 0;          // the terminal sends NUL for it
 
