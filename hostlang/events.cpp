@@ -378,15 +378,10 @@ void Interpreter::Wait(double ms)
         options_.out->flush();
 }
 
-void Interpreter::UserClick(int row, int column)
+void Interpreter::UserInput(const Key &key)
 {
-    SetPointer(row, column);
     statements_ = 0;
-    Key click;
-    click.label = "LEFTMOUSE";
-    click.row = row;
-    click.column = column;
-    typeahead_.push_back(click);
+    typeahead_.push_back(key);
     try {
         RunEvents(true);
     } catch (const Raised &r) {
@@ -396,20 +391,22 @@ void Interpreter::UserClick(int row, int column)
         options_.out->flush();
 }
 
+void Interpreter::UserClick(int row, int column)
+{
+    SetPointer(row, column);
+    Key click;
+    click.label = "LEFTMOUSE";
+    click.row = row;
+    click.column = column;
+    UserInput(click);
+}
+
 void Interpreter::UserKey(const std::string &label)
 {
-    statements_ = 0;
     Key key;
     key.label = Upper(label);
     key.code = KeyCode(key.label);
-    typeahead_.push_back(key);
-    try {
-        RunEvents(true);
-    } catch (const Raised &r) {
-        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
-    }
-    if (options_.out != nullptr)
-        options_.out->flush();
+    UserInput(key);
 }
 
 } // namespace hostlang

@@ -284,6 +284,8 @@ class Interpreter : public BuiltinEnv
     bool RunTrap(const std::string &label);
     struct Key;
     void DeliverToWindow(const Key &key);
+    // The user's key or click, handled at once as in a wait state.
+    void UserInput(const Key &key);
     void WaitState(const std::function<bool()> &done, double maxMs, const char *what);
     // With an HTTP request in flight (and options_.waitOnNetwork): waits in
     // real time for its next event, at most `maxMs`, which passes on the

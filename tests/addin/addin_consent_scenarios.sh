@@ -139,11 +139,7 @@ left_by_other_window() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    keys C-o
-    wait_for "Open file:"
-    type_text "$other"
-    keys Enter
-    wait_for "$(basename "$other")"
+    open_other "$other"
     type_text "b"
     sleep 0.3
     save_now
@@ -256,12 +252,7 @@ lf_word_by_word() {
     start "$doc"
     keys End C-Space
     shown
-    local n=0
-    while status_line | grep -qF "suggestion shown" && [ $n -lt 10 ]; do
-        keys C-Right
-        sleep 0.3
-        n=$((n + 1))
-    done
+    keep_words
     ready
     save_and_quit
     expect_file "$doc" 'LOCAL y = 2\nRETURN y\nx = 1\n'
@@ -278,11 +269,7 @@ stop_with_two_windows() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    keys C-o
-    wait_for "Open file:"
-    type_text "$other"
-    keys Enter
-    wait_for "$(basename "$other")"
+    open_other "$other"
     keys F9
     wait_for "add-in stopped"
     keys F6
@@ -304,6 +291,8 @@ typing_while_it_thinks() {
         [ $SECONDS -le "$deadline" ] || fail "no request went out"
         sleep 0.02
     done
+    # The status line says an answer is awaited.
+    if [ "$mode" = addin ]; then wait_for "asking the model server"; else wait_for "asking the provider"; fi
     sleep 0.1
     echo_within 1 "y" "LOCAL xy"
     echo_within 1 "z" "LOCAL xyz"

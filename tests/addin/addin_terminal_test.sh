@@ -81,6 +81,25 @@ save_now() {
     done
 }
 
+# keep_words: Ctrl-Right until no suggestion is shown (ten at most).
+keep_words() {
+    local n=0
+    while status_line | grep -qF "suggestion shown" && [ $n -lt 10 ]; do
+        keys C-Right
+        sleep 0.3
+        n=$((n + 1))
+    done
+}
+
+# open_other FILE: Ctrl-O, FILE's name, Enter, and its window in front.
+open_other() {
+    keys C-o
+    wait_for "Open file:"
+    type_text "$1"
+    keys Enter
+    wait_for "$(basename "$1")"
+}
+
 save_and_quit() {
     save_now
     keys C-q
@@ -179,12 +198,7 @@ word_by_word() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    local n=0
-    while status_line | grep -qF "suggestion shown" && [ $n -lt 10 ]; do
-        keys C-Right
-        sleep 0.3
-        n=$((n + 1))
-    done
+    keep_words
     ready
     save_and_quit
     expect_file "$doc" 'LOCAL x = 1 + 2'
@@ -230,11 +244,7 @@ another_window() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    keys C-o
-    wait_for "Open file:"
-    type_text "$other"
-    keys Enter
-    wait_for "$(basename "$other")"
+    open_other "$other"
     sleep 0.3
     type_text $'b\tc'
     sleep 0.3
