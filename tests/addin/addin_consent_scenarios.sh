@@ -65,17 +65,23 @@ quit_wait_or_fail() {
     done
 }
 
-# left_by KEY...: a suggestion shown at the end of the second line, then the
-# keys; "Z" typed where they put the cursor. The file is CR LF. (Typing that
-# follows a move within one of the add-in's ticks counts with the move, so
-# the add-in first sees the move alone.)
-left_by() {
+# shown_on_line_two: a CR LF file of one line, "LOCAL x" typed on the
+# second, its suggestion shown.
+shown_on_line_two() {
     printf 'x = 1\r\n' >"$doc"
     start "$doc"
     keys Down
     sleep 0.2
     type_text "LOCAL x"
     shown
+}
+
+# left_by KEY...: a suggestion shown at the end of the second line, then the
+# keys; "Z" typed where they put the cursor. The file is CR LF. (Typing that
+# follows a move within one of the add-in's ticks counts with the move, so
+# the add-in first sees the move alone.)
+left_by() {
+    shown_on_line_two
     keys "$@"
     ready
     type_text "Z"
@@ -94,12 +100,7 @@ left_by_ctrl_home() { left_by C-Home; expect_file "$doc" 'Zx = 1\r\nLOCAL x'; }
 # where it pointed: on the first line, and on the suggestion's own text
 # (after it is gone, the end of the line).
 left_by_click_above() {
-    printf 'x = 1\r\n' >"$doc"
-    start "$doc"
-    keys Down
-    sleep 0.2
-    type_text "LOCAL x"
-    shown
+    shown_on_line_two
     click 0 2
     ready
     type_text "Z"
@@ -108,12 +109,7 @@ left_by_click_above() {
     expect_file "$doc" 'x Z= 1\r\nLOCAL x'
 }
 left_by_click_on_it() {
-    printf 'x = 1\r\n' >"$doc"
-    start "$doc"
-    keys Down
-    sleep 0.2
-    type_text "LOCAL x"
-    shown
+    shown_on_line_two
     click 1 10
     ready
     type_text "Z"
