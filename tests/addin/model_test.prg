@@ -52,7 +52,8 @@ CASE tcCase == "nothing"
    =STRTOFILE("", gcWork + "nothing.prg")
    Open("nothing.prg")
    Typed("LOCAL x")
-   Pause(600)
+   * The pause, then the time limit run out (a timeout's case) before typing on.
+   Pause(1200)
    Check("no suggestion", IIF(Shown(), "shown", "none"), "none")
    Typed(" = 1")
    Pause(600)
