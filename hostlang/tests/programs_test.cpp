@@ -344,6 +344,16 @@ const ProgramCase kEvents[] = {
      "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND trapped NOWAIT\nON KEY LABEL "
      "TAB x = 1\nKEYBOARD '{TAB}'\nDOEVENTS\n? LEN(CODEWREN_GETLINE()), TRANSFORM(x)\n",
      "         0 1\n"},
+    // A click: a LEFTMOUSE trap takes it and MROW()/MCOL() say where; with
+    // the trap cleared it reaches the window (its second line, third cell),
+    // and MOUSE without CLICK only moves the pointer.
+    {"click_trapped_then_in_the_window",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND clicked NOWAIT\nKEYBOARD "
+     "'abc{ENTER}defg' PLAIN\nDOEVENTS\nON KEY LABEL LEFTMOUSE ? 'trap', MROW(''), MCOL('')\nMOUSE CLICK AT 1, "
+     "2\nDOEVENTS\nON KEY LABEL LEFTMOUSE\n? CODEWREN_GETPOS()\nMOUSE CLICK AT 1, 2\nDOEVENTS\n"
+     "? CODEWREN_GETPOS()\nMOUSE AT 0, 9\nDOEVENTS\n? CODEWREN_GETPOS(), MROW(), MCOL()\n",
+     "trap          1          2\n         9\n         7\n         7          0          9\n"},
+    {"mouse_needs_at", "MOUSE CLICK\n", "", 36, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Events, ProgramTable, ::testing::ValuesIn(kEvents), CaseName);
 
