@@ -91,6 +91,7 @@ enum class StmtKind {
     Wait, // e[0] text (or none); flags in number: 1 WINDOW, 2 NOWAIT, 4 CLEAR alone, 8 NOCLEAR; e[1] TIMEOUT;
           // names[0] TO var
     ModifyCommand, // e[0] file; flag NOWAIT
+    Mouse,         // MOUSE [CLICK] AT e[0], e[1]; flag: CLICK
     Text,          // lines; text: TO variable; number: 1 ADDITIVE, 2 TEXTMERGE, 4 NOSHOW
     Macro,         // text: the raw line, expanded and parsed each time it runs
     NoDefault,

@@ -162,16 +162,49 @@ void Interpreter::HandleKeys(bool waitState)
         if (trapped)
             RunTrap(key.label);
         else
-            DeliverToWindow(key.label, key.code);
+            DeliverToWindow(key);
     }
 }
 
-void Interpreter::DeliverToWindow(const std::string &label, int code)
+void Interpreter::DeliverToWindow(const Key &key)
 {
+    const std::string &label = key.label;
+    const int code = key.code;
+    if (label == "LEFTMOUSE") {
+        if (options_.deliverClick) {
+            options_.deliverClick(key.row, key.column);
+            return;
+        }
+    } else if (options_.deliverKey) {
+        options_.deliverKey(label, code);
+        return;
+    }
     hostsim::Editor *editor = host_ != nullptr ? host_->FrontEditor() : nullptr;
     if (editor == nullptr)
         return;
-    if (label == "TAB")
+    if (label == "LEFTMOUSE") {
+        // The simulated host's window shows the text from its first line,
+        // one character a cell.
+        const std::int32_t start = editor->LineStart(key.row + 1);
+        if (start >= 0 && start <= editor->Length()) {
+            const std::int32_t next = editor->LineStart(key.row + 2);
+            std::int32_t end = next > editor->Length() ? editor->Length() : next - 1;
+            if (end > start && editor->CharAt(end - 1) == '\r')
+                --end;
+            editor->SetPos(std::min(start + std::max(0, key.column), end));
+        }
+    } else if (label == "UPARROW" || label == "DNARROW") {
+        const std::int32_t line = editor->LineOf(editor->cursor) + (label == "UPARROW" ? -1 : 1);
+        const std::int32_t column = editor->cursor - editor->LineStart(editor->LineOf(editor->cursor));
+        const std::int32_t start = editor->LineStart(line);
+        if (line >= 1 && start >= 0 && start <= editor->Length()) {
+            const std::int32_t next = editor->LineStart(line + 1);
+            std::int32_t end = next > editor->Length() ? editor->Length() : next - 1;
+            if (end > start && editor->CharAt(end - 1) == '\r')
+                --end;
+            editor->SetPos(std::min(start + column, end));
+        }
+    } else if (label == "TAB")
         editor->TypeText("\t");
     else if (label == "ENTER")
         editor->TypeText("\r\n");
@@ -352,13 +385,10 @@ void Interpreter::Wait(double ms)
         options_.out->flush();
 }
 
-void Interpreter::UserKey(const std::string &label)
+void Interpreter::UserInput(const Key &key)
 {
     const StackEntry entry(*this);
     BeginRun();
-    Key key;
-    key.label = Upper(label);
-    key.code = KeyCode(key.label);
     typeahead_.push_back(key);
     try {
         RunEvents(true);
@@ -367,6 +397,24 @@ void Interpreter::UserKey(const std::string &label)
     }
     if (options_.out != nullptr)
         options_.out->flush();
+}
+
+void Interpreter::UserClick(int row, int column)
+{
+    SetPointer(row, column);
+    Key click;
+    click.label = "LEFTMOUSE";
+    click.row = row;
+    click.column = column;
+    UserInput(click);
+}
+
+void Interpreter::UserKey(const std::string &label)
+{
+    Key key;
+    key.label = Upper(label);
+    key.code = KeyCode(key.label);
+    UserInput(key);
 }
 
 } // namespace hostlang

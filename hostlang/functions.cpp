@@ -49,7 +49,9 @@ const std::vector<Interpreter::CoreFunction> &Interpreter::CoreFunctions()
         {"INKEY", &Interpreter::FnInkey},
         {"LASTKEY", &Interpreter::FnLastkey},
         {"LINENO", &Interpreter::FnLineno},
+        {"MCOL", &Interpreter::FnMcol},
         {"MESSAGE", &Interpreter::FnMessage},
+        {"MROW", &Interpreter::FnMrow},
         {"NEWOBJECT", &Interpreter::FnNewobject},
         {"ON", &Interpreter::FnOn},
         {"PARAMETERS", &Interpreter::FnPcount},
@@ -636,6 +638,25 @@ Value Interpreter::FnWontop(const Expr &c)
     const std::string wanted = Upper(EvalText(*c.args[0]));
     return Value::Bool(!front.empty() &&
                        (wanted == front || wanted == Upper(std::filesystem::path(front).stem().string())));
+}
+
+// MROW() and MCOL(): the pointer's row and column in the host's window, as
+// the last click (the user's or MOUSE's) left it. A window name or 0 and a
+// scale may be given; the simulated host has one window to count in.
+Value Interpreter::FnMrow(const Expr &c)
+{
+    ArgCount(c, 0, 2);
+    for (const ExprPtr &a : c.args)
+        Eval(*a);
+    return Value::Num(pointerRow_);
+}
+
+Value Interpreter::FnMcol(const Expr &c)
+{
+    ArgCount(c, 0, 2);
+    for (const ExprPtr &a : c.args)
+        Eval(*a);
+    return Value::Num(pointerColumn_);
 }
 
 Value Interpreter::FnInkey(const Expr &c)

@@ -762,6 +762,22 @@ Interpreter::Flow Interpreter::Run(const Stmt &s)
         }
         return Flow::Next;
     }
+    case StmtKind::Mouse: {
+        const int row = static_cast<int>(EvalNumber(*s.e[0]));
+        const int column = static_cast<int>(EvalNumber(*s.e[1]));
+        SetPointer(row, column);
+        if (s.flag) {
+            // Acted on when the host next reads input, as a key put in the
+            // buffer is; a LEFTMOUSE trap set then takes it.
+            Key click;
+            click.label = "LEFTMOUSE";
+            click.trapsAt = trapCount_;
+            click.row = row;
+            click.column = column;
+            typeahead_.push_back(click);
+        }
+        return Flow::Next;
+    }
     case StmtKind::Text: return RunText(s);
     case StmtKind::Macro: return RunMacro(s);
     case StmtKind::NoDefault:

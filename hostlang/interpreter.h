@@ -42,6 +42,13 @@ struct InterpreterOptions {
     long long timeLimitMs = 60'000;        // and the time it may take
     int depthLimit = 128;                  // nested routine calls
     std::size_t stringLimit = 16'777'184;  // bytes in one character value
+    // Where a key that no trap takes goes, when the host's editor window is
+    // a program of its own (the terminal editor): the key's label and code,
+    // instead of the simulated host's editor. A click (MOUSE CLICK, or the
+    // user's own one no trap takes) goes to `deliverClick` with the screen's
+    // row and column.
+    std::function<void(const std::string &label, int code)> deliverKey;
+    std::function<void(int row, int column)> deliverClick;
     // codewren-host do: a wait state or DOEVENTS with an HTTP request in
     // flight waits for it in real time, and what send, waitForResponse and
     // such waits take in real time passes on the simulated clock too. Off in
@@ -89,6 +96,14 @@ class Interpreter : public BuiltinEnv
     // The user presses a key (an ON KEY LABEL name: "TAB", "ESC", "A"); it is
     // handled at once, as in a wait state.
     void UserKey(const std::string &label);
+    // The mouse pointer is at the screen's row and column (MROW(), MCOL());
+    // the user clicks the left button there: LEFTMOUSE, handled at once.
+    void SetPointer(int row, int column)
+    {
+        pointerRow_ = row;
+        pointerColumn_ = column;
+    }
+    void UserClick(int row, int column);
     // Ends the output's last line, if one is open.
     void EndOutput();
     // Ends the session: releases every variable (running Destroy events) and
@@ -321,7 +336,10 @@ class Interpreter : public BuiltinEnv
     void FireTimer(const ObjectRef &timer);
     void HandleKeys(bool waitState);
     bool RunTrap(const std::string &label);
-    void DeliverToWindow(const std::string &label, int code);
+    struct Key;
+    void DeliverToWindow(const Key &key);
+    // The user's key or click, handled at once as in a wait state.
+    void UserInput(const Key &key);
     void WaitState(const std::function<bool()> &done, double maxMs, const char *what);
     // With an HTTP request in flight (and options_.waitOnNetwork): waits in
     // real time for its next event, at most `maxMs`, which passes on the
@@ -383,6 +401,8 @@ class Interpreter : public BuiltinEnv
     Value SetValue(const std::string &upperName); // SET(name), SYS(2001, name)
     Value FnOn(const Expr &c);
     Value FnWontop(const Expr &c);
+    Value FnMrow(const Expr &c);
+    Value FnMcol(const Expr &c);
     Value FnInkey(const Expr &c);
     Value FnLastkey(const Expr &c);
     Value FnDodefault(const Expr &c);
@@ -447,6 +467,8 @@ class Interpreter : public BuiltinEnv
         int code = 0;
         bool plain = false;
         long trapsAt = 0; // PLAIN: the traps set up to here do not take it
+        int row = 0;      // LEFTMOUSE: where it was clicked
+        int column = 0;
     };
     // Whether a trap takes `key` as it is read.
     bool Trapped(const Key &key) const;
@@ -459,6 +481,8 @@ class Interpreter : public BuiltinEnv
     long trapCount_ = 0;
     int lastKey_ = 0;
     long eventsRun_ = 0; // timers fired and keys handled, for DOEVENTS FORCE
+    int pointerRow_ = 0;
+    int pointerColumn_ = 0;
     bool inEvent_ = false;
     bool clearEvents_ = false;
     int readEventsDepth_ = 0;

@@ -1051,6 +1051,17 @@ Stmt Simple(const std::string &text, int line, bool macros = true)
         if (c.AtEnd())
             SyntaxError();
         s.kind = StmtKind::External;
+    } else if (IsWord(w, "MOUSE")) {
+        // MOUSE [CLICK] AT nRow, nColumn: the pointer moved there, and with
+        // CLICK the left button clicked. The other forms are not modelled.
+        s.kind = StmtKind::Mouse;
+        s.flag = c.TakeWord("CLICK");
+        if (!c.TakeWord("AT"))
+            UnknownPhrase();
+        s.e.push_back(c.Expression());
+        c.ExpectOp(",");
+        s.e.push_back(c.Expression());
+        c.ExpectEnd();
     } else if (IsWord(w, "NODEFAULT")) {
         s.kind = StmtKind::NoDefault;
         c.ExpectEnd();
