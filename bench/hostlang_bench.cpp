@@ -17,11 +17,13 @@
 #include <valgrind/callgrind.h>
 #endif
 
+#include "hostlang_json.h"
 #include "hostlang_timer.h"
 
 namespace
 {
 
+using bench::AddinJson;
 using bench::AddinTimer;
 
 void IdleTimerEvent(benchmark::State &state)
@@ -46,6 +48,18 @@ void SuggestingTimerEvent(benchmark::State &state)
     AddinTimer::Expect(timer.IsShown(), "the last tick showed a suggestion");
 }
 BENCHMARK(SuggestingTimerEvent);
+
+// The add-in's JSON reader on an answer of state.range(0) bytes: the time
+// per byte stays the same as the answer grows.
+void ReadingAnAnswer(benchmark::State &state)
+{
+    AddinJson json(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        json.Read();
+    AddinJson::Expect(json.ReadAll(), "the reader gave the three choices");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.Bytes()));
+}
+BENCHMARK(ReadingAnAnswer)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 #ifdef CODEWREN_HAVE_CALLGRIND
 void Measured(AddinTimer &timer, bool toggle, const char *label)

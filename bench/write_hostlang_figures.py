@@ -45,6 +45,34 @@ def build(total, library, bench, env):
     ]
     lines += table(["Event", "Instructions", "Library's part", "Interpreter and host", "Time (µs)",
                     "Of a core, one event every 100 ms"], rows)
+    # The add-in's JSON reader on answers of three sizes: linear when the
+    # time per kilobyte stays the same.
+    answers = []
+    for size, label in ((4 << 10, "4 KB"), (64 << 10, "64 KB"), (1 << 20, "1 MB")):
+        name = f"ReadingAnAnswer/{size}"
+        if name not in times:
+            sys.exit(f"write_hostlang_figures: no figure for {name}")
+        ms = times[name]["real_time"]
+        unit = times[name].get("time_unit", "ns")
+        ms = ms / 1e6 if unit == "ns" else ms / 1e3 if unit == "us" else ms
+        answers.append([label, f"{ms:.2f}", f"{ms * 1000 / (size / 1024):.1f}"])
+    lines += [
+        "",
+        "The add-in's JSON reader (`CodewrenJson.Choices` of `package/codewren.prg`) on a model server's "
+        "answer: three choices whose texts run past the 2,047 characters the library shows (lines of code "
+        "with escaped quotes, line ends and accented letters), and logprobs that make up half of the answer. "
+        "Time is "
+        "Google Benchmark's wall clock per reading; the add-in refuses an answer over 256 KB unread.",
+        "",
+    ]
+    lines += table(["Answer", "Reading (ms)", "Per KB (µs)"], answers)
+    grown = float(answers[2][1]) / float(answers[1][1])
+    lines += [
+        "",
+        f"From 64 KB to 1 MB the answer grows 16 times and the reading {grown:.1f} times: what is read past "
+        "grows in proportion to the answer, and the texts kept (three of 2,047 characters, their escapes "
+        "undone one at a time) cost the same at every size.",
+    ]
     return lines
 
 

@@ -92,6 +92,7 @@ enum class StmtKind {
     ClearTypeahead,
     Wait,          // WaitStmt
     ModifyCommand, // [e[0] file]: ModifyCommandStmt
+    Mouse,         // MOUSE [CLICK] AT e[0], e[1]: MouseStmt
     Text,          // TextStmt
     Macro,         // `source`, expanded and parsed each time it runs
     NoDefault,
@@ -192,6 +193,9 @@ struct WaitStmt {
 struct ModifyCommandStmt {
     bool nowait = false;
 };
+struct MouseStmt {
+    bool click = false; // MOUSE CLICK: the left button clicked there
+};
 struct TextStmt {
     std::vector<std::string> lines; // the block's raw lines
     std::string var;                // TO var; empty when none
@@ -200,9 +204,10 @@ struct TextStmt {
     bool merge = false; // TEXTMERGE
     bool noshow = false;
 };
-using StmtPayload = std::variant<std::monostate, PrintStmt, CaseStmt, ForStmt, TryStmt, OnErrorStmt,
-                                 OnKeyStmt, DeclareStmt, PrivateAllStmt, ParametersStmt, ReleaseStmt, DoStmt,
-                                 SetStmt, KeyboardStmt, DoEventsStmt, WaitStmt, ModifyCommandStmt, TextStmt>;
+using StmtPayload =
+    std::variant<std::monostate, PrintStmt, CaseStmt, ForStmt, TryStmt, OnErrorStmt, OnKeyStmt, DeclareStmt,
+                 PrivateAllStmt, ParametersStmt, ReleaseStmt, DoStmt, SetStmt, KeyboardStmt, DoEventsStmt,
+                 WaitStmt, ModifyCommandStmt, MouseStmt, TextStmt>;
 
 struct Stmt {
     StmtKind kind = StmtKind::Eval;

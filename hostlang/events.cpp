@@ -43,8 +43,9 @@ int KeyCode(const std::string &label)
 
 } // namespace
 
-Events::Events(EventRunner &runner, hostsim::Host *host, bool waitOnNetwork)
-    : runner_(runner), host_(host), waitOnNetwork_(waitOnNetwork)
+Events::Events(EventRunner &runner, const InterpreterOptions &options)
+    : runner_(runner), host_(options.host), waitOnNetwork_(options.waitOnNetwork),
+      deliverKey_(options.deliverKey), deliverClick_(options.deliverClick)
 {
 #ifdef CODEWREN_HOSTLANG_HTTP
     transfers_ = std::make_shared<HttpTransfers>();
@@ -166,16 +167,49 @@ void Events::HandleKeys(bool waitState)
         if (trapped)
             RunTrap(key.label);
         else
-            DeliverToWindow(key.label, key.code);
+            DeliverToWindow(key);
     }
 }
 
-void Events::DeliverToWindow(const std::string &label, int code)
+void Events::DeliverToWindow(const Key &key)
 {
+    const std::string &label = key.label;
+    const int code = key.code;
+    if (label == "LEFTMOUSE") {
+        if (deliverClick_) {
+            deliverClick_(key.row, key.column);
+            return;
+        }
+    } else if (deliverKey_) {
+        deliverKey_(label, code);
+        return;
+    }
     hostsim::Editor *editor = host_ != nullptr ? host_->FrontEditor() : nullptr;
     if (editor == nullptr)
         return;
-    if (label == "TAB")
+    if (label == "LEFTMOUSE") {
+        // The simulated host's window shows the text from its first line,
+        // one character a cell.
+        const std::int32_t start = editor->LineStart(key.row + 1);
+        if (start >= 0 && start <= editor->Length()) {
+            const std::int32_t next = editor->LineStart(key.row + 2);
+            std::int32_t end = next > editor->Length() ? editor->Length() : next - 1;
+            if (end > start && editor->CharAt(end - 1) == '\r')
+                --end;
+            editor->SetPos(std::min(start + std::max(0, key.column), end));
+        }
+    } else if (label == "UPARROW" || label == "DNARROW") {
+        const std::int32_t line = editor->LineOf(editor->cursor) + (label == "UPARROW" ? -1 : 1);
+        const std::int32_t column = editor->cursor - editor->LineStart(editor->LineOf(editor->cursor));
+        const std::int32_t start = editor->LineStart(line);
+        if (line >= 1 && start >= 0 && start <= editor->Length()) {
+            const std::int32_t next = editor->LineStart(line + 1);
+            std::int32_t end = next > editor->Length() ? editor->Length() : next - 1;
+            if (end > start && editor->CharAt(end - 1) == '\r')
+                --end;
+            editor->SetPos(std::min(start + column, end));
+        }
+    } else if (label == "TAB")
         editor->TypeText("\t");
     else if (label == "ENTER")
         editor->TypeText("\r\n");
@@ -390,6 +424,27 @@ void Events::UserKey(const std::string &label)
     key.code = KeyCode(key.label);
     typeahead_.push_back(key);
     Run(true);
+}
+
+void Events::UserClick(int row, int column)
+{
+    SetPointer(row, column);
+    Key click;
+    click.label = "LEFTMOUSE";
+    click.row = row;
+    click.column = column;
+    typeahead_.push_back(click);
+    Run(true);
+}
+
+void Events::PushClick(int row, int column)
+{
+    Key click;
+    click.label = "LEFTMOUSE";
+    click.trapsAt = trapCount_;
+    click.row = row;
+    click.column = column;
+    typeahead_.push_back(click);
 }
 
 } // namespace hostlang

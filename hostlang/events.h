@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter.h"
 #include "objects.h"
 
 namespace hostsim
@@ -46,9 +47,9 @@ class EventRunner
 class Events
 {
   public:
-    // `waitOnNetwork`: a wait with an HTTP request in flight waits for it in
-    // real time (see InterpreterOptions).
-    Events(EventRunner &runner, hostsim::Host *host, bool waitOnNetwork);
+    // The host, the wait on the network and where keys and clicks no trap
+    // takes go come from the interpreter's options.
+    Events(EventRunner &runner, const InterpreterOptions &options);
     Events(const Events &) = delete;
     Events &operator=(const Events &) = delete;
 
@@ -94,6 +95,24 @@ class Events
     void PushKeys(const std::string &text, bool plain);
     // A key the user presses (an ON KEY LABEL name), handled at once.
     void UserKey(const std::string &label);
+    // The mouse pointer (MROW(), MCOL()), and the user's left click there:
+    // LEFTMOUSE, handled at once. MOUSE CLICK's click waits in the buffer,
+    // as a key put there does.
+    void SetPointer(int row, int column)
+    {
+        pointerRow_ = row;
+        pointerColumn_ = column;
+    }
+    int PointerRow() const
+    {
+        return pointerRow_;
+    }
+    int PointerColumn() const
+    {
+        return pointerColumn_;
+    }
+    void UserClick(int row, int column);
+    void PushClick(int row, int column);
     void ClearTypeahead()
     {
         typeahead_.clear();
@@ -150,6 +169,8 @@ class Events
         int code = 0;
         bool plain = false;
         long trapsAt = 0; // PLAIN: the traps set up to here do not take it
+        int row = 0;      // LEFTMOUSE: where it was clicked
+        int column = 0;
     };
     struct Trap {
         std::string command;
@@ -176,7 +197,7 @@ class Events
     // Whether a trap takes `key` as it is read.
     bool Trapped(const Key &key) const;
     bool RunTrap(const std::string &label);
-    void DeliverToWindow(const std::string &label, int code);
+    void DeliverToWindow(const Key &key);
     // With an HTTP request in flight (and waitOnNetwork): waits in real time
     // for its next event, at most `maxMs`, which passes on the clock; false
     // when there was nothing to wait for.
@@ -185,6 +206,8 @@ class Events
     EventRunner &runner_;
     hostsim::Host *host_;
     bool waitOnNetwork_;
+    std::function<void(const std::string &label, int code)> deliverKey_;
+    std::function<void(int row, int column)> deliverClick_;
     double clockMs_ = 9 * 3600 * 1000.0;
     bool autoYield_ = true;
     std::shared_ptr<HttpTransfers> transfers_;
@@ -195,7 +218,9 @@ class Events
     std::map<std::string, Trap> keyTraps_; // by label
     long trapCount_ = 0;
     int lastKey_ = 0;
-    long eventsRun_ = 0;   // timers fired and keys handled, for DOEVENTS FORCE
+    long eventsRun_ = 0; // timers fired and keys handled, for DOEVENTS FORCE
+    int pointerRow_ = 0;
+    int pointerColumn_ = 0;
     bool inEvent_ = false; // events are running: no others start between their statements
     bool clearEvents_ = false;
 };

@@ -50,7 +50,9 @@ std::span<const Runtime::CoreFunction> Runtime::CoreFunctions()
         {"INKEY", &Runtime::FnInkey},
         {"LASTKEY", &Runtime::FnLastkey},
         {"LINENO", &Runtime::FnLineno},
+        {"MCOL", &Runtime::FnMcol},
         {"MESSAGE", &Runtime::FnMessage},
+        {"MROW", &Runtime::FnMrow},
         {"NEWOBJECT", &Runtime::FnNewobject},
         {"ON", &Runtime::FnOn},
         {"PARAMETERS", &Runtime::FnPcount},
@@ -595,6 +597,25 @@ Value Runtime::FnWontop(const Expr &c)
     const std::string wanted = Upper(EvalText(*c.args[0]));
     return Value::Bool(!front.empty() &&
                        (wanted == front || wanted == Upper(std::filesystem::path(front).stem().string())));
+}
+
+// MROW() and MCOL(): the pointer's row and column in the host's window, as
+// the last click (the user's or MOUSE's) left it. A window name or 0 and a
+// scale may be given; the simulated host has one window to count in.
+Value Runtime::FnMrow(const Expr &c)
+{
+    ArgCount(c, 0, 2);
+    for (const ExprPtr &a : c.args)
+        Eval(*a);
+    return Value::Num(events_.PointerRow());
+}
+
+Value Runtime::FnMcol(const Expr &c)
+{
+    ArgCount(c, 0, 2);
+    for (const ExprPtr &a : c.args)
+        Eval(*a);
+    return Value::Num(events_.PointerColumn());
 }
 
 Value Runtime::FnInkey(const Expr &c)

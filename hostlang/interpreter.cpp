@@ -33,6 +33,16 @@ void Interpreter::UserKey(const std::string &label)
     runtime_->UserKey(label);
 }
 
+void Interpreter::SetPointer(int row, int column)
+{
+    runtime_->SetPointer(row, column);
+}
+
+void Interpreter::UserClick(int row, int column)
+{
+    runtime_->UserClick(row, column);
+}
+
 void Interpreter::EndOutput()
 {
     runtime_->EndOutput();

@@ -6,6 +6,7 @@
 #define HOSTLANG_INTERPRETER_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,6 +35,13 @@ struct InterpreterOptions {
     long long timeLimitMs = 60'000;        // and the time it may take
     int depthLimit = 128;                  // nested routine calls
     std::size_t stringLimit = 16'777'184;  // bytes in one character value
+    // Where a key that no trap takes goes, when the host's editor window is
+    // a program of its own (the terminal editor): the key's label and code,
+    // instead of the simulated host's editor. A click (MOUSE CLICK, or the
+    // user's own one no trap takes) goes to `deliverClick` with the screen's
+    // row and column.
+    std::function<void(const std::string &label, int code)> deliverKey;
+    std::function<void(int row, int column)> deliverClick;
     // codewren-host do: a wait state or DOEVENTS with an HTTP request in
     // flight waits for it in real time, and what send, waitForResponse and
     // such waits take in real time passes on the simulated clock too. Off in
@@ -62,6 +70,10 @@ class Interpreter
     // The user presses a key (an ON KEY LABEL name: "TAB", "ESC", "A"); it is
     // handled at once, as in a wait state.
     void UserKey(const std::string &label);
+    // The mouse pointer is at the screen's row and column (MROW(), MCOL());
+    // the user clicks the left button there: LEFTMOUSE, handled at once.
+    void SetPointer(int row, int column);
+    void UserClick(int row, int column);
     // Ends the output's last line, if one is open.
     void EndOutput();
     // Ends the session: releases every variable (running Destroy events) and

@@ -4,7 +4,6 @@
 
 #include <cctype>
 
-
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_request.h"
 #endif

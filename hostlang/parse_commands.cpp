@@ -441,6 +441,20 @@ void External(Cursor &c, Stmt &s)
     s.kind = StmtKind::External;
 }
 
+// MOUSE [CLICK] AT nRow, nColumn: the pointer moved there, and with CLICK
+// the left button clicked. The other forms are not modelled.
+void Mouse(Cursor &c, Stmt &s)
+{
+    s.kind = StmtKind::Mouse;
+    s.Make<MouseStmt>().click = c.TakeWord("CLICK");
+    if (!c.TakeWord("AT"))
+        UnknownPhrase();
+    s.e.push_back(c.Expression());
+    c.ExpectOp(",");
+    s.e.push_back(c.Expression());
+    c.ExpectEnd();
+}
+
 // TEXT [TO var [ADDITIVE]] [TEXTMERGE] [NOSHOW] [PRETEXT n]; its lines come
 // with the logical line (parse_blocks.cpp).
 void Text(Cursor &c, Stmt &s)
@@ -503,6 +517,7 @@ const Command kCommands[] = {
     {"WAIT", 4, Wait, true},
     {"MODIFY", 4, Modify},
     {"EXTERNAL", 4, External},
+    {"MOUSE", 4, Mouse},
     {"NODEFAULT", 4, Alone<StmtKind::NoDefault>},
     {"QUIT", 4, Alone<StmtKind::Quit>},
     {"CANCEL", 4, Alone<StmtKind::Quit>},

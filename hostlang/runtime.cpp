@@ -333,10 +333,21 @@ void Runtime::Wait(double ms)
 
 void Runtime::UserKey(const std::string &label)
 {
+    UserInput([&] { events_.UserKey(label); });
+}
+
+void Runtime::UserClick(int row, int column)
+{
+    UserInput([&] { events_.UserClick(row, column); });
+}
+
+// The user's key or click, handled at once as in a wait state.
+void Runtime::UserInput(const std::function<void()> &input)
+{
     const StackEntry entry(*this);
     BeginRun();
     try {
-        events_.UserKey(label);
+        input();
     } catch (const Raised &r) {
         throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
     }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +54,11 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     void RunLine(const std::string &line);
     void Wait(double ms);
     void UserKey(const std::string &label);
+    void SetPointer(int row, int column)
+    {
+        events_.SetPointer(row, column);
+    }
+    void UserClick(int row, int column);
     void EndOutput();
     void Shutdown();
     double ClockMs() const
@@ -155,6 +161,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     // A command held as text (ON ERROR's, a key trap's), run at the line
     // running.
     void RunCommandText(const std::string &text);
+    void UserInput(const std::function<void()> &input);
     // EventRunner.
     void RunTimer(const ObjectRef &timer) override;
     void RunTrapCommand(const std::string &command) override;
@@ -287,6 +294,8 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     Value SetValue(const std::string &upperName); // SET(name), SYS(2001, name)
     Value FnOn(const Expr &c);
     Value FnWontop(const Expr &c);
+    Value FnMrow(const Expr &c);
+    Value FnMcol(const Expr &c);
     Value FnInkey(const Expr &c);
     Value FnLastkey(const Expr &c);
     Value FnDodefault(const Expr &c);
@@ -310,7 +319,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     // first, so that they outlive everything that may hold one; the events
     // next, as the Timers among them may tell of their end.
     ObjectRegistry objects_{*this};
-    Events events_{*this, options_.host, options_.waitOnNetwork};
+    Events events_{*this, options_};
     Settings settings_;
     Libraries libraries_{options_.host, options_.fallbackLibrary};
     ProgramFiles programs_;                 // they outlive the frames that run them

@@ -248,6 +248,16 @@ Runtime::Flow Runtime::Run(const Stmt &s)
         }
         return Flow::Next;
     }
+    case StmtKind::Mouse: {
+        const int row = static_cast<int>(EvalNumber(*s.e[0]));
+        const int column = static_cast<int>(EvalNumber(*s.e[1]));
+        events_.SetPointer(row, column);
+        // A click is acted on when the host next reads input, as a key put
+        // in the buffer is; a LEFTMOUSE trap set then takes it.
+        if (s.Get<MouseStmt>().click)
+            events_.PushClick(row, column);
+        return Flow::Next;
+    }
     case StmtKind::Text: return RunText(s);
     case StmtKind::Macro: return RunMacro(s);
     case StmtKind::NoDefault:

@@ -8,8 +8,9 @@
 *                                hook before it saves)
 *
 * After a pause in typing at the end of a line it asks its source for a
-* suggestion and shows it at the cursor, selected (CODEWREN_SUGGEST). While
-* one is shown, and only in its window, it takes these keys from the editor:
+* suggestion and shows it at the cursor, selected (CODEWREN_SUGGEST). A
+* suggestion becomes your text only through an accept key; while one is
+* shown, and only in its window, it takes these keys from the editor:
 *
 *   Tab          keeps it                      (CODEWREN_ACCEPT)
 *   Esc          withdraws it                  (CODEWREN_HIDE)
@@ -19,24 +20,34 @@
 *   Ctrl+N/P     the next / previous alternative (CODEWREN_HIDE, CODEWREN_SUGGEST)
 *   Ctrl+S       withdraws it, then saves
 *
-* and Ctrl+Space asks at once, also in the middle of a line.
+* and every other way of leaving it withdraws it first: the arrow keys,
+* Home, End, PgUp, PgDn and their Ctrl forms, a click (LEFTMOUSE), and the
+* host's keys that go to another window or close this one
+* (CODEWREN_KEYS_LEAVE); each key then does what it always does (KEYBOARD
+* ... PLAIN, MOUSE CLICK). The movement keys go through it while it runs
+* also when nothing is shown, so that it knows you moved rather than typed:
+* it asks only after typing, or when asked (Ctrl+Space, also mid-line).
 *
 * Settings are environment variables, read when it starts; the defaults are
-* the #DEFINE lines below. Every key setting is an ON KEY LABEL name; an
-* empty value ("none") leaves that key to the editor.
+* the #DEFINE lines below. Every key setting is an ON KEY LABEL name; NONE
+* leaves that key to the editor.
 *
-*   CODEWREN_MODEL_URL         the model server's /v1/completions address;
-*                              only loopback (127.x.x.x, [::1], localhost)
+*   CODEWREN_MODEL_URL         the model server's /v1/completions address
+*   CODEWREN_ALLOW_REMOTE      1: a server elsewhere than this machine, over
+*                              https only (otherwise only loopback)
+*   CODEWREN_API_KEY           sent as "Authorization: Bearer ...", never shown
 *   CODEWREN_MODEL             the model's name, for servers with several
 *   CODEWREN_MODEL_MAX_TOKENS  the most the server may write
 *   CODEWREN_MODEL_CHOICES     how many alternatives to ask for
-*   CODEWREN_MODEL_TIMEOUT     seconds the host may wait for an answer
+*   CODEWREN_MODEL_TIMEOUT     seconds from sending a request to its answer (the
+*                              request goes on in the background meanwhile)
 *   CODEWREN_PAUSE             milliseconds of no typing before it asks
 *   CODEWREN_CONTEXT_LINES     lines of context (the cursor's and those above)
 *   CODEWREN_SOURCE            the name of your own source function (below)
 *   CODEWREN_KEY_ASK, CODEWREN_KEY_ACCEPT, CODEWREN_KEY_WITHDRAW,
 *   CODEWREN_KEY_WORD, CODEWREN_KEY_LINE, CODEWREN_KEY_NEXT,
 *   CODEWREN_KEY_PREVIOUS, CODEWREN_KEY_SAVE
+*   CODEWREN_KEYS_LEAVE        the host's keys that leave the text, with commas
 *
 * Your own source: a function that takes the context (the text before the
 * cursor, in the host's code page) and returns the suggestion, or several
@@ -56,7 +67,7 @@ LPARAMETERS tcAction
 #DEFINE CW_MODEL            ""
 #DEFINE CW_MAX_TOKENS       48
 #DEFINE CW_CHOICES          3
-#DEFINE CW_TIMEOUT          1.5
+#DEFINE CW_TIMEOUT          10
 #DEFINE CW_PAUSE            400
 #DEFINE CW_CONTEXT_LINES    30
 #DEFINE CW_SOURCE           ""
@@ -68,10 +79,26 @@ LPARAMETERS tcAction
 #DEFINE CW_KEY_NEXT         "CTRL+N"
 #DEFINE CW_KEY_PREVIOUS     "CTRL+P"
 #DEFINE CW_KEY_SAVE         "CTRL+S"
+* The host's keys that bring another window to the front, close this one or
+* quit: a shown suggestion is withdrawn before they act.
+#DEFINE CW_KEYS_LEAVE       "CTRL+F1,CTRL+F2,CTRL+F4,CTRL+F6,CTRL+W,CTRL+Q"
 
-* The library's caps: a suggestion it shows, the context it gives.
+* The movement keys, taken while it runs: a move asks nothing, and a shown
+* suggestion is withdrawn before the move.
+#DEFINE CW_MOVE_KEYS        "LEFTARROW,RIGHTARROW,UPARROW,DNARROW,HOME,END,PGUP,PGDN,CTRL+LEFTARROW,CTRL+RIGHTARROW,CTRL+HOME,CTRL+END,CTRL+PGUP,CTRL+PGDN"
+
+* The library's caps: a suggestion it shows, the context it gives, the line
+* CODEWREN_GETLINE gives.
 #DEFINE CW_SUGGESTION_CAP   2047
 #DEFINE CW_CONTEXT_CAP      4095
+#DEFINE CW_LINE_CAP         512
+* An answer larger than this is far more than any suggestion (nine choices of
+* 2047 characters, every one escaped): it is refused unread.
+#DEFINE CW_BODY_CAP         262144
+* Answers kept by the context they were given for.
+#DEFINE CW_CACHE_SIZE       32
+
+#DEFINE CW_CRLF             CHR(13) + CHR(10)
 
 LOCAL lcAction
 lcAction = IIF(VARTYPE(tcAction) = "C", UPPER(ALLTRIM(tcAction)), "")
@@ -87,7 +114,7 @@ CASE lcAction == "SAVE"
 CASE lcAction == "ASK"
    goCodewren.OnKey("ASK")
 CASE lcAction == "WITHDRAW"
-   goCodewren.Withdraw()
+   goCodewren.Withdraw("suggestion withdrawn")
 OTHERWISE
    WAIT WINDOW 'Codewren: no action "' + LEFT(tcAction, 40) + '" (stop, save, ask or withdraw)' NOWAIT
 ENDCASE
@@ -123,19 +150,26 @@ PROCEDURE CodewrenStart
 ENDPROC
 
 PROCEDURE CodewrenStop
+   LOCAL lcLeft
    IF !CodewrenRunning()
       WAIT WINDOW "Codewren is not running" NOWAIT
       RETURN
    ENDIF
-   goCodewren.Stop()
+   lcLeft = goCodewren.Stop()
    RELEASE goCodewren
    RELEASE LIBRARY Codewren.fll
-   WAIT WINDOW 'Codewren stopped (DO codewren starts it again)' NOWAIT
+   * One message, which nothing replaces until the next key.
+   IF EMPTY(lcLeft)
+      WAIT WINDOW 'Codewren stopped (DO codewren starts it again)' NOWAIT
+   ELSE
+      WAIT WINDOW LEFT('Codewren stopped; its suggestion in ' + lcLeft + ' could not be withdrawn ' + ;
+         '(that window is not in front): it is text there now, take it out by hand', 254) NOWAIT
+   ENDIF
 ENDPROC
 
 
 * The add-in: one Timer that watches the editor in front and runs the cycle,
-* and the key traps it sets while a suggestion is shown.
+* and the key traps it sets.
 DEFINE CLASS CodewrenAddin AS Timer
    Interval = 0
    Enabled = .F.
@@ -143,6 +177,9 @@ DEFINE CLASS CodewrenAddin AS Timer
    * Settings
    cUrl = ""
    lUrlAllowed = .F.
+   cRefusal = ""
+   lAllowRemote = .F.
+   cApiKey = ""
    cModel = ""
    nMaxTokens = 0
    nChoicesAsked = 0
@@ -158,45 +195,81 @@ DEFINE CLASS CodewrenAddin AS Timer
    cKeyNext = ""
    cKeyPrevious = ""
    cKeySave = ""
+   cKeysLeave = ""
+   cReport = ""         && what the settings said, for the message on starting
 
    lRunning = .F.
+   nTick = 100          && the timer's interval; shorter while an answer is awaited
    lBusy = .F.          && a tick or a key is being handled
    lTrapped = .F.       && the keys of a shown suggestion are trapped
    oJson = .NULL.
 
-   * While typing: where the cursor was, since when, and where it last asked
+   * What the cursor showed at the last look, to tell typing from moving
    nLastPos = -1
    cLastFront = ""
+   nLastRow = 0
+   nLastCol = 0
+   cLastLine = ""
    nChangedAt = 0
+   lMoved = .F.         && a movement key went through since the last look
+   nMovedAt = 0
+   lTyped = .F.         && typed since it last asked: the next pause asks
+
+   * A request out to the model server
+   lAsking = .F.
+   lSaidAsking = .F.
+   oHttp = .NULL.
+   nSentAt = 0
    nAskedPos = -1
    cAskedFront = ""
+   cAskedContext = ""
+   nAskedLines = 0
+   cAskedEnd = ""
 
    * The suggestion shown: its text, its alternatives, its window, where it
-   * stands (its start and the line around it), and where the cursor was
+   * begins and the position the host gives while it is selected
    lShown = .F.
    cShown = ""
    oChoices = .NULL.
    nChoice = 0
    cWindow = ""
    nStart = 0
-   cPrefix = ""
-   cRest = ""
-   nSeenPos = -1
-   cSeenLine = ""
+   nShownPos = -1
+   cEnd = ""            && the document's line end where it stands
+   lAway = .F.          && its window went behind another without a key of ours
+
+   * Answers kept by context, latest last
+   oCacheContexts = .NULL.
+   oCacheAnswers = .NULL.
+
+   * The messages: one that says what went wrong stays until the user acts
+   lHeld = .F.
+
+   * The session's counts
+   nShownCount = 0
+   nAcceptedCount = 0
+   nPartlyCount = 0
+   nWithdrawnCount = 0
+   nCachedCount = 0
 
    PROCEDURE Init
       This.ReadSettings()
       IF !CODEWREN_INIT()
-         This.Say("CODEWREN_INIT failed")
+         This.Warn("CODEWREN_INIT failed")
          RETURN .F.
       ENDIF
       This.lRunning = .T.
       This.oJson = CREATEOBJECT("CodewrenJson")
       This.oChoices = CREATEOBJECT("Collection")
+      This.oCacheContexts = CREATEOBJECT("Collection")
+      This.oCacheAnswers = CREATEOBJECT("Collection")
       This.BindAskKey(.T.)
-      This.Interval = MAX(MIN(100, INT(This.nPause / 2)), 10)
+      This.MoveTraps(.T.)
+      This.Look(CODEWREN_GETPOS(), WONTOP())
+      This.nTick = MAX(MIN(100, INT(This.nPause / 2)), 10)
+      This.Interval = This.nTick
       This.Enabled = .T.
-      This.Say("suggestions on (" + IIF(EMPTY(This.cSource), This.cUrl, This.cSource + "()") + ")")
+      This.Warn("suggestions on (" + This.SourceName() + ")" + This.cReport)
    ENDPROC
 
    PROCEDURE Destroy
@@ -205,24 +278,42 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDIF
    ENDPROC
 
-   * Withdraws a shown suggestion, gives every key back, shuts the library down.
-   PROCEDURE Stop
+   * Withdraws a shown suggestion, gives every key back, shuts the library
+   * down. The window whose suggestion it could not withdraw, or "".
+   FUNCTION Stop
+      LOCAL lcLeft
       This.Enabled = .F.
-      IF This.lShown AND !This.Withdraw()
-         This.Say("the suggestion in " + This.cWindow + " stays there as text")
+      This.Abandon()
+      lcLeft = ""
+      IF This.lShown AND !This.Withdraw("") AND This.lShown AND This.LibraryShows()
+         lcLeft = This.cWindow
       ENDIF
       This.TrapKeys(.F.)
+      This.MoveTraps(.F.)
       This.BindAskKey(.F.)
       This.lRunning = .F.
       =CODEWREN_SHUTDOWN()
-   ENDPROC
+      RETURN lcLeft
+   ENDFUNC
+
+   FUNCTION SourceName
+      IF !EMPTY(This.cSource)
+         RETURN This.cSource + "()"
+      ENDIF
+      RETURN This.cUrl + IIF(EMPTY(This.cModel), "", ", model " + This.cModel)
+   ENDFUNC
+
+   * ---- Settings ----------------------------------------------------------
 
    PROCEDURE ReadSettings
+      This.cReport = ""
       This.cUrl = This.TextSetting("CODEWREN_MODEL_URL", CW_MODEL_URL)
+      This.lAllowRemote = INLIST(UPPER(This.TextSetting("CODEWREN_ALLOW_REMOTE", "")), "1", "YES", "ON", "TRUE")
+      This.cApiKey = This.TextSetting("CODEWREN_API_KEY", "")
       This.cModel = This.TextSetting("CODEWREN_MODEL", CW_MODEL)
       This.nMaxTokens = This.NumberSetting("CODEWREN_MODEL_MAX_TOKENS", CW_MAX_TOKENS, 1, 4096)
       This.nChoicesAsked = This.NumberSetting("CODEWREN_MODEL_CHOICES", CW_CHOICES, 1, 9)
-      This.nTimeoutMs = INT(1000 * This.NumberSetting("CODEWREN_MODEL_TIMEOUT", CW_TIMEOUT, 0.05, 30))
+      This.nTimeoutMs = INT(1000 * This.NumberSetting("CODEWREN_MODEL_TIMEOUT", CW_TIMEOUT, 0.05, 120))
       This.nPause = This.NumberSetting("CODEWREN_PAUSE", CW_PAUSE, 0, 60000)
       This.nContextLines = INT(This.NumberSetting("CODEWREN_CONTEXT_LINES", CW_CONTEXT_LINES, 1, 10000))
       This.cSource = This.NameSetting("CODEWREN_SOURCE", CW_SOURCE)
@@ -234,17 +325,35 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.cKeyNext = This.KeySetting("CODEWREN_KEY_NEXT", CW_KEY_NEXT)
       This.cKeyPrevious = This.KeySetting("CODEWREN_KEY_PREVIOUS", CW_KEY_PREVIOUS)
       This.cKeySave = This.KeySetting("CODEWREN_KEY_SAVE", CW_KEY_SAVE)
-      * The context is the user's code: it goes to this machine only.
-      This.lUrlAllowed = This.OnLoopback(This.cUrl)
+      This.cKeysLeave = This.KeysSetting("CODEWREN_KEYS_LEAVE", CW_KEYS_LEAVE)
+      * The context is the user's code: it goes to this machine, or over
+      * https to a server the user named on purpose.
+      This.cRefusal = This.Refusal(This.cUrl)
+      This.lUrlAllowed = EMPTY(This.cRefusal)
       IF EMPTY(This.cSource) AND !This.lUrlAllowed
-         This.SayRefused()
+         This.Report(This.cRefusal)
       ENDIF
    ENDPROC
 
-   PROCEDURE SayRefused
-      This.Say("refusing " + This.cUrl + ;
-         ": the model server must be on loopback (127.0.0.1, [::1] or localhost)")
+   PROCEDURE Report(tcText)
+      This.cReport = This.cReport + "; " + tcText
    ENDPROC
+
+   * "" when the add-in may send the user's code to tcUrl; else why not.
+   FUNCTION Refusal(tcUrl)
+      IF This.OnLoopback(tcUrl)
+         RETURN ""
+      ENDIF
+      IF !This.lAllowRemote
+         RETURN "refusing " + tcUrl + ": the model server must be on loopback (127.0.0.1, [::1] " + ;
+            "or localhost), or CODEWREN_ALLOW_REMOTE=1 set for one elsewhere"
+      ENDIF
+      IF !(LOWER(LEFT(ALLTRIM(tcUrl), 8)) == "https://") OR "@" $ tcUrl OR "\" $ tcUrl OR " " $ ALLTRIM(tcUrl)
+         RETURN "refusing " + tcUrl + ": a server elsewhere than this machine only over https " + ;
+            "(your code, and any key, would go in the clear)"
+      ENDIF
+      RETURN ""
+   ENDFUNC
 
    FUNCTION TextSetting(tcName, tcDefault)
       LOCAL lcValue
@@ -260,26 +369,48 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDIF
       lnValue = VAL(lcValue)
       IF LEN(CHRTRAN(lcValue, "0123456789.", "")) > 0 OR !BETWEEN(lnValue, tnLow, tnHigh)
-         This.Say(tcName + "=" + LEFT(lcValue, 20) + " is not a number from " + ;
-            TRANSFORM(tnLow) + " to " + TRANSFORM(tnHigh) + "; using " + TRANSFORM(tnDefault))
+         This.Report(tcName + "=" + LEFT(lcValue, 20) + " is not a number from " + ;
+            TRANSFORM(tnLow) + " to " + TRANSFORM(tnHigh) + ", so " + TRANSFORM(tnDefault) + " is used")
          RETURN tnDefault
       ENDIF
       RETURN lnValue
    ENDFUNC
 
    * A key label: letters, digits and "+" only, since it becomes part of an
-   * ON KEY LABEL command. "none" turns the key off.
+   * ON KEY LABEL command. NONE turns the key off, and is said.
    FUNCTION KeySetting(tcName, tcDefault)
       LOCAL lcValue
       lcValue = UPPER(This.TextSetting(tcName, tcDefault))
       IF lcValue == "NONE"
+         This.Report(tcName + " is NONE: that key stays the editor's")
          RETURN ""
       ENDIF
-      IF LEN(CHRTRAN(lcValue, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+", "")) > 0
-         This.Say(tcName + "=" + LEFT(lcValue, 20) + " is not a key label; using " + tcDefault)
+      IF !This.IsLabel(lcValue)
+         This.Report(tcName + "=" + LEFT(lcValue, 20) + " is not a key label, so " + tcDefault + " is used")
          RETURN tcDefault
       ENDIF
       RETURN lcValue
+   ENDFUNC
+
+   * Key labels with commas between them; NONE for none.
+   FUNCTION KeysSetting(tcName, tcDefault)
+      LOCAL lcValue, lnAt, lcLabel
+      lcValue = UPPER(CHRTRAN(This.TextSetting(tcName, tcDefault), " ", ""))
+      IF lcValue == "NONE"
+         RETURN ""
+      ENDIF
+      FOR lnAt = 1 TO GETWORDCOUNT(lcValue, ",")
+         lcLabel = GETWORDNUM(lcValue, lnAt, ",")
+         IF !This.IsLabel(lcLabel)
+            This.Report(tcName + ": " + LEFT(lcLabel, 20) + " is not a key label, so " + tcDefault + " is used")
+            RETURN tcDefault
+         ENDIF
+      ENDFOR
+      RETURN lcValue
+   ENDFUNC
+
+   FUNCTION IsLabel(tcLabel)
+      RETURN !EMPTY(tcLabel) AND LEN(CHRTRAN(tcLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+", "")) = 0
    ENDFUNC
 
    * A function's name: it is called by EVALUATE, so nothing else may pass.
@@ -288,7 +419,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       lcValue = This.TextSetting(tcName, tcDefault)
       IF !EMPTY(lcValue) AND (ISDIGIT(lcValue) OR ;
             LEN(CHRTRAN(UPPER(lcValue), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", "")) > 0)
-         This.Say(tcName + "=" + LEFT(lcValue, 20) + " is not a function name; using the model server")
+         This.Report(tcName + "=" + LEFT(lcValue, 20) + " is not a function name, so the model server is used")
          RETURN ""
       ENDIF
       RETURN lcValue
@@ -363,8 +494,20 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN IIF(tnAt > 0 AND tnAt < tnEnd, tnAt, tnEnd)
    ENDFUNC
 
+   * ---- Messages ------------------------------------------------------------
+
+   * A passing message (a hint): it gives way to one that must be read.
    PROCEDURE Say(tcText)
+      IF !This.lHeld
+         WAIT WINDOW LEFT("Codewren: " + tcText, 254) NOWAIT
+      ENDIF
+   ENDPROC
+
+   * A message to act on: nothing the add-in says replaces it until the
+   * user types, moves or presses one of its keys.
+   PROCEDURE Warn(tcText)
       WAIT WINDOW LEFT("Codewren: " + tcText, 254) NOWAIT
+      This.lHeld = .T.
    ENDPROC
 
    * ---- The timer: every tick looks at the editor in front once -------------
@@ -381,25 +524,37 @@ DEFINE CLASS CodewrenAddin AS Timer
          ELSE
             This.WatchTyping()
          ENDIF
+         IF This.lAsking
+            This.PollAnswer()
+         ENDIF
       CATCH TO loError
-         This.Say("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
+         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
             TRANSFORM(loError.LineNo) + ": " + loError.Message)
       ENDTRY
       This.lBusy = .F.
    ENDPROC
 
-   * Asks after a pause at a place it has not asked at yet.
+   * Asks after a pause that follows typing.
    PROCEDURE WatchTyping
-      LOCAL lnPos, lcFront, lnQuiet
+      LOCAL lnPos, lcFront, llTyped, lnQuiet
       lnPos = CODEWREN_GETPOS()
       lcFront = WONTOP()
       IF lnPos <> This.nLastPos OR !(lcFront == This.cLastFront)
-         This.nLastPos = lnPos
-         This.cLastFront = lcFront
+         llTyped = This.SawTyping(lnPos, lcFront)
+         This.Look(lnPos, lcFront)
+         This.lTyped = llTyped
          This.nChangedAt = SECONDS()
+         This.lHeld = .F.
+         * A request out was for the place left behind.
+         This.Abandon()
          RETURN
       ENDIF
-      IF lnPos < 0 OR (lnPos = This.nAskedPos AND lcFront == This.cAskedFront)
+      * A move that changed nothing the cursor shows (Up on the first line,
+      * or a key typed and a move back) is over once a tick has passed.
+      IF This.lMoved AND ABS(SECONDS() - This.nMovedAt) * 1000 >= This.nTick
+         This.lMoved = .F.
+      ENDIF
+      IF !This.lTyped OR lnPos < 0 OR This.lAsking
          RETURN
       ENDIF
       lnQuiet = SECONDS() - This.nChangedAt
@@ -409,109 +564,141 @@ DEFINE CLASS CodewrenAddin AS Timer
       IF lnQuiet * 1000 < This.nPause
          RETURN
       ENDIF
-      This.nAskedPos = lnPos
-      This.cAskedFront = lcFront
+      This.lTyped = .F.
       This.Ask(.F.)
    ENDPROC
 
-   * While one is shown: its keys trapped only while its window is in front.
-   PROCEDURE FollowShown
-      IF !(WONTOP() == This.cWindow)
-         This.TrapKeys(.F.)
-         * Ended there by other code (the host's, another add-in's)?
-         IF !This.LibraryShows()
-            This.Ended("")
-         ENDIF
-         RETURN
+   * What the cursor shows now, to compare the next look with.
+   PROCEDURE Look(tnPos, tcFront)
+      This.nLastPos = tnPos
+      This.cLastFront = tcFront
+      IF tnPos >= 0
+         This.nLastRow = CODEWREN_GETROW()
+         This.nLastCol = CODEWREN_GETCOL()
+         This.cLastLine = This.CursorLine()
       ENDIF
-      IF This.StillShownHere()
-         This.TrapKeys(.T.)
-      ENDIF
+      This.lMoved = .F.
    ENDPROC
 
-   * Whether the shown suggestion is still there, untouched, with the cursor
-   * in it. Typed over, it is forgotten and the typing stays (and when the
-   * typing is what it held next, the rest is shown at once); with the cursor
-   * out of it, the library forgets it and its text stays.
-   FUNCTION StillShownHere
-      LOCAL lnPos, lcLine, lnOffset
-      lnPos = CODEWREN_GETPOS()
+   * Whether the change since the last look was typing. The movement keys
+   * go through the add-in (Moved), so a move by a key is known; any other
+   * change is typing when the cursor's line changed, or when the cursor
+   * went to the next line with what stood after it (Enter, and what was
+   * typed after it) or to the line above with its line after it (Backspace
+   * at the line's start); and a move otherwise (a click, a paste of lines).
+   FUNCTION SawTyping(tnPos, tcFront)
+      LOCAL lnRow, lnCol, lcLine
+      IF This.lMoved OR tnPos < 0 OR This.nLastPos < 0 OR !(tcFront == This.cLastFront)
+         RETURN .F.
+      ENDIF
+      lnRow = CODEWREN_GETROW()
+      lnCol = CODEWREN_GETCOL()
       lcLine = This.CursorLine()
-      IF lnPos = This.nSeenPos AND lcLine == This.cSeenLine
-         RETURN .T.
-      ENDIF
-      lnOffset = lnPos - This.nStart
-      IF BETWEEN(lnOffset, 0, LEN(This.cShown))
-         IF This.SameLine(lcLine, This.LineAt(lnOffset))
-            This.nSeenPos = lnPos
-            This.cSeenLine = lcLine
-            RETURN .T.
-         ENDIF
-         This.TypedOver(lnOffset, lcLine)
-         RETURN This.lShown
-      ENDIF
-      IF CODEWREN_ISSELECTED() OR This.LibraryShows()
-         This.nSeenPos = lnPos
-         This.cSeenLine = lcLine
-         RETURN .T.
-      ENDIF
-      This.Ended("the cursor left the suggestion: kept as text")
+      DO CASE
+      CASE lnRow = This.nLastRow
+         RETURN !(lcLine == This.cLastLine) OR LEN(lcLine) >= CW_LINE_CAP
+      CASE lnRow = This.nLastRow + 1
+         RETURN lnCol >= 1 AND SUBSTR(lcLine, lnCol) == SUBSTR(This.cLastLine, This.nLastCol)
+      CASE lnRow = This.nLastRow - 1
+         * Backspace at the line's start: the line joined to the one above.
+         RETURN This.nLastCol = 1 AND lnCol >= 1 AND SUBSTR(lcLine, lnCol) == This.cLastLine
+      ENDCASE
       RETURN .F.
    ENDFUNC
 
-   * The line the cursor stands in when it is tnOffset characters into the
-   * untouched suggestion.
-   FUNCTION LineAt(tnOffset)
-      LOCAL lcBefore, lcAfter
-      lcBefore = This.AfterLastBreak(This.cPrefix + LEFT(This.cShown, tnOffset))
-      lcAfter = This.BeforeFirstBreak(SUBSTR(This.cShown, tnOffset + 1) + This.cRest)
-      RETURN lcBefore + lcAfter
-   ENDFUNC
+   * While one is shown: its keys trapped only while its window is in front.
+   PROCEDURE FollowShown
+      LOCAL lnPos
+      IF !(WONTOP() == This.cWindow)
+         This.TrapKeys(.F.)
+         IF !This.LibraryShows()
+            This.Ended("")
+            RETURN
+         ENDIF
+         * Another window came to the front without a key of ours.
+         This.lAway = .T.
+         RETURN
+      ENDIF
+      IF This.lAway
+         * Back in front: it goes now, before anything is typed here.
+         This.lAway = .F.
+         This.Withdraw("suggestion withdrawn: another window had come to the front")
+         RETURN
+      ENDIF
+      IF !This.LibraryShows()
+         This.Ended("")
+         RETURN
+      ENDIF
+      lnPos = CODEWREN_GETPOS()
+      IF lnPos <> This.nShownPos
+         This.CursorMoved(lnPos)
+         RETURN
+      ENDIF
+      This.TrapKeys(.T.)
+   ENDPROC
 
-   * CODEWREN_GETLINE gives at most 512 characters of a line.
-   FUNCTION SameLine(tcRead, tcExpected)
-      RETURN tcRead == tcExpected OR (LEN(tcRead) = 512 AND LEFT(tcExpected, 512) == tcRead)
-   ENDFUNC
-
-   FUNCTION AfterLastBreak(tcText)
-      RETURN SUBSTR(tcText, MAX(RAT(CHR(13), tcText), RAT(CHR(10), tcText)) + 1)
-   ENDFUNC
-
-   FUNCTION BeforeFirstBreak(tcText)
-      LOCAL lnCr, lnLf
-      lnCr = AT(CHR(13), tcText)
-      lnLf = AT(CHR(10), tcText)
+   * The cursor left the position the host gives while the suggestion is
+   * selected, and no key of ours moved it: the user typed over it (the
+   * host replaced the selection), or something the add-in cannot trap
+   * moved the cursor. Text typed is never removed.
+   PROCEDURE CursorMoved(tnPos)
+      LOCAL lnTyped
+      lnTyped = tnPos - This.nStart
       DO CASE
-      CASE lnCr = 0 AND lnLf = 0
-         RETURN tcText
-      CASE lnCr = 0 OR (lnLf > 0 AND lnLf < lnCr)
-         RETURN LEFT(tcText, lnLf - 1)
+      CASE !This.LibraryShows()
+         This.Ended("")
+      CASE lnTyped < 0
+         * Before it: no typing puts the cursor there. Only the suggestion's
+         * own, untouched text goes (the library checks).
+         IF CODEWREN_HIDE()
+            This.nWithdrawnCount = This.nWithdrawnCount + 1
+            This.Ended("suggestion withdrawn: the cursor left it")
+         ELSE
+            This.Ended("the cursor left the suggestion")
+         ENDIF
+      CASE lnTyped <= LEN(This.cShown)
+         This.TypedOver(lnTyped)
       OTHERWISE
-         RETURN LEFT(tcText, lnCr - 1)
+         This.TypedOver(-1)
       ENDCASE
-   ENDFUNC
+   ENDPROC
 
-   PROCEDURE TypedOver(tnOffset, tcLine)
+   * The user typed tnTyped characters where the suggestion stood (-1: more
+   * than it held): the library forgets it and the typing stays; when they
+   * were what it held next, the rest is shown at once.
+   PROCEDURE TypedOver(tnTyped)
       LOCAL lcTyped, loRests
       =CODEWREN_CLEARSTATE()
       This.lShown = .F.
-      * Typed on the suggestion's own line what it held next?
-      lcTyped = SUBSTR(tcLine, LEN(This.cPrefix) + 1, tnOffset)
-      IF tnOffset > 0 AND tcLine == This.cPrefix + lcTyped + This.cRest AND ;
-            CHRTRAN(lcTyped, CHR(13) + CHR(10), "") == lcTyped
-         loRests = This.RestsAfter(lcTyped)
-         IF loRests.Count > 0
-            This.oChoices = loRests
-            This.nChoice = 1
-            IF This.Suggest(loRests.Item(1))
-               RETURN
+      IF tnTyped > 0 AND tnTyped < LEN(This.cShown)
+         lcTyped = This.TypedText(tnTyped)
+         IF lcTyped == LEFT(This.cShown, tnTyped)
+            loRests = This.RestsAfter(lcTyped)
+            IF loRests.Count > 0
+               This.oChoices = loRests
+               This.nChoice = 1
+               IF This.Suggest(loRests.Item(1))
+                  RETURN
+               ENDIF
             ENDIF
          ENDIF
       ENDIF
       This.Ended("suggestion typed over: your text stays")
       * That was typing: the next pause here asks again.
-      This.nAskedPos = -1
+      This.lTyped = .T.
+      This.nChangedAt = SECONDS()
    ENDPROC
+
+   * The tnCount characters before the cursor, as the library gives them;
+   * "" when it cannot give them all.
+   FUNCTION TypedText(tnCount)
+      LOCAL lcBefore
+      lcBefore = CODEWREN_CONTEXT(OCCURS(CHR(10), LEFT(This.cShown, tnCount)) + 1)
+      IF LEN(lcBefore) < tnCount OR LEN(lcBefore) >= CW_CONTEXT_CAP
+         RETURN ""
+      ENDIF
+      RETURN RIGHT(lcBefore, tnCount)
+   ENDFUNC
 
    * The alternatives that begin with tcPart, without it, the shown one first.
    FUNCTION RestsAfter(tcPart)
@@ -531,8 +718,42 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN "State: 2," $ CODEWREN_STATUS()
    ENDFUNC
 
+   * The shown suggestion brought up to date: .T. while one of ours stands
+   * in the window in front with the cursor where the host keeps it while it
+   * is selected (typing through it shows the rest, which then stands).
+   FUNCTION Current
+      LOCAL lnPos
+      IF !This.lShown OR !(WONTOP() == This.cWindow)
+         RETURN .F.
+      ENDIF
+      IF !This.LibraryShows()
+         This.Ended("")
+         RETURN .F.
+      ENDIF
+      lnPos = CODEWREN_GETPOS()
+      IF lnPos <> This.nShownPos
+         This.CursorMoved(lnPos)
+         RETURN This.lShown AND WONTOP() == This.cWindow
+      ENDIF
+      RETURN .T.
+   ENDFUNC
+
+   * Current, and still selected: the state in which removing or keeping it
+   * acts on the suggestion alone. A host that gives the selection's end as
+   * the cursor shows typing over a one-character suggestion only here.
+   FUNCTION Untouched
+      IF !This.Current()
+         RETURN .F.
+      ENDIF
+      IF This.HasSelection()
+         RETURN .T.
+      ENDIF
+      This.TypedOver(CODEWREN_GETPOS() - This.nStart)
+      RETURN .F.
+   ENDFUNC
+
    * The cursor's line without its line end (CODEWREN_GETLINE gives the line
-   * up to the next one's start).
+   * up to the next one's start, the first 512 characters of it).
    FUNCTION CursorLine
       LOCAL lcLine
       lcLine = CODEWREN_GETLINE()
@@ -546,16 +767,16 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * At the end of a line only, unless asked for by the key.
    PROCEDURE Ask(tlAnywhere)
-      LOCAL lcLine, lnCol, lnPos, lnLines, lcContext, lcAnswer, loChoices
+      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcEnd, loChoices
       lcLine = This.CursorLine()
       lnCol = CODEWREN_GETCOL()
       IF lnCol < 1
          RETURN
       ENDIF
-      IF !tlAnywhere AND !EMPTY(SUBSTR(lcLine, lnCol))
+      lcRest = SUBSTR(lcLine, lnCol)
+      IF !tlAnywhere AND !EMPTY(lcRest)
          RETURN
       ENDIF
-      lnPos = CODEWREN_GETPOS()
       * At its cap the context stops short of the cursor: fewer lines then.
       lnLines = This.nContextLines
       lcContext = CODEWREN_CONTEXT(lnLines)
@@ -564,65 +785,130 @@ DEFINE CLASS CodewrenAddin AS Timer
          lcContext = CODEWREN_CONTEXT(lnLines)
       ENDDO
       IF LEN(lcContext) >= CW_CONTEXT_CAP
-         This.Say("the line before the cursor is too long to ask about")
+         This.Warn("the line before the cursor is too long to ask about")
          RETURN
       ENDIF
       IF LEN(lcContext) = 0 AND !tlAnywhere
          RETURN
       ENDIF
-      lcAnswer = This.AskSource(lcContext)
-      loChoices = This.ChoicesOf(lcAnswer, This.LineEndOf(lcContext))
+      lcEnd = This.DocumentLineEnd(lcContext, lnLines)
+      * Asked here before, or typed on into what was offered here: the rest
+      * comes back without asking the source.
+      loChoices = This.FromCache(lcContext, lcEnd)
+      IF loChoices.Count > 0
+         This.nCachedCount = This.nCachedCount + 1
+         This.Show(loChoices, lcEnd)
+         RETURN
+      ENDIF
+      IF EMPTY(This.cSource)
+         This.Request(lcContext, lnLines, lcEnd, IIF(EMPTY(lcRest), "", lcRest))
+         RETURN
+      ENDIF
+      This.Answered(This.AskSource(lcContext), lcContext, lcEnd)
+   ENDPROC
+
+   * An answer (its alternatives separated by CHR(0)) for tcContext: kept,
+   * and shown in the document's line end tcEnd.
+   PROCEDURE Answered(tcAnswer, tcContext, tcEnd)
+      LOCAL loChoices
+      loChoices = This.ChoicesOf(tcAnswer, tcEnd)
       IF loChoices.Count = 0
          RETURN
       ENDIF
-      * The user may have typed on while the source answered.
-      IF CODEWREN_GETPOS() <> lnPos
-         RETURN
-      ENDIF
-      This.oChoices = loChoices
+      This.Keep(tcContext, loChoices)
+      This.Show(loChoices, tcEnd)
+   ENDPROC
+
+   PROCEDURE Show(toChoices, tcEnd)
+      This.oChoices = toChoices
       This.nChoice = 1
-      This.Suggest(loChoices.Item(1))
+      This.cEnd = tcEnd
+      IF This.Suggest(toChoices.Item(1))
+         This.nShownCount = This.nShownCount + 1
+      ENDIF
    ENDPROC
 
    * The source's answer in the host's code page; "" for none.
    FUNCTION AskSource(tcContext)
       PRIVATE pcCodewrenContext
       LOCAL lcAnswer, loError
-      IF EMPTY(This.cSource)
-         RETURN This.ModelSource(tcContext)
-      ENDIF
       pcCodewrenContext = tcContext
       lcAnswer = ""
       TRY
          lcAnswer = EVALUATE(This.cSource + "(pcCodewrenContext)")
       CATCH TO loError
-         This.Say(This.cSource + "() failed: " + loError.Message)
+         This.Warn(This.cSource + "() failed: " + loError.Message)
       ENDTRY
       RETURN IIF(VARTYPE(lcAnswer) = "C", lcAnswer, "")
    ENDFUNC
 
-   * The document's line end, as the context shows it; the host's own, CR LF,
-   * when the context holds none.
-   FUNCTION LineEndOf(tcContext)
+   * The line end most of a text's line ends have (the first one's breaks a
+   * tie), as the editor finds a document's; "" when it has none.
+   FUNCTION LineEndOf(tcText)
+      LOCAL lnPairs, lnLf, lnCr, lnCrAt, lnLfAt, lcFirst, lnFirst, lnMost
+      lnPairs = OCCURS(CW_CRLF, tcText)
+      lnLf = OCCURS(CHR(10), tcText) - lnPairs
+      lnCr = OCCURS(CHR(13), tcText) - lnPairs
+      IF lnPairs + lnLf + lnCr = 0
+         RETURN ""
+      ENDIF
+      lnCrAt = AT(CHR(13), tcText)
+      lnLfAt = AT(CHR(10), tcText)
       DO CASE
-      CASE CHR(13) + CHR(10) $ tcContext
-         RETURN CHR(13) + CHR(10)
-      CASE CHR(10) $ tcContext
-         RETURN CHR(10)
-      CASE CHR(13) $ tcContext
-         RETURN CHR(13)
+      CASE lnCrAt > 0 AND (lnLfAt = 0 OR lnCrAt < lnLfAt)
+         lcFirst = IIF(lnLfAt = lnCrAt + 1, CW_CRLF, CHR(13))
       OTHERWISE
-         RETURN CHR(13) + CHR(10)
+         lcFirst = CHR(10)
       ENDCASE
+      lnMost = MAX(lnPairs, lnLf, lnCr)
+      lnFirst = IIF(lcFirst == CW_CRLF, lnPairs, IIF(lcFirst == CHR(10), lnLf, lnCr))
+      DO CASE
+      CASE lnFirst = lnMost
+         RETURN lcFirst
+      CASE lnPairs = lnMost
+         RETURN CW_CRLF
+      CASE lnLf = lnMost
+         RETURN CHR(10)
+      ENDCASE
+      RETURN CHR(13)
+   ENDFUNC
+
+   * The document's line end at the cursor: the line ends before it (the
+   * context, read further up when it held none), else the end of the
+   * cursor's own line (the CR CODEWREN_GETLINE keeps, or the character after
+   * the cursor at the line's end as CODEWREN_DIAGNOSE reports it); CR LF,
+   * the host's own, in a text that has none.
+   FUNCTION DocumentLineEnd(tcContext, tnLines)
+      LOCAL lcEnd, lcLine, lcDiagnosis, lnAt
+      lcEnd = This.LineEndOf(tcContext)
+      IF EMPTY(lcEnd) AND tnLines < 30
+         lcEnd = This.LineEndOf(CODEWREN_CONTEXT(30))
+      ENDIF
+      IF !EMPTY(lcEnd)
+         RETURN lcEnd
+      ENDIF
+      lcLine = CODEWREN_GETLINE()
+      IF RIGHT(lcLine, 1) == CHR(13)
+         RETURN CW_CRLF
+      ENDIF
+      IF LEN(lcLine) >= CW_LINE_CAP OR CODEWREN_GETCOL() > LEN(lcLine)
+         lcDiagnosis = CODEWREN_DIAGNOSE()
+         lnAt = AT("Char at pos: ", lcDiagnosis)
+         IF lnAt > 0 AND VAL(SUBSTR(lcDiagnosis, lnAt + 13, 4)) = 10
+            RETURN CHR(10)
+         ENDIF
+      ENDIF
+      RETURN CW_CRLF
    ENDFUNC
 
    * The alternatives of an answer (separated by CHR(0)): line ends made
-   * tcEnd, none at the end, at most what the library shows, no blank one
-   * and none twice.
+   * tcEnd, none at the end, at most what the library shows (said when one
+   * is cut), no blank one and none twice.
    FUNCTION ChoicesOf(tcAnswer, tcEnd)
-      LOCAL loChoices, lcRest, lcText, lnAt, lnKnown, llKnown
+      LOCAL loChoices, lcRest, lcText, lnAt, lnKnown, llKnown, llCut
       loChoices = CREATEOBJECT("Collection")
       lcRest = tcAnswer
+      llCut = .F.
       DO WHILE LEN(lcRest) > 0
          lnAt = AT(CHR(0), lcRest)
          IF lnAt = 0
@@ -632,12 +918,20 @@ DEFINE CLASS CodewrenAddin AS Timer
             lcText = LEFT(lcRest, lnAt - 1)
             lcRest = SUBSTR(lcRest, lnAt + 1)
          ENDIF
-         lcText = STRTRAN(lcText, CHR(13) + CHR(10), CHR(10))
+         lcText = STRTRAN(lcText, CW_CRLF, CHR(10))
          lcText = STRTRAN(lcText, CHR(13), CHR(10))
-         lcText = LEFT(STRTRAN(lcText, CHR(10), tcEnd), CW_SUGGESTION_CAP)
+         lcText = STRTRAN(lcText, CHR(10), tcEnd)
          DO WHILE INLIST(RIGHT(lcText, 1), CHR(13), CHR(10))
             lcText = LEFT(lcText, LEN(lcText) - 1)
          ENDDO
+         IF LEN(lcText) > CW_SUGGESTION_CAP
+            lcText = LEFT(lcText, CW_SUGGESTION_CAP)
+            * Never half a CR LF at the end.
+            DO WHILE INLIST(RIGHT(lcText, 1), CHR(13), CHR(10))
+               lcText = LEFT(lcText, LEN(lcText) - 1)
+            ENDDO
+            llCut = .T.
+         ENDIF
          IF EMPTY(lcText)
             LOOP
          ENDIF
@@ -652,54 +946,115 @@ DEFINE CLASS CodewrenAddin AS Timer
             loChoices.Add(lcText)
          ENDIF
       ENDDO
+      IF llCut
+         This.Warn("the suggestion was cut to 2047 characters, the most the library shows")
+      ENDIF
       RETURN loChoices
    ENDFUNC
 
-   * Shows tcText at the cursor; remembers where it stands first.
+   * ---- The cache: answers by context ---------------------------------------
+
+   PROCEDURE Keep(tcContext, toChoices)
+      LOCAL lnAt, lcAnswer
+      FOR lnAt = This.oCacheContexts.Count TO 1 STEP -1
+         IF This.oCacheContexts.Item(lnAt) == tcContext
+            This.oCacheContexts.Remove(lnAt)
+            This.oCacheAnswers.Remove(lnAt)
+         ENDIF
+      ENDFOR
+      lcAnswer = ""
+      FOR lnAt = 1 TO toChoices.Count
+         lcAnswer = lcAnswer + IIF(lnAt = 1, "", CHR(0)) + toChoices.Item(lnAt)
+      ENDFOR
+      This.oCacheContexts.Add(tcContext)
+      This.oCacheAnswers.Add(lcAnswer)
+      IF This.oCacheContexts.Count > CW_CACHE_SIZE
+         This.oCacheContexts.Remove(1)
+         This.oCacheAnswers.Remove(1)
+      ENDIF
+   ENDPROC
+
+   * The alternatives kept for tcContext, in the line end tcEnd; or, for a
+   * context that goes on from a kept one with the start of some of its
+   * alternatives, the rest of each of those. The latest kept first; none
+   * when nothing fits.
+   FUNCTION FromCache(tcContext, tcEnd)
+      LOCAL lnAt, lcKept, lcTyped, loKept, loRests, lnChoice, lcText
+      FOR lnAt = This.oCacheContexts.Count TO 1 STEP -1
+         lcKept = This.oCacheContexts.Item(lnAt)
+         IF LEN(tcContext) < LEN(lcKept) OR !(LEFT(tcContext, LEN(lcKept)) == lcKept)
+            LOOP
+         ENDIF
+         loKept = This.ChoicesOf(This.oCacheAnswers.Item(lnAt), tcEnd)
+         IF LEN(tcContext) = LEN(lcKept)
+            RETURN loKept
+         ENDIF
+         lcTyped = SUBSTR(tcContext, LEN(lcKept) + 1)
+         loRests = CREATEOBJECT("Collection")
+         FOR lnChoice = 1 TO loKept.Count
+            lcText = loKept.Item(lnChoice)
+            IF LEN(lcText) > LEN(lcTyped) AND LEFT(lcText, LEN(lcTyped)) == lcTyped
+               loRests.Add(SUBSTR(lcText, LEN(lcTyped) + 1))
+            ENDIF
+         ENDFOR
+         IF loRests.Count > 0
+            RETURN loRests
+         ENDIF
+      ENDFOR
+      RETURN CREATEOBJECT("Collection")
+   ENDFUNC
+
+   * Shows tcText at the cursor; remembers where it stands.
    FUNCTION Suggest(tcText)
-      LOCAL lnPos, lcLine, lnCol
+      LOCAL lnPos
       lnPos = CODEWREN_GETPOS()
-      lcLine = This.CursorLine()
-      lnCol = CODEWREN_GETCOL()
-      IF lnPos < 0 OR lnCol < 1 OR !CODEWREN_SUGGEST(tcText)
+      IF lnPos < 0 OR !CODEWREN_SUGGEST(tcText)
          This.Ended("the library did not show the suggestion")
          RETURN .F.
       ENDIF
       This.lShown = .T.
+      This.lAway = .F.
       This.cShown = tcText
       This.cWindow = WONTOP()
       This.nStart = lnPos
-      This.cPrefix = LEFT(lcLine, lnCol - 1)
-      This.cRest = SUBSTR(lcLine, lnCol)
-      This.nSeenPos = CODEWREN_GETPOS()
-      This.cSeenLine = This.CursorLine()
+      This.nShownPos = CODEWREN_GETPOS()
       This.Say(This.KeysHint())
       This.TrapKeys(.T.)
       RETURN .T.
    ENDFUNC
 
+   * The keys that act on it, the ones set to NONE left out.
    FUNCTION KeysHint
       LOCAL lcHint
-      lcHint = This.cKeyAccept + " accepts, " + This.cKeyWithdraw + " withdraws"
+      lcHint = ""
+      IF !EMPTY(This.cKeyAccept)
+         lcHint = This.cKeyAccept + " accepts"
+      ENDIF
+      IF !EMPTY(This.cKeyWithdraw)
+         lcHint = lcHint + IIF(EMPTY(lcHint), "", ", ") + This.cKeyWithdraw + " withdraws"
+      ENDIF
+      IF EMPTY(lcHint)
+         lcHint = "no key accepts or withdraws it (CODEWREN_KEY_ACCEPT, CODEWREN_KEY_WITHDRAW)"
+      ENDIF
       IF This.oChoices.Count > 1
-         lcHint = lcHint + ", " + This.cKeyNext + "/" + This.cKeyPrevious + " others " + ;
+         lcHint = lcHint + ", " + IIF(EMPTY(This.cKeyNext), "", This.cKeyNext + "/") + ;
+            IIF(EMPTY(This.cKeyPrevious), "", This.cKeyPrevious + " ") + "others " + ;
             TRANSFORM(This.nChoice) + "/" + TRANSFORM(This.oChoices.Count)
       ENDIF
       RETURN lcHint
    ENDFUNC
 
-   * No suggestion any more: every key back to the editor, and no asking
-   * again at this place until the cursor moves.
+   * No suggestion any more: its keys back to the editor, and no asking
+   * again until the user types.
    PROCEDURE Ended(tcMessage)
       This.lShown = .F.
+      This.lAway = .F.
       This.cShown = ""
       This.TrapKeys(.F.)
       This.oChoices = CREATEOBJECT("Collection")
       This.nChoice = 0
-      This.nAskedPos = CODEWREN_GETPOS()
-      This.cAskedFront = WONTOP()
-      This.nLastPos = This.nAskedPos
-      This.cLastFront = This.cAskedFront
+      This.Look(CODEWREN_GETPOS(), WONTOP())
+      This.lTyped = .F.
       This.nChangedAt = SECONDS()
       IF !EMPTY(tcMessage)
          This.Say(tcMessage)
@@ -708,7 +1063,10 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * ---- Keys --------------------------------------------------------------
 
+   * The keys of a shown suggestion: its own, the host's keys that leave the
+   * text, and a click.
    PROCEDURE TrapKeys(tlOn)
+      LOCAL lnAt
       IF tlOn = This.lTrapped
          RETURN
       ENDIF
@@ -720,17 +1078,58 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.Trap(This.cKeyNext, "NEXT", tlOn)
       This.Trap(This.cKeyPrevious, "PREVIOUS", tlOn)
       This.Trap(This.cKeySave, "SAVE", tlOn)
+      FOR lnAt = 1 TO GETWORDCOUNT(This.cKeysLeave, ",")
+         This.TrapMove(GETWORDNUM(This.cKeysLeave, lnAt, ","), tlOn)
+      ENDFOR
+      IF tlOn
+         ON KEY LABEL LEFTMOUSE goCodewren.Clicked()
+      ELSE
+         ON KEY LABEL LEFTMOUSE
+      ENDIF
    ENDPROC
+
+   * The movement keys, all the while it runs (the ones a shown suggestion
+   * uses for itself are its own while it is shown).
+   PROCEDURE MoveTraps(tlOn)
+      LOCAL lnAt, lcLabel
+      FOR lnAt = 1 TO GETWORDCOUNT(CW_MOVE_KEYS, ",")
+         lcLabel = GETWORDNUM(CW_MOVE_KEYS, lnAt, ",")
+         IF !(This.lTrapped AND This.IsActionKey(lcLabel))
+            This.TrapMove(lcLabel, tlOn)
+         ENDIF
+      ENDFOR
+   ENDPROC
+
+   PROCEDURE TrapMove(tcLabel, tlOn)
+      LOCAL lcCommand
+      IF tlOn
+         lcCommand = 'goCodewren.Moved("' + tcLabel + '")'
+         ON KEY LABEL &tcLabel &lcCommand
+      ELSE
+         ON KEY LABEL &tcLabel
+      ENDIF
+   ENDPROC
+
+   FUNCTION IsMoveKey(tcLabel)
+      RETURN !EMPTY(tcLabel) AND ("," + tcLabel + ",") $ ("," + CW_MOVE_KEYS + ",")
+   ENDFUNC
+
+   FUNCTION IsActionKey(tcLabel)
+      RETURN !EMPTY(tcLabel) AND INLIST(tcLabel, This.cKeyAccept, This.cKeyWithdraw, This.cKeyWord, ;
+         This.cKeyLine, This.cKeyNext, This.cKeyPrevious, This.cKeySave)
+   ENDFUNC
 
    PROCEDURE BindAskKey(tlOn)
       LOCAL loError
       TRY
          This.Trap(This.cKeyAsk, "ASK", tlOn)
       CATCH TO loError
-         This.Say("no key " + This.cKeyAsk + " here (" + loError.Message + "); set CODEWREN_KEY_ASK")
+         This.Warn("no key " + This.cKeyAsk + " here (" + loError.Message + "); set CODEWREN_KEY_ASK")
       ENDTRY
    ENDPROC
 
+   * Sets or clears one action key; a movement key cleared goes back to its
+   * movement trap while the add-in runs.
    PROCEDURE Trap(tcLabel, tcAction, tlOn)
       LOCAL lcCommand
       IF EMPTY(tcLabel)
@@ -741,6 +1140,9 @@ DEFINE CLASS CodewrenAddin AS Timer
          ON KEY LABEL &tcLabel &lcCommand
       ELSE
          ON KEY LABEL &tcLabel
+         IF This.lRunning AND This.IsMoveKey(tcLabel)
+            This.TrapMove(tcLabel, .T.)
+         ENDIF
       ENDIF
    ENDPROC
 
@@ -764,10 +1166,8 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN This.cKeyAsk
    ENDFUNC
 
-   * A trapped key. Pressed where no suggestion of ours is shown, it goes
-   * back to the editor in front, and the traps stay off until the timer sees
-   * the suggestion's window in front again (a trap set at once would catch
-   * the key given back).
+   * A key of a shown suggestion. Pressed where no suggestion of ours stands
+   * untouched, it goes back to the editor in front as it was.
    PROCEDURE OnKey(tcAction)
       LOCAL loError, llWasBusy
       IF This.lBusy AND tcAction == "ASK"
@@ -775,16 +1175,17 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDIF
       llWasBusy = This.lBusy
       This.lBusy = .T.
+      This.lHeld = .F.
       TRY
          DO CASE
          CASE tcAction == "ASK"
             This.AskNow()
-         CASE !This.lShown OR !(WONTOP() == This.cWindow) OR !This.StillShownHere()
+         CASE !This.Untouched()
             This.GiveBack(tcAction)
          CASE tcAction == "ACCEPT"
             This.Accept()
          CASE tcAction == "WITHDRAW"
-            This.Withdraw()
+            This.Withdraw("suggestion withdrawn")
          CASE tcAction == "WORD"
             This.AcceptPart(This.NextWordLength(This.cShown))
          CASE tcAction == "LINE"
@@ -797,35 +1198,79 @@ DEFINE CLASS CodewrenAddin AS Timer
             This.SaveFront()
          ENDCASE
       CATCH TO loError
-         This.Say("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
+         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
             TRANSFORM(loError.LineNo) + ": " + loError.Message)
       ENDTRY
       This.lBusy = llWasBusy
+   ENDPROC
+
+   * A movement key, or a key of the host's that leaves the text: a shown
+   * suggestion is withdrawn first; then the key does what it does.
+   PROCEDURE Moved(tcLabel)
+      LOCAL loError
+      This.lHeld = .F.
+      This.Abandon()
+      TRY
+         IF This.lShown
+            This.Withdraw("suggestion withdrawn")
+         ENDIF
+      CATCH TO loError
+         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
+            TRANSFORM(loError.LineNo) + ": " + loError.Message)
+      ENDTRY
+      This.lMoved = .T.
+      This.nMovedAt = SECONDS()
+      KEYBOARD "{" + tcLabel + "}" PLAIN
+   ENDPROC
+
+   * A click while a suggestion is shown: withdrawn first; then the click is
+   * given back where it was made, with the trap off (it would take it again).
+   PROCEDURE Clicked
+      LOCAL loError
+      This.lHeld = .F.
+      This.Abandon()
+      TRY
+         IF This.lShown
+            This.Withdraw("suggestion withdrawn")
+         ENDIF
+      CATCH TO loError
+         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
+            TRANSFORM(loError.LineNo) + ": " + loError.Message)
+      ENDTRY
+      This.lMoved = .T.
+      This.nMovedAt = SECONDS()
+      ON KEY LABEL LEFTMOUSE
+      This.lTrapped = This.lTrapped AND This.lShown
+      MOUSE CLICK AT MROW(""), MCOL("")
    ENDPROC
 
    PROCEDURE GiveBack(tcAction)
       LOCAL lcKey
       lcKey = This.KeyOf(tcAction)
       This.TrapKeys(.F.)
+      IF This.IsMoveKey(lcKey)
+         This.lMoved = .T.
+         This.nMovedAt = SECONDS()
+      ENDIF
       IF !EMPTY(lcKey)
          KEYBOARD "{" + lcKey + "}" PLAIN
       ENDIF
    ENDPROC
 
    PROCEDURE AskNow
-      IF This.lShown
+      IF This.Current()
          This.Say(This.KeysHint())
          RETURN
       ENDIF
       IF This.HasSelection()
-         This.Say("a selection is there: a suggestion goes at a bare cursor")
+         This.Warn("a selection is there: a suggestion goes at a bare cursor")
          RETURN
       ENDIF
-      This.nAskedPos = CODEWREN_GETPOS()
-      This.cAskedFront = WONTOP()
+      This.Abandon()
+      This.lTyped = .F.
       This.Ask(.T.)
-      IF !This.lShown
-         This.Say("no suggestion here")
+      IF !This.lShown AND !This.lAsking AND !This.lHeld
+         This.Warn("no suggestion here")
       ENDIF
    ENDPROC
 
@@ -843,25 +1288,32 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    PROCEDURE Accept
       IF CODEWREN_ACCEPT()
+         This.nAcceptedCount = This.nAcceptedCount + 1
          This.Ended("suggestion accepted")
       ELSE
          This.CheckEnded("the suggestion was not accepted")
       ENDIF
    ENDPROC
 
-   * Takes the suggestion out when its window is in front; .F. when it is
-   * still shown.
-   FUNCTION Withdraw
+   * Takes the suggestion out when it stands untouched in the window in
+   * front (the library removes only its own text, with the cursor in it);
+   * .T. when none of ours is shown any more.
+   FUNCTION Withdraw(tcMessage)
       IF !This.lShown
          RETURN .T.
       ENDIF
-      IF !(WONTOP() == This.cWindow) OR !This.StillShownHere()
+      IF !This.Untouched()
          RETURN !This.lShown
       ENDIF
-      IF CODEWREN_HIDE()
-         This.Ended("suggestion withdrawn")
+      IF !CODEWREN_ISSELECTED()
+         This.Ended("the cursor had left the suggestion: nothing removed")
       ELSE
-         This.CheckEnded("suggestion not withdrawn: the text there changed, nothing removed")
+         IF CODEWREN_HIDE()
+            This.nWithdrawnCount = This.nWithdrawnCount + 1
+            This.Ended(tcMessage)
+         ELSE
+            This.CheckEnded("suggestion not withdrawn: the text there changed, nothing removed")
+         ENDIF
       ENDIF
       RETURN !This.lShown
    ENDFUNC
@@ -869,16 +1321,17 @@ DEFINE CLASS CodewrenAddin AS Timer
    * After a call that did not do its work: shown still, or gone?
    PROCEDURE CheckEnded(tcMessage)
       IF This.LibraryShows()
-         This.Say(tcMessage)
+         This.Warn(tcMessage)
       ELSE
-         This.Ended(tcMessage)
+         This.Ended("")
+         This.Warn(tcMessage)
       ENDIF
    ENDPROC
 
    * The save rule: a shown suggestion is withdrawn before the editor saves.
    PROCEDURE SaveFront
-      IF This.lShown AND WONTOP() == This.cWindow
-         This.Withdraw()
+      IF This.lShown
+         This.Withdraw("")
       ENDIF
       KEYBOARD "{CTRL+S}" PLAIN
    ENDPROC
@@ -904,9 +1357,10 @@ DEFINE CLASS CodewrenAddin AS Timer
       IF !CODEWREN_INSERT(lcPart)
          * Withdrawn and nothing inserted: shown again, as it was.
          This.Suggest(lcShown)
-         This.Say("part of the suggestion not accepted")
+         This.Warn("part of the suggestion not accepted")
          RETURN
       ENDIF
+      This.nPartlyCount = This.nPartlyCount + 1
       loRests = This.RestsAfter(lcPart)
       This.oChoices = loRests
       This.nChoice = 1
@@ -970,33 +1424,37 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * Up to and including the first line end; all of it when there is none.
    FUNCTION FirstLineLength(tcText)
-      LOCAL lnLine
-      lnLine = LEN(This.BeforeFirstBreak(tcText))
+      LOCAL lnCr, lnLf, lnLine
+      lnCr = AT(CHR(13), tcText)
+      lnLf = AT(CHR(10), tcText)
       DO CASE
-      CASE lnLine = LEN(tcText)
-         RETURN lnLine
-      CASE SUBSTR(tcText, lnLine + 1, 2) == CHR(13) + CHR(10)
-         RETURN lnLine + 2
-      OTHERWISE
-         RETURN lnLine + 1
+      CASE lnCr = 0 AND lnLf = 0
+         RETURN LEN(tcText)
+      CASE lnCr = 0 OR (lnLf > 0 AND lnLf < lnCr)
+         RETURN lnLf
       ENDCASE
+      RETURN lnCr + IIF(lnLf = lnCr + 1, 1, 0)
    ENDFUNC
 
    * ---- The model server ----------------------------------------------------
 
-   * An OpenAI-compatible /v1/completions server on this machine. The
+   * Sends the context to an OpenAI-compatible /v1/completions server. The
    * context goes as UTF-8 escaped to plain ASCII, so the request is the
-   * same whatever the transport does to text. responseText is the answer's
-   * UTF-8 already turned into the host's code page; its \u escapes are
-   * turned into it by the reader. The choices come back separated by CHR(0).
-   FUNCTION ModelSource(tcContext)
-      LOCAL loHttp, lcBody, lcTexts, loError
+   * same whatever the transport does to text; in mid-line the rest of the
+   * line goes as "suffix" and the answer is one line.
+   PROCEDURE Request(tcContext, tnLines, tcEnd, tcSuffix)
+      LOCAL lcBody, loError, llMidLine
       IF !This.lUrlAllowed
-         This.SayRefused()
-         RETURN ""
+         This.Warn(This.cRefusal)
+         RETURN
       ENDIF
-      lcBody = '{"prompt": ' + This.oJson.Quote(STRCONV(tcContext, 9)) + ;
-         ', "max_tokens": ' + TRANSFORM(This.nMaxTokens) + ', "temperature": 0.2'
+      llMidLine = !EMPTY(tcSuffix)
+      lcBody = '{"prompt": ' + This.oJson.Quote(STRCONV(tcContext, 9))
+      IF llMidLine
+         lcBody = lcBody + ', "suffix": ' + This.oJson.Quote(STRCONV(tcSuffix, 9))
+      ENDIF
+      lcBody = lcBody + ', "max_tokens": ' + TRANSFORM(IIF(llMidLine, MIN(This.nMaxTokens, 32), This.nMaxTokens)) + ;
+         ', "temperature": 0.2, "stop": ' + IIF(llMidLine, '["\n"]', '["\n\n", "\r\n\r\n"]')
       IF This.nChoicesAsked > 1
          lcBody = lcBody + ', "n": ' + TRANSFORM(This.nChoicesAsked)
       ENDIF
@@ -1004,39 +1462,165 @@ DEFINE CLASS CodewrenAddin AS Timer
          lcBody = lcBody + ', "model": ' + This.oJson.Quote(STRCONV(This.cModel, 9))
       ENDIF
       lcBody = lcBody + '}'
-      lcTexts = ""
+      This.cAskedContext = tcContext
+      This.nAskedLines = tnLines
+      This.cAskedEnd = tcEnd
+      This.nAskedPos = CODEWREN_GETPOS()
+      This.cAskedFront = WONTOP()
+      * What changes from here on (typing, a move) abandons the request.
+      This.Look(This.nAskedPos, This.cAskedFront)
+      This.nSentAt = SECONDS()
+      * In the background: send returns at once, and the timer looks at
+      * readyState at each tick, so typing never waits for the server. The
+      * object's limits apply to each phase (resolving, connecting, sending,
+      * each piece received); the one limit from send to answer is the
+      * add-in's own clock (PollAnswer).
       TRY
-         loHttp = CREATEOBJECT("MSXML2.ServerXMLHTTP.6.0")
-         * Resolve, connect, send, receive: the host waits for all of them.
-         loHttp.setTimeouts(This.nTimeoutMs, This.nTimeoutMs, This.nTimeoutMs, This.nTimeoutMs)
-         loHttp.open("POST", This.cUrl, .F.)
-         loHttp.setRequestHeader("Content-Type", "application/json")
-         loHttp.send(lcBody)
-         IF loHttp.status = 200
-            lcTexts = This.oJson.Choices(loHttp.responseText)
-            IF ISNULL(lcTexts)
-               lcTexts = ""
-               This.Say("the model server's answer holds no choices")
-            ENDIF
-         ELSE
-            This.Say("the model server answered " + TRANSFORM(loHttp.status))
+         This.oHttp = CREATEOBJECT("MSXML2.ServerXMLHTTP.6.0")
+         This.oHttp.setTimeouts(This.nTimeoutMs, This.nTimeoutMs, This.nTimeoutMs, This.nTimeoutMs)
+         This.oHttp.open("POST", This.cUrl, .T.)
+         This.oHttp.setRequestHeader("Content-Type", "application/json")
+         IF !EMPTY(This.cApiKey)
+            This.oHttp.setRequestHeader("Authorization", "Bearer " + This.cApiKey)
+         ENDIF
+         This.lAsking = .T.
+         This.lSaidAsking = .F.
+         This.oHttp.send(lcBody)
+         * The answer is looked for every 10 ms while it is awaited.
+         This.Interval = 10
+      CATCH TO loError
+         This.lAsking = .F.
+         This.oHttp = .NULL.
+         This.Warn(This.Failure(loError.Message))
+      ENDTRY
+   ENDPROC
+
+   * What a failed request says to the user, and what to do.
+   FUNCTION Failure(tcMessage)
+      DO CASE
+      CASE "could not be established" $ tcMessage OR "connection to the server failed" $ LOWER(tcMessage)
+         RETURN "no model server at " + This.cUrl + ": start one, or set CODEWREN_MODEL_URL"
+      CASE "timed out" $ LOWER(tcMessage)
+         RETURN "the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s"
+      ENDCASE
+      RETURN "the model server at " + This.cUrl + ": " + tcMessage
+   ENDFUNC
+
+   FUNCTION Seconds
+      RETURN TRANSFORM(ROUND(This.nTimeoutMs / 1000, 1))
+   ENDFUNC
+
+   * The answer, once it is in; the time limit counts from the send. A
+   * failed request raises its error on reading the answer.
+   PROCEDURE PollAnswer
+      LOCAL lnWaited, lnStatus, lnLength, lcBody, lcTexts, loError, lcError
+      IF !This.lAsking OR ISNULL(This.oHttp)
+         RETURN
+      ENDIF
+      IF This.oHttp.readyState <> 4
+         lnWaited = SECONDS() - This.nSentAt
+         IF lnWaited < 0
+            lnWaited = lnWaited + 86400
+         ENDIF
+         DO CASE
+         CASE lnWaited * 1000 >= This.nTimeoutMs
+            This.Abandon()
+            This.Warn("the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s")
+         CASE lnWaited >= 1 AND !This.lSaidAsking
+            This.lSaidAsking = .T.
+            This.Say("asking " + This.SourceName() + " (typing goes on; a key you type cancels it)")
+         ENDCASE
+         RETURN
+      ENDIF
+      This.Answering()
+      lcBody = ""
+      TRY
+         lnStatus = This.oHttp.status
+         * Unread when it says it is far larger than any suggestion.
+         lnLength = VAL(This.oHttp.getResponseHeader("Content-Length"))
+         IF lnLength <= CW_BODY_CAP
+            lcBody = This.oHttp.responseText
+            lnLength = LEN(lcBody)
          ENDIF
       CATCH TO loError
-         This.Say("no answer from " + This.cUrl + ": " + loError.Message)
+         lnStatus = -1
+         lcError = loError.Message
       ENDTRY
-      RETURN lcTexts
-   ENDFUNC
+      This.oHttp = .NULL.
+      IF lnStatus = -1
+         This.Warn(This.Failure(lcError))
+         RETURN
+      ENDIF
+      IF lnLength > CW_BODY_CAP
+         This.Warn("the model server's answer is " + TRANSFORM(INT(lnLength / 1024)) + ;
+            " KB, far more than any suggestion: refused (a lower CODEWREN_MODEL_MAX_TOKENS keeps it short)")
+         RETURN
+      ENDIF
+      IF lnStatus <> 200
+         lcError = This.oJson.ErrorText(lcBody)
+         This.Warn("the model server answered " + TRANSFORM(lnStatus) + IIF(EMPTY(lcError), "", ": " + lcError))
+         RETURN
+      ENDIF
+      * For the place it was asked about only: the cursor and the context
+      * there as they were.
+      IF CODEWREN_GETPOS() <> This.nAskedPos OR !(WONTOP() == This.cAskedFront) OR This.lShown OR ;
+            !(CODEWREN_CONTEXT(This.nAskedLines) == This.cAskedContext)
+         RETURN
+      ENDIF
+      lcTexts = This.oJson.Choices(lcBody, CW_SUGGESTION_CAP)
+      DO CASE
+      CASE ISNULL(lcTexts)
+         This.Warn("the model server's answer holds no choices")
+      CASE EMPTY(CHRTRAN(lcTexts, CHR(0) + CHR(9) + CHR(10) + CHR(13) + " ", ""))
+         This.Warn("no suggestion from the model server here")
+      OTHERWISE
+         IF This.oJson.lCut
+            This.Warn("the suggestion was cut to 2047 characters, the most the library shows")
+         ENDIF
+         This.Answered(lcTexts, This.cAskedContext, This.cAskedEnd)
+      ENDCASE
+   ENDPROC
+
+   * A request out is given up (the user typed or moved on, or it ran out of
+   * time): its answer is never shown.
+   PROCEDURE Abandon
+      IF !ISNULL(This.oHttp)
+         TRY
+            This.oHttp.abort()
+         CATCH
+         ENDTRY
+      ENDIF
+      This.oHttp = .NULL.
+      This.Answering()
+   ENDPROC
+
+   * No answer awaited any more: the timer back to its pace.
+   PROCEDURE Answering
+      This.lAsking = .F.
+      IF This.Interval <> This.nTick
+         This.Interval = This.nTick
+      ENDIF
+   ENDPROC
 ENDDEFINE
 
 
 * JSON for the model server: a string written as JSON, and the texts of an
-* answer's "choices" read from it (every other value is read past).
+* answer's "choices" read from it (every other value is read past). The
+* reader looks at the answer through a window of two pieces of it, and
+* jumps over what it reads past with AT(), so that the work grows with the
+* answer's length and never with its square.
 DEFINE CLASS CodewrenJson AS Custom
-   cText = ""
-   nAt = 1
-   nLen = 0
+   oPieces = .NULL.  && the text cut into pieces of nPiece characters
+   nPieceLen = 512
+   nPiece = 1        && the piece the window begins with
+   nPieces = 0
+   cWin = ""         && that piece and the next
+   nFirst = 0        && the length of the first of them
+   nAt = 1           && the reading position in the window
    lBad = .F.
-   cPlain = ""      && the characters that stand for themselves in a JSON string
+   lCut = .F.        && a text was longer than the cap and cut there
+   nCap = 0
+   cPlain = ""       && the characters that stand for themselves in a JSON string
 
    PROCEDURE Init
       LOCAL lnCode
@@ -1050,28 +1634,21 @@ DEFINE CLASS CodewrenJson AS Custom
    * tcText is UTF-8; the result is plain ASCII (\uXXXX beyond it), so it
    * reaches the server the same whatever the transport does to text.
    FUNCTION Quote(tcText)
-      LOCAL lcOut, lnAt, lnLen, lcChar, lnCode, lnMore, lnPoint, lnNext
-      IF LEN(CHRTRAN(tcText, This.cPlain, "")) = 0
-         RETURN '"' + tcText + '"'
+      LOCAL lcText, lcOut, lnAt, lnLen, lcChar, lnCode, lnMore, lnPoint, lnNext
+      lcText = STRTRAN(STRTRAN(tcText, "\", "\\"), '"', '\"')
+      lcText = STRTRAN(STRTRAN(STRTRAN(lcText, CHR(13), "\r"), CHR(10), "\n"), CHR(9), "\t")
+      IF LEN(CHRTRAN(lcText, This.cPlain + '"\', "")) = 0
+         RETURN '"' + lcText + '"'
       ENDIF
+      * Other control characters and UTF-8 sequences, one character at a time.
       lcOut = ""
-      lnLen = LEN(tcText)
+      lnLen = LEN(lcText)
       lnAt = 1
       DO WHILE lnAt <= lnLen
-         lcChar = SUBSTR(tcText, lnAt, 1)
+         lcChar = SUBSTR(lcText, lnAt, 1)
          lnCode = ASC(lcChar)
          lnAt = lnAt + 1
          DO CASE
-         CASE lcChar == '"'
-            lcOut = lcOut + '\"'
-         CASE lcChar == "\"
-            lcOut = lcOut + "\\"
-         CASE lnCode = 13
-            lcOut = lcOut + "\r"
-         CASE lnCode = 10
-            lcOut = lcOut + "\n"
-         CASE lnCode = 9
-            lcOut = lcOut + "\t"
          CASE lnCode < 32 OR lnCode = 127
             lcOut = lcOut + This.Escape(lnCode)
          CASE lnCode < 128
@@ -1094,7 +1671,7 @@ DEFINE CLASS CodewrenJson AS Custom
                lnMore = -1
             ENDCASE
             DO WHILE lnMore > 0 AND lnAt <= lnLen
-               lnNext = ASC(SUBSTR(tcText, lnAt, 1))
+               lnNext = ASC(SUBSTR(lcText, lnAt, 1))
                IF lnNext < 128 OR lnNext >= 192
                   EXIT
                ENDIF
@@ -1127,20 +1704,20 @@ DEFINE CLASS CodewrenJson AS Custom
       RETURN "\u" + lcHex
    ENDFUNC
 
+   * ---- Reading ---------------------------------------------------------
+
    * The "text" of every entry of the top object's "choices", separated by
    * CHR(0): its characters as the answer has them, its \u escapes in the
-   * host's code page; .NULL. when the answer is not such an object.
-   FUNCTION Choices(tcJson)
+   * host's code page, each at most tnCap characters (lCut says one was
+   * longer); .NULL. when the answer is not such an object.
+   FUNCTION Choices(tcJson, tnCap)
       LOCAL lcTexts, lcKey, llFound
-      This.cText = tcJson
-      This.nAt = 1
-      This.nLen = LEN(tcJson)
-      This.lBad = .F.
+      This.Begin(tcJson, IIF(VARTYPE(tnCap) = "N" AND tnCap > 0, tnCap, 2047))
       lcTexts = ""
       llFound = .F.
       IF This.Take("{") AND !This.Take("}")
          DO WHILE !This.lBad
-            lcKey = This.ReadString()
+            lcKey = This.ReadString(64)
             This.Expect(":")
             IF lcKey == "choices" AND This.Peek() == "[" AND !This.lBad
                lcTexts = This.ReadChoices()
@@ -1159,6 +1736,79 @@ DEFINE CLASS CodewrenJson AS Custom
       RETURN IIF(This.lBad OR !llFound, .NULL., lcTexts)
    ENDFUNC
 
+   * A server's error text: the top object's "error" when it is a string, or
+   * the "message" of an "error" object; "" for none.
+   FUNCTION ErrorText(tcJson)
+      LOCAL lcKey, lcText
+      This.Begin(tcJson, 200)
+      lcText = ""
+      IF This.Take("{") AND !This.Take("}")
+         DO WHILE !This.lBad
+            lcKey = This.ReadString(64)
+            This.Expect(":")
+            DO CASE
+            CASE lcKey == "error" AND This.Peek() == '"'
+               lcText = This.ReadString(200)
+            CASE lcKey == "error" AND This.Peek() == "{"
+               lcText = This.ReadMember("message")
+            OTHERWISE
+               This.SkipValue()
+            ENDCASE
+            IF !This.Take(",")
+               EXIT
+            ENDIF
+         ENDDO
+      ENDIF
+      RETURN IIF(This.lBad, "", CHRTRAN(lcText, CHR(0) + CHR(10) + CHR(13), "   "))
+   ENDFUNC
+
+   PROCEDURE Begin(tcJson, tnCap)
+      This.oPieces = CREATEOBJECT("Collection")
+      This.Cut(tcJson)
+      This.nPieces = This.oPieces.Count
+      This.nPiece = 1
+      This.nAt = 1
+      This.lBad = .F.
+      This.lCut = .F.
+      This.nCap = tnCap
+      This.Window()
+   ENDPROC
+
+   * tcText in pieces of nPieceLen characters, in order: halves of halves,
+   * so that each character is copied once for every halving.
+   PROCEDURE Cut(tcText)
+      LOCAL lnHalf
+      IF LEN(tcText) <= This.nPieceLen
+         IF LEN(tcText) > 0
+            This.oPieces.Add(tcText)
+         ENDIF
+         RETURN
+      ENDIF
+      lnHalf = CEILING(LEN(tcText) / This.nPieceLen / 2) * This.nPieceLen
+      This.Cut(LEFT(tcText, lnHalf))
+      This.Cut(SUBSTR(tcText, lnHalf + 1))
+   ENDPROC
+
+   PROCEDURE Window
+      This.cWin = This.PieceAt(This.nPiece)
+      This.nFirst = LEN(This.cWin)
+      This.cWin = This.cWin + This.PieceAt(This.nPiece + 1)
+   ENDPROC
+
+   FUNCTION PieceAt(tnPiece)
+      RETURN IIF(tnPiece <= This.nPieces, This.oPieces.Item(tnPiece), "")
+   ENDFUNC
+
+   * Once the reading position has left the window's first piece, the
+   * window moves on, so that a piece's worth always lies ahead in it.
+   PROCEDURE Advance
+      DO WHILE This.nAt > This.nFirst AND This.nPiece < This.nPieces
+         This.nAt = This.nAt - This.nFirst
+         This.nPiece = This.nPiece + 1
+         This.Window()
+      ENDDO
+   ENDPROC
+
    FUNCTION ReadChoices
       LOCAL lcTexts, lcText, lnTexts
       lcTexts = ""
@@ -1169,7 +1819,7 @@ DEFINE CLASS CodewrenJson AS Custom
       ENDIF
       DO WHILE !This.lBad
          IF This.Peek() == "{"
-            lcText = This.ReadChoice()
+            lcText = This.ReadMember("text")
             IF VARTYPE(lcText) = "C" AND !This.lBad
                lcTexts = lcTexts + IIF(lnTexts = 0, "", CHR(0)) + CHRTRAN(lcText, CHR(0), "")
                lnTexts = lnTexts + 1
@@ -1185,8 +1835,9 @@ DEFINE CLASS CodewrenJson AS Custom
       RETURN lcTexts
    ENDFUNC
 
-   * One entry of "choices": its "text", .NULL. when it has none.
-   FUNCTION ReadChoice
+   * The string member tcName of the object at the reading position, read
+   * whole; .NULL. when it has none.
+   FUNCTION ReadMember(tcName)
       LOCAL lcText, lcKey
       lcText = .NULL.
       This.Expect("{")
@@ -1194,10 +1845,10 @@ DEFINE CLASS CodewrenJson AS Custom
          RETURN lcText
       ENDIF
       DO WHILE !This.lBad
-         lcKey = This.ReadString()
+         lcKey = This.ReadString(64)
          This.Expect(":")
-         IF lcKey == "text" AND This.Peek() == '"'
-            lcText = This.ReadString()
+         IF lcKey == tcName AND This.Peek() == '"'
+            lcText = This.ReadString(This.nCap)
          ELSE
             This.SkipValue()
          ENDIF
@@ -1209,76 +1860,143 @@ DEFINE CLASS CodewrenJson AS Custom
       RETURN lcText
    ENDFUNC
 
+   * Reads past one value. Strings are jumped over (SkipStringRest); arrays
+   * and objects by their brackets: the brackets between two strings are
+   * counted at once (OCCURS) while they cannot close the value, and
+   * followed one by one, from one mark ({}[]") to the next, where they can.
    PROCEDURE SkipValue
-      LOCAL lcNext, lnFrom
+      LOCAL lcNext, lnDepth, lnAt, lnMark, lcRest, lnQuote, lcSpan, lnClose
       lcNext = This.Peek()
       DO CASE
       CASE This.lBad
       CASE lcNext == '"'
-         This.ReadString()
-      CASE lcNext == "{"
-         This.Take("{")
-         IF !This.Take("}")
-            DO WHILE !This.lBad
-               This.ReadString()
-               This.Expect(":")
-               This.SkipValue()
-               IF !This.Take(",")
-                  This.Expect("}")
+         This.nAt = This.nAt + 1
+         This.SkipStringRest()
+      CASE lcNext == "{" OR lcNext == "["
+         lnDepth = 0
+         DO WHILE !This.lBad
+            This.Advance()
+            lcRest = SUBSTR(This.cWin, This.nAt)
+            lnQuote = AT('"', lcRest)
+            lcSpan = IIF(lnQuote = 0, lcRest, LEFT(lcRest, lnQuote - 1))
+            lnClose = OCCURS("}", lcSpan) + OCCURS("]", lcSpan)
+            IF lnDepth - lnClose > 0 AND (lnQuote > 0 OR This.nPiece < This.nPieces)
+               * However they come, these brackets leave the value open.
+               lnDepth = lnDepth + OCCURS("{", lcSpan) + OCCURS("[", lcSpan) - lnClose
+               IF lnQuote = 0
+                  This.nAt = LEN(This.cWin) + 1
+               ELSE
+                  This.nAt = This.nAt + lnQuote
+                  This.SkipStringRest()
+               ENDIF
+               LOOP
+            ENDIF
+            lnAt = This.NextMark()
+            IF lnAt = 0
+               IF This.nPiece >= This.nPieces
+                  This.lBad = .T.
                   EXIT
                ENDIF
-            ENDDO
-         ENDIF
-      CASE lcNext == "["
-         This.Take("[")
-         IF !This.Take("]")
-            DO WHILE !This.lBad
-               This.SkipValue()
-               IF !This.Take(",")
-                  This.Expect("]")
-                  EXIT
-               ENDIF
-            ENDDO
-         ENDIF
-      OTHERWISE
-         * A number, true, false or null.
-         lnFrom = This.nAt
-         DO WHILE This.nAt <= This.nLen AND ;
-               !INLIST(SUBSTR(This.cText, This.nAt, 1), ",", "]", "}", " ", CHR(9), CHR(13), CHR(10))
+               This.nAt = LEN(This.cWin) + 1
+               LOOP
+            ENDIF
+            This.nAt = lnAt
+            lnMark = ASC(SUBSTR(This.cWin, lnAt, 1))
+            DO CASE
+            CASE lnMark = 34
+               This.nAt = This.nAt + 1
+               This.SkipStringRest()
+               LOOP
+            CASE lnMark = 123 OR lnMark = 91
+               lnDepth = lnDepth + 1
+            OTHERWISE
+               lnDepth = lnDepth - 1
+            ENDCASE
             This.nAt = This.nAt + 1
+            IF lnDepth = 0
+               EXIT
+            ENDIF
          ENDDO
-         IF This.nAt = lnFrom
-            This.lBad = .T.
-         ENDIF
+      OTHERWISE
+         * A number, true, false or null: up to the next delimiter.
+         This.SkipAtom()
       ENDCASE
    ENDPROC
 
-   * A JSON string, its escapes undone (\u in the host's code page).
-   FUNCTION ReadString
-      LOCAL lcOut, lnFrom, lcChar, lnCode, lnLow
+   * The position in the window of the next {, }, [, ] or " at or after the
+   * reading position; 0 when the window holds none.
+   FUNCTION NextMark
+      LOCAL lcRest, lnAt, lnMark, lcMark
+      lcRest = SUBSTR(This.cWin, This.nAt)
+      lnAt = 0
+      FOR lnMark = 1 TO 5
+         lcMark = SUBSTR('{}[]"', lnMark, 1)
+         lnAt = This.Nearer(lnAt, AT(lcMark, lcRest))
+      ENDFOR
+      RETURN IIF(lnAt = 0, 0, This.nAt + lnAt - 1)
+   ENDFUNC
+
+   FUNCTION Nearer(tnA, tnB)
+      DO CASE
+      CASE tnA = 0
+         RETURN tnB
+      CASE tnB = 0
+         RETURN tnA
+      ENDCASE
+      RETURN MIN(tnA, tnB)
+   ENDFUNC
+
+   PROCEDURE SkipAtom
+      LOCAL lcRest, lnLen, lnEnd, lnMark
+      This.Advance()
+      lcRest = SUBSTR(This.cWin, This.nAt)
+      lnLen = LEN(lcRest)
+      lnEnd = lnLen + 1
+      FOR lnMark = 1 TO 7
+         lnEnd = This.Nearer(lnEnd, AT(SUBSTR(",]} " + CHR(9) + CHR(13) + CHR(10), lnMark, 1), lcRest))
+      ENDFOR
+      IF lnEnd = 1 OR (lnEnd > lnLen AND This.nPiece < This.nPieces)
+         This.lBad = .T.
+         RETURN
+      ENDIF
+      This.nAt = This.nAt + lnEnd - 1
+   ENDPROC
+
+   * A JSON string at the reading position, its escapes undone (\u in the
+   * host's code page), at most tnKeep characters of it kept (0: none; a
+   * longer one sets lCut when tnKeep is the cap). What is not kept is
+   * jumped over (SkipStringRest).
+   FUNCTION ReadString(tnKeep)
+      LOCAL lcOut, lcRest, lnQuote, lnSlash, lnEnd, lcChar, lnCode, lnLow
       lcOut = ""
       IF !This.Expect('"')
          RETURN ""
       ENDIF
-      lnFrom = This.nAt
-      DO WHILE .T.
-         IF This.nAt > This.nLen
-            This.lBad = .T.
-            RETURN ""
-         ENDIF
-         lcChar = SUBSTR(This.cText, This.nAt, 1)
-         IF lcChar == '"'
-            lcOut = lcOut + SUBSTR(This.cText, lnFrom, This.nAt - lnFrom)
-            This.nAt = This.nAt + 1
-            RETURN lcOut
-         ENDIF
-         IF !(lcChar == "\")
-            This.nAt = This.nAt + 1
+      DO WHILE tnKeep > 0 AND LEN(lcOut) <= tnKeep
+         This.Advance()
+         lcRest = SUBSTR(This.cWin, This.nAt)
+         lnQuote = AT('"', lcRest)
+         lnSlash = AT("\", lcRest)
+         IF lnQuote = 0 AND lnSlash = 0
+            * Neither in the window: all of it is text.
+            IF This.nPiece >= This.nPieces
+               This.lBad = .T.
+               RETURN ""
+            ENDIF
+            lcOut = lcOut + lcRest
+            This.nAt = LEN(This.cWin) + 1
             LOOP
          ENDIF
-         lcOut = lcOut + SUBSTR(This.cText, lnFrom, This.nAt - lnFrom)
-         lcChar = SUBSTR(This.cText, This.nAt + 1, 1)
-         This.nAt = This.nAt + 2
+         lnEnd = This.Nearer(lnQuote, lnSlash)
+         lcOut = lcOut + LEFT(lcRest, lnEnd - 1)
+         This.nAt = This.nAt + lnEnd
+         IF lnEnd = lnQuote
+            RETURN This.Kept(lcOut, tnKeep)
+         ENDIF
+         * An escape: the character after the backslash tells which.
+         This.Advance()
+         lcChar = SUBSTR(This.cWin, This.nAt, 1)
+         This.nAt = This.nAt + 1
          DO CASE
          CASE INLIST(lcChar, '"', "\", "/")
             lcOut = lcOut + lcChar
@@ -1294,7 +2012,7 @@ DEFINE CLASS CodewrenJson AS Custom
             lcOut = lcOut + CHR(12)
          CASE lcChar == "u"
             lnCode = This.ReadHex()
-            IF BETWEEN(lnCode, 55296, 56319) AND SUBSTR(This.cText, This.nAt, 2) == "\u"
+            IF BETWEEN(lnCode, 55296, 56319) AND SUBSTR(This.cWin, This.nAt, 2) == "\u"
                * A surrogate pair: the second half follows.
                This.nAt = This.nAt + 2
                lnLow = This.ReadHex()
@@ -1316,17 +2034,70 @@ DEFINE CLASS CodewrenJson AS Custom
             This.lBad = .T.
             RETURN ""
          ENDCASE
-         lnFrom = This.nAt
       ENDDO
+      This.SkipStringRest()
+      RETURN This.Kept(lcOut, tnKeep)
    ENDFUNC
+
+   * What a string keeps of tcText: tnKeep characters, the cut said.
+   FUNCTION Kept(tcText, tnKeep)
+      IF LEN(tcText) > tnKeep
+         This.lCut = This.lCut OR tnKeep = This.nCap
+         RETURN LEFT(tcText, tnKeep)
+      ENDIF
+      RETURN tcText
+   ENDFUNC
+
+   * Past the rest of a string, just after its closing quote, unread: a
+   * window whose quotes are all escaped is jumped over whole (its escaped
+   * backslashes and quotes taken out first), so an escape costs nothing.
+   PROCEDURE SkipStringRest
+      LOCAL lcRest, lnRun, lnFrom, lnQuote, lcBefore
+      DO WHILE !This.lBad
+         This.Advance()
+         lcRest = SUBSTR(This.cWin, This.nAt)
+         * Most strings end at their first quote, with no backslash before it.
+         lnQuote = AT('"', lcRest)
+         IF lnQuote > 0 AND !(RIGHT(LEFT(lcRest, lnQuote - 1), 1) == "\")
+            This.nAt = This.nAt + lnQuote
+            RETURN
+         ENDIF
+         IF !('"' $ STRTRAN(STRTRAN(lcRest, "\\", ""), '\"', ""))
+            IF This.nPiece >= This.nPieces
+               This.lBad = .T.
+               RETURN
+            ENDIF
+            * A backslash that ends the window escapes what the next begins
+            * with: it stays to be read with it.
+            lnRun = LEN(lcRest) - LEN(RTRIM(lcRest, 0, "\"))
+            This.nAt = LEN(This.cWin) + 1 - MOD(lnRun, 2)
+            LOOP
+         ENDIF
+         * The closing quote is in the window: the first quote after an even
+         * run of backslashes.
+         lnFrom = 1
+         DO WHILE .T.
+            lnQuote = AT('"', SUBSTR(lcRest, lnFrom))
+            lcBefore = LEFT(lcRest, lnFrom + lnQuote - 2)
+            lnRun = LEN(lcBefore) - LEN(RTRIM(lcBefore, 0, "\"))
+            IF MOD(lnRun, 2) = 0
+               This.nAt = This.nAt + lnFrom + lnQuote - 1
+               RETURN
+            ENDIF
+            lnFrom = lnFrom + lnQuote
+         ENDDO
+      ENDDO
+   ENDPROC
 
    * The four hexadecimal digits at the reading position; -1 when they are not.
    FUNCTION ReadHex
-      LOCAL lnCode, lnDigit, lnValue
+      LOCAL lnCode, lnDigit, lnValue, lcDigits
+      This.Advance()
+      lcDigits = SUBSTR(This.cWin, This.nAt, 4)
       lnCode = 0
-      FOR lnDigit = 0 TO 3
-         lnValue = AT(UPPER(SUBSTR(This.cText, This.nAt + lnDigit, 1)), "0123456789ABCDEF") - 1
-         IF lnValue < 0 OR This.nAt + lnDigit > This.nLen
+      FOR lnDigit = 1 TO 4
+         lnValue = AT(UPPER(SUBSTR(lcDigits, lnDigit, 1)), "0123456789ABCDEF") - 1
+         IF lnValue < 0 OR LEN(lcDigits) < lnDigit
             This.lBad = .T.
             RETURN -1
          ENDIF
@@ -1351,15 +2122,24 @@ DEFINE CLASS CodewrenJson AS Custom
       ENDCASE
    ENDFUNC
 
+   * Past blanks between tokens: LTRIM of the window with them as its trim
+   * characters, one call for a run however long.
    PROCEDURE SkipBlanks
-      DO WHILE This.nAt <= This.nLen AND INLIST(SUBSTR(This.cText, This.nAt, 1), " ", CHR(9), CHR(13), CHR(10))
-         This.nAt = This.nAt + 1
+      LOCAL lcRest, lnRun
+      DO WHILE .T.
+         This.Advance()
+         lcRest = SUBSTR(This.cWin, This.nAt)
+         lnRun = LEN(lcRest) - LEN(LTRIM(lcRest, 0, " ", CHR(9), CHR(13), CHR(10)))
+         This.nAt = This.nAt + lnRun
+         IF lnRun < LEN(lcRest) OR This.nPiece >= This.nPieces
+            EXIT
+         ENDIF
       ENDDO
    ENDPROC
 
    FUNCTION Peek
       This.SkipBlanks()
-      RETURN SUBSTR(This.cText, This.nAt, 1)
+      RETURN SUBSTR(This.cWin, This.nAt, 1)
    ENDFUNC
 
    FUNCTION Take(tcChar)

@@ -25,8 +25,10 @@ markers in docs/performance.md. It takes about two minutes.
 measures the editor with the host-language add-in driving the cycle
 (`edit --addin`), its source a stand-in model server on loopback: idle CPU
 and wake-ups with nothing pending and with a suggestion shown, and the time
-from the end of the pause until the suggestion is on the screen, into the
-add-in-figures markers.
+from the end of the pause until the suggestion is on the screen; and, in the
+same run, a key typed while a slow server (1.5 s) thinks, from the key to the
+screen, with the add-in and with the built-in cycle asking the same server
+(examples/local-model-provider.py), into the add-in-figures markers.
 """
 
 import argparse
@@ -169,7 +171,11 @@ class Session:
         self.send("C-q")
         time.sleep(0.3)
         if "Save changes" in self.capture():
-            self.send("n")
+            self.send("C-d")  # the editor's key that discards them
+        deadline = time.perf_counter() + 5
+        while time.perf_counter() < deadline and subprocess.run(
+                self.tm + ["has-session", "-t", "ed"], capture_output=True).returncode == 0:
+            time.sleep(0.05)
         try:
             self.control.stdin.close()
         except BrokenPipeError:
@@ -270,7 +276,9 @@ def measure_addin(host, lines, work, addin, url):
         after = []
         for i in range(10):
             s.send("Home", "Enter", "Up")
-            s.settle(0.05)
+            # The add-in sees the move alone before the typing (a key typed
+            # within one of its ticks of a move counts with the move).
+            s.settle(0.25)
             for k in "  E":
                 s.send(k, literal=True)
                 s.wait_output()
@@ -290,6 +298,71 @@ def measure_addin(host, lines, work, addin, url):
         return result
     finally:
         s.close()
+
+
+SLOW_SERVER_S = 1.5
+PROVIDER = os.path.join(ROOT, "examples", "local-model-provider.py")
+
+
+def requests_so_far(url):
+    import urllib.request
+    count_url = url.rsplit("/v1/", 1)[0] + "/count"
+    with urllib.request.urlopen(count_url, timeout=5) as answer:
+        return int(answer.read())
+
+
+def measure_slow_key(host, work, addin, url, samples=12):
+    """A key typed while the server thinks: the time from the key to the
+    screen showing it, with the add-in and with the built-in cycle."""
+    result = {}
+    drivers = (("add-in", ["--addin", addin]),
+               ("built-in cycle", ["--timeout", "10", "--provider", f"python3 {PROVIDER}"]))
+    for name, options in drivers:
+        path = os.path.join(work, f"slow-{len(result)}.prg")
+        make_file(path, 300)
+        s = Session(host, path, options, f"CODEWREN_MODEL_URL={shlex.quote(url)} ")
+        try:
+            s.settle(1.0)
+            s.send("End")
+            s.settle(0.2)
+            typed = []
+            for i in range(samples):
+                asked = requests_so_far(url)
+                s.send("y", literal=True)
+                s.wait_output("y")
+                # The pause ends, the request goes out, the server thinks.
+                deadline = time.perf_counter() + 10
+                while requests_so_far(url) <= asked:
+                    if time.perf_counter() > deadline:
+                        raise SystemExit(f"{name}: no request went out; screen:\n{s.capture()}")
+                    time.sleep(0.01)
+                s.settle(0.2)
+                letter = "QWERTZUIOPAS"[i]
+                t = s.send(letter, literal=True)
+                typed.append(s.wait_output(letter) - t)
+                s.settle(0.05)
+            result[name] = ms(typed)
+        finally:
+            s.close()
+    return result
+
+
+def slow_key_table(result):
+    out = [
+        "",
+        "",
+        f"A key typed while the model server thinks ({SLOW_SERVER_S} s; the stand-in server with a delay), "
+        "from the key to the screen showing it, with the add-in and with the built-in cycle asking the same "
+        "server through `examples/local-model-provider.py`, in one run; ms, median / worst:",
+        "",
+        "| Driver | Key while the server thinks |",
+        "|---|---|",
+    ]
+    for name, (median, worst) in result.items():
+        out.append(f"| {name} | {median:.2f} / {worst:.2f} |")
+    add, built = result["add-in"], result["built-in cycle"]
+    out += ["", f"The add-in's median is {add[0] - built[0]:+.2f} ms from the built-in cycle's."]
+    return "\n".join(out)
 
 
 def addin_table(results, host, addin):
@@ -377,7 +450,21 @@ def main():
             finally:
                 server.terminate()
                 server.wait()
-        text = addin_table(results, os.path.abspath(args.host), os.path.abspath(args.addin))
+            # A slow server: a key typed while it thinks, both drivers.
+            os.remove(port_file)
+            server = subprocess.Popen([sys.executable, STAND_IN, "--port-file", port_file, "--seconds", "600",
+                                       "--delay", str(SLOW_SERVER_S), "--choice", " = 1"])
+            try:
+                while not os.path.exists(port_file):
+                    time.sleep(0.02)
+                with open(port_file) as f:
+                    url = f"http://127.0.0.1:{f.read().strip()}/v1/completions"
+                print("measuring a key typed while a slow server thinks ...", file=sys.stderr)
+                slow = measure_slow_key(os.path.abspath(args.host), work, os.path.abspath(args.addin), url)
+            finally:
+                server.terminate()
+                server.wait()
+        text = addin_table(results, os.path.abspath(args.host), os.path.abspath(args.addin)) + slow_key_table(slow)
         print(text)
         if args.write_doc:
             write_doc(text, ADDIN_BEGIN, ADDIN_END)

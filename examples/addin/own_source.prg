@@ -10,6 +10,7 @@ DO codewren
 
 * An editor window, "IF" typed, a pause: the snippet is shown; Tab keeps it.
 MODIFY COMMAND demo NOWAIT
+WaitFor(150)
 KEYBOARD "IF"
 WaitFor(600)
 KEYBOARD "{TAB}"

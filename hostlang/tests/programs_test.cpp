@@ -537,6 +537,16 @@ const ProgramCase kEvents[] = {
      "TRANSFORM(INKEY())\no.Enabled = .F.\nDOEVENTS FORCE\nDEFINE CLASS Late AS Timer\nInterval = 500\nn = "
      "0\nPROCEDURE Timer\nThis.n = This.n + 1\nENDDEFINE\n",
      "1 0.5\n1 0\n", -1, 10},
+    // A click: a LEFTMOUSE trap takes it and MROW()/MCOL() say where; with
+    // the trap cleared it reaches the window (its second line, third cell),
+    // and MOUSE without CLICK only moves the pointer.
+    {"click_trapped_then_in_the_window",
+     "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND clicked NOWAIT\nKEYBOARD "
+     "'abc{ENTER}defg' PLAIN\nDOEVENTS\nON KEY LABEL LEFTMOUSE ? 'trap', MROW(''), MCOL('')\nMOUSE CLICK AT 1, "
+     "2\nDOEVENTS\nON KEY LABEL LEFTMOUSE\n? CODEWREN_GETPOS()\nMOUSE CLICK AT 1, 2\nDOEVENTS\n"
+     "? CODEWREN_GETPOS()\nMOUSE AT 0, 9\nDOEVENTS\n? CODEWREN_GETPOS(), MROW(), MCOL()\n",
+     "trap          1          2\n         9\n         7\n         7          0          9\n"},
+    {"mouse_needs_at", "MOUSE CLICK\n", "", 36, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Events, ProgramTable, ::testing::ValuesIn(kEvents), CaseName);
 
@@ -607,6 +617,27 @@ TEST(LibrarySearch, TheProgramsFolderComesFirst)
     const ProgramRun run = RunProgramFile((folder / "main.prg").string(), {}, &host, options);
     EXPECT_EQ(run.error, 0) << run.report;
     EXPECT_EQ(run.out, "1.0.0 Beside.fll\n");
+}
+
+TEST(ProgramSearch, TheCommandWindowFindsTheFirstProgramsFolderIgnoringCase)
+{
+    // DO name typed in the command window, after a program ran: the first
+    // program's folder is searched as the host searches, whatever the case
+    // of the name (the parser gives it in upper case).
+    const auto folder = ScratchFolder("command_window_do");
+    WriteFile(folder / "main.prg", "? 'started'\n");
+    WriteFile(folder / "helper.prg", "LPARAMETERS tcWhat\n? 'helped', tcWhat\n");
+    hostsim::Host host;
+    std::ostringstream out;
+    InterpreterOptions options;
+    options.host = &host;
+    options.fallbackLibrary = BuiltLibrary();
+    options.out = &out;
+    Interpreter interpreter(options);
+    interpreter.RunFile((folder / "main.prg").string(), {});
+    interpreter.RunLine("DO helper WITH 'stop'");
+    interpreter.EndOutput();
+    EXPECT_EQ(out.str(), "started\nhelped stop\n");
 }
 
 TEST(LibrarySearch, TheFallbackServesOnlyItsOwnName)

@@ -119,7 +119,7 @@ TEST(ReadmePrograms, EveryExampleProgramReadsWithoutAFault)
             ADD_FAILURE() << entry.path() << ":" << fault->line << ": error " << fault->number << ": "
                           << fault->text << "\n  " << fault->source;
     }
-    EXPECT_EQ(programs, 11);
+    EXPECT_EQ(programs, 12);
 }
 
 TEST(ReadmePrograms, UnreadableLinesAreFoundWhereverTheyAre)

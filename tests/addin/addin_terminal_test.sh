@@ -5,7 +5,12 @@
 # cycle with examples/local-model-provider.py asking the same server, and the
 # two saved documents must be equal byte for byte.
 #
-#   addin_terminal_test.sh CODEWREN_HOST
+#   addin_terminal_test.sh CODEWREN_HOST [consent]
+#
+# With "consent" it plays addin_consent_scenarios.sh instead: what happens to
+# a suggestion on every way of leaving it, typing over and through it, long
+# lines, line ends, slow, silent and huge-answering servers, and the
+# add-in's messages.
 set -euo pipefail
 
 host=$1
@@ -28,8 +33,9 @@ test_cleanup() { [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true;
 # serve ARG...: the stand-in model server; its address in $url.
 serve() {
     [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    rm -f "$work/port" "$work/requests"
-    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" --seconds 170 "$@" &
+    rm -f "$work/port" "$work/requests" "$work/headers"
+    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" \
+        --headers "$work/headers" --seconds 170 "$@" &
     server_pid=$!
     wait_until "the stand-in server to start" 10 test -s "$work/port"
     url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
@@ -37,14 +43,21 @@ serve() {
 requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
 
 # start FILE: the editor on FILE, driven by the add-in ($mode addin) or by the
-# built-in cycle with the example provider ($mode builtin).
+# built-in cycle with the example provider ($mode builtin; $builtin_args are
+# the editor's options then, such as --timeout).
 start() {
+    # A new file: an editor of a scenario that failed, ended as this one
+    # starts, writes to the one it had.
+    rm -f "$work/stderr"
     : >"$work/stderr"
+    # What the server was asked counts from here.
+    [ ! -e "$work/requests" ] || : >"$work/requests"
+    [ ! -e "$work/headers" ] || : >"$work/headers"
     local driver
     if [ "$mode" = addin ]; then
         driver="--addin $(printf '%q' "$addin")"
     else
-        driver="--provider $(printf '%q' "python3 $provider")"
+        driver="${builtin_args:-} --provider $(printf '%q' "python3 $provider")"
     fi
     tm new-session -d -s ed -x 120 -y 24 \
         "CODEWREN_MODEL_URL=$(printf '%q' "$url") ${extra_env:-} $(printf '%q ' "$host") edit --debounce 50 $driver $(printf '%q' "$1") 2>>$(printf '%q' "$work/stderr")"
@@ -59,6 +72,19 @@ ready() { wait_ready; }
 save_now() {
     keys C-s
     wait_for "Saved "
+}
+
+# keep_words: Ctrl-Right until no suggestion is shown, each press seen to
+# take a word before the next.
+keep_words() { step_until_ready C-Right; }
+
+# open_other FILE: Ctrl-O, FILE's name, Enter, and its window in front.
+open_other() {
+    keys C-o
+    wait_for "Open file:"
+    type_text "$1"
+    keys Enter
+    wait_for "$(basename "$1")"
 }
 
 save_and_quit() {
@@ -131,13 +157,15 @@ stop_and_start() {
     pause 0.5
     [ "$(requests)" = "$asked" ] || fail "the stopped add-in asked its source"
     keys F9
-    # Started again, it asks at once: the cursor rests at the end of a line.
+    # Started again, it asks after typing, as on starting.
     wait_for "add-in drives, Library:"
+    sleep 0.3
+    type_text "y"
     shown
     keys Tab
     ready
     save_and_quit
-    expect_file "$doc" 'LOCAL x = 1'
+    expect_file "$doc" 'LOCAL xy = 1'
 }
 
 kept_with_tab() {
@@ -216,11 +244,7 @@ another_window() {
     start "$doc"
     type_text "LOCAL x"
     shown
-    keys C-o
-    wait_for "Open file:"
-    type_text "$other"
-    keys Enter
-    wait_for "$(basename "$other")"
+    open_other "$other"
     # The add-in lets its keys go at its next tick, which shows nothing: a
     # Tab before it would be given back after the c.
     pause 0.3
@@ -231,13 +255,14 @@ another_window() {
     save_now
     keys F6
     wait_for "$(basename "$doc")"
-    shown
-    [ "$mode" = builtin ] || wait_for "The add-in's keys"
-    keys Tab
-    ready
+    # Withdrawn before the other window came to the front: not there now.
+    sleep 0.3
+    status_line | grep -qF "suggestion shown" && fail "the suggestion came back: $(status_line)"
+    type_text " = 3"
+    sleep 0.3
     save_and_quit
     expect_file "$other" 'b\tc'
-    expect_file "$doc" 'LOCAL x = 1 + 2'
+    expect_file "$doc" 'LOCAL x = 3'
 }
 
 saved_without_it() {
@@ -254,6 +279,7 @@ crlf_kept() {
     printf 'IF .T.\r\n' >"$doc"
     start "$doc"
     keys Down
+    sleep 0.2
     type_text "   x"
     shown
     keys Tab
@@ -268,7 +294,7 @@ nothing_there() {
     if [ -n "${nothing_says:-}" ]; then
         wait_for "$nothing_says"
     elif [ "$mode" = addin ]; then
-        wait_for "Codewren: no answer from"
+        wait_for "Codewren: no model server at"
     else
         wait_for "Provider failed"
     fi
@@ -287,6 +313,7 @@ multi_line_crlf() {
     printf 'IF .T.\r\n' >"$doc"
     start "$doc"
     keys Down
+    sleep 0.2
     type_text "   x"
     shown
     wait_for "   y = 2"
@@ -349,6 +376,9 @@ ask_key_mid_line() {
     keys C-Space
     shown
     wait_for "a = 1b"
+    # Asked in mid-line: the rest of the line as the suffix, one line back.
+    grep -qF '"prompt": "a", "suffix": "b"' "$work/requests" && grep -qF '"stop": ["\n"]' "$work/requests" ||
+        fail "the request was $(cat "$work/requests")"
     keys Tab
     ready
     save_and_quit
@@ -382,6 +412,13 @@ code_page() {
     expect_file "$doc" 'LOCAL x = caf\351'
 }
 
+if [ "${2:-}" = consent ]; then
+    source "$here/addin_consent_scenarios.sh"
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
+fi
+
 serve --choice " = 1 + 2" --choice " = 3"
 both "kept with Tab" kept_with_tab
 both "withdrawn with Esc" withdrawn_with_esc
@@ -392,7 +429,7 @@ both "saved without the suggestion" saved_without_it
 both "typed through, then over" typed_through_and_over
 both "undo after Esc" undo_after_esc
 both "undo after Tab" undo_after_tab
-both "a suggestion left in another window" another_window
+both "another window, and back" another_window
 scenario "the next alternative (add-in)" play addin alternatives_step
 serve --choice " = 1"
 both "a CR LF file stays CR LF" crlf_kept

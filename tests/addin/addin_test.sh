@@ -62,6 +62,7 @@ requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || e
 mkdir -p "$work/doc"
 run json "$here/json_test.prg" "$addin" || true
 CODEWREN_SOURCE=TestSource run cycle "$here/cycle_test.prg" "$work/doc" "$addin" || true
+expect_output "cycle" "Codewren stopped; its suggestion in BEHIND.PRG could not be withdrawn (that window is not in front)"
 
 # The package README's add-in section as installed: the two files in one
 # folder, a source of the user's own beside them.
@@ -95,15 +96,15 @@ CODEWREN_MODEL_URL=$url run "CR LF" "$here/model_test.prg" "$work/doc" "$addin" 
 # No server at all: the port the stand-in had, closed again.
 stop_server
 CODEWREN_MODEL_URL=$url run "no server" "$here/model_test.prg" "$work/doc" "$addin" nothing || true
-expect_output "no server" "Codewren: no answer from $url"
+expect_output "no server" "Codewren: no model server at $url: start one, or set CODEWREN_MODEL_URL"
 
 serve --choice " = 1" --status 500
 CODEWREN_MODEL_URL=$url run "an error status" "$here/model_test.prg" "$work/doc" "$addin" nothing || true
-expect_output "an error status" "Codewren: the model server answered 500"
+expect_output "an error status" "Codewren: the model server answered 500: stand-in failure"
 
 serve --choice " = 1" --delay 2
 CODEWREN_MODEL_URL=$url CODEWREN_MODEL_TIMEOUT=0.3 run "a timeout" "$here/model_test.prg" "$work/doc" "$addin" nothing || true
-expect_output "a timeout" "Codewren: no answer from $url"
+expect_output "a timeout" "Codewren: the model server at $url did not answer within 0.3 s"
 
 serve --choice " = 1"
 CODEWREN_MODEL_URL="http://127.0.0.1@example.com:$(cat "$work/port")/v1/completions" \

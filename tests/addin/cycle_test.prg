@@ -118,6 +118,35 @@ Check("typed over, then a pause: asked again", Line() + "|" + IIF(Shown(), "show
    "z = Wx = Widget()|shown")
 Typed("{ESC}")
 
+* ---- Another window in front without a key of the add-in's --------------------
+* (here MODIFY COMMAND of another file, as a menu or a program may do): the
+* suggestion cannot be withdrawn from there; once its window is in front
+* again it is withdrawn at the next tick, before anything is typed there.
+gcAnswer = " && away"
+Open("away.prg")
+Typed("w = 1")
+Pause(600)
+Check("away: shown", IIF(Shown(), "shown", "none"), "shown")
+Open("elsewhere.prg")
+Check("away: kept while its window is behind", IIF(goCodewren.lShown, "shown", "none"), "shown")
+Open("away.prg")
+Check("away: withdrawn once its window is back", Saved("away.prg") + "|" + IIF(Shown(), "shown", "none"), ;
+   "w = 1|none")
+
+* ---- Stopped while its window is behind another: said, and named -------------
+gcAnswer = " && left"
+Open("behind.prg")
+Typed("v = 1")
+Pause(600)
+Open("front.prg")
+DO (gcAddin) WITH "stop"
+Check("stopped behind: stopped all the same", TYPE("goCodewren"), "U")
+DO (gcAddin)
+Open("behind.prg")
+Check("stopped behind: its text is there, as the message said", Line(), "v = 1 && left")
+KEYBOARD "{CTRL+S}"
+Pause(50)
+
 * ---- In another window, Tab types a tab; the suggestion stays in its own ----
 gcAnswer = " && kept"
 Open("first.prg")

@@ -54,6 +54,39 @@ Check("a bad \u escape", Texts('{"choices":[{"text":"\u12G4"}]}'), ".NULL.")
 Check("empty answer", Texts(''), ".NULL.")
 Check("NUL taken out of a text", Texts('{"choices":[{"text":"a\u0000b"}]}'), "[ab]")
 
+* ---- Long answers: read through windows of pieces, texts cut at the cap -------
+* Every offset of an escape against the reader's 512-character pieces: the
+* text around it is read whole, and a \\ before the closing quote is not
+* taken for an escaped quote.
+LOCAL lnPad, lcPad, llSame
+llSame = .T.
+FOR lnPad = 490 TO 530
+   lcPad = REPLICATE("p", lnPad)
+   llSame = llSame AND Texts('{"choices":[{"text":"' + lcPad + '\n\"q\u00e9\\"},{"text":"z"}]}') == ;
+      "[" + lcPad + CHR(10) + '"q' + CHR(233) + "\][z]"
+ENDFOR
+Check("escapes at every place against the pieces", llSame, .T.)
+Check("a text longer than the cap is cut there", ;
+   TRANSFORM(LEN(loJson.Choices('{"choices":[{"text":"' + REPLICATE("ab", 3000) + '"}]}', 2047))) + ;
+   IIF(loJson.lCut, " cut", ""), "2047 cut")
+Check("one at the cap is not", ;
+   TRANSFORM(LEN(loJson.Choices('{"choices":[{"text":"' + REPLICATE("a", 2047) + '"}]}', 2047))) + ;
+   IIF(loJson.lCut, " cut", ""), "2047")
+* Past the cap the rest is jumped over: escaped quotes and backslashes in it,
+* across pieces, do not end it early; the next choice is read.
+Check("the rest of a cut text jumped over", ;
+   Joined2(loJson.Choices('{"choices":[{"text":"' + REPLICATE('x\"\\', 2000) + '"},{"text":"next"}]}', 10)), ;
+   '[x"\x"\x"\x][next]')
+Check("an answer of many values read past", Texts('{"logprobs":[' + REPLICATE('{"a":[1,"}]",{"b":"\""}]},', 300) + ;
+   '{}], "choices":[{"text":"t"}]}'), "[t]")
+Check("values with brackets in their strings read past", Texts('{"usage":{"a":["]}{[", {"b": "\"]"}]},' + ;
+   '"logprobs":[' + REPLICATE('[1, "x]"], ', 400) + '[]], "choices":[{"text":"t"}]}'), "[t]")
+
+* ---- A server's error text ------------------------------------------------------
+Check("an error as a string", loJson.ErrorText('{"error": "model not loaded"}'), "model not loaded")
+Check("an error as an object", loJson.ErrorText('{"error": {"message": "busy", "code": 503}}'), "busy")
+Check("no error text", loJson.ErrorText('<html>502</html>') + "|" + loJson.ErrorText('{"detail": "x"}'), "|")
+
 * ---- Loopback only --------------------------------------------------------
 Check("127.0.0.1", goCodewren.OnLoopback("http://127.0.0.1:8080/v1/completions"), .T.)
 Check("127.1.2.3 with https", goCodewren.OnLoopback("https://127.1.2.3/v1/completions"), .T.)
@@ -82,9 +115,11 @@ Check("an LF document keeps LF", Joined(goCodewren.ChoicesOf("a" + CHR(13) + CHR
    "[a" + CHR(10) + "b]")
 Check("blank and repeated alternatives dropped", Joined(goCodewren.ChoicesOf("x" + CHR(0) + " " + CHR(0) + ;
    CHR(13) + CHR(10) + CHR(0) + "x" + CHR(0) + "y", CHR(13) + CHR(10))), "[x][y]")
-Check("the document's line end from the context", goCodewren.LineEndOf("a" + CHR(10) + "b") + "|" + ;
-   goCodewren.LineEndOf("a" + CHR(13) + CHR(10) + "b") + "|" + goCodewren.LineEndOf("one line"), ;
-   CHR(10) + "|" + CHR(13) + CHR(10) + "|" + CHR(13) + CHR(10))
+Check("the line end most of a text's have", goCodewren.LineEndOf("a" + CHR(10) + "b") + "|" + ;
+   goCodewren.LineEndOf("a" + CHR(13) + CHR(10) + "b") + "|" + goCodewren.LineEndOf("one line") + "|" + ;
+   goCodewren.LineEndOf("a" + CHR(13) + "b" + CHR(10) + "c" + CHR(10)) + "|" + ;
+   goCodewren.LineEndOf("a" + CHR(13) + "b" + CHR(10) + "c"), ;
+   CHR(10) + "|" + CHR(13) + CHR(10) + "||" + CHR(10) + "|" + CHR(13))
 
 * ---- Partial accept: the next word and the first line -----------------------
 Check("next word", TRANSFORM(goCodewren.NextWordLength(" = Widget(1)")) + " " + ;
@@ -114,6 +149,11 @@ FUNCTION Texts(tcJson)
       RETURN ""
    ENDIF
    RETURN "[" + STRTRAN(lcTexts, CHR(0), "][") + "]"
+ENDFUNC
+
+* Texts separated by CHR(0), each in brackets.
+FUNCTION Joined2(tcTexts)
+   RETURN IIF(ISNULL(tcTexts), ".NULL.", "[" + STRTRAN(tcTexts, CHR(0), "][") + "]")
 ENDFUNC
 
 FUNCTION Joined(toChoices)

@@ -42,7 +42,8 @@ CASE tcCase == "code-page"
 CASE tcCase == "crlf"
    =STRTOFILE("IF .T." + CRLF, gcWork + "crlf.prg")
    Open("crlf.prg")
-   Typed(REPLICATE("{RIGHTARROW}", 8) + "   x")
+   Typed(REPLICATE("{RIGHTARROW}", 8))
+   Typed("   x")
    Pause(600)
    Typed("{TAB}")
    Check("CR LF after a multi-line suggestion", Saved("crlf.prg"), ;
@@ -51,7 +52,8 @@ CASE tcCase == "nothing"
    =STRTOFILE("", gcWork + "nothing.prg")
    Open("nothing.prg")
    Typed("LOCAL x")
-   Pause(600)
+   * The pause, then the time limit run out (a timeout's case) before typing on.
+   Pause(1200)
    Check("no suggestion", IIF(Shown(), "shown", "none"), "none")
    Typed(" = 1")
    Pause(600)

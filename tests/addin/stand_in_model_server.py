@@ -9,14 +9,19 @@ It counts the requests and keeps each one's body, and stops by itself after
 --seconds (default 120), so a test that dies never leaves it behind.
 
     stand_in_model_server.py --port-file PORT [--choice TEXT]... [--seconds N]
-        [--status CODE] [--delay SECONDS] [--raw-utf8] [--log FILE]
+        [--status CODE] [--error TEXT] [--delay SECONDS] [--repeat N] [--raw-utf8]
+        [--log FILE] [--headers FILE]
 
 --port-file   where the chosen port is written once the server listens
 --choice      a choice's text, in order; "\\n", "\\r" and "\\t" are line ends and tabs
 --status      answer every request with this HTTP status (an error body)
+--error       the error body's text (default "stand-in failure")
 --delay       seconds to wait before each answer (a slow server)
+--repeat      the first choice's text repeated to N characters (a huge answer)
 --raw-utf8    write non-ASCII text as UTF-8 bytes rather than \\uXXXX escapes
 --log         a file that gets one line per request: its JSON body
+--headers     a file that gets one line per request: its Authorization header
+              ("-" when it has none)
 GET /count answers the number of completion requests so far.
 """
 import argparse
@@ -38,11 +43,16 @@ def main():
     parser.add_argument("--choice", action="append", default=[])
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--status", type=int, default=200)
+    parser.add_argument("--error", default="stand-in failure")
     parser.add_argument("--delay", type=float, default=0.0)
+    parser.add_argument("--repeat", type=int, default=0)
+    parser.add_argument("--headers")
     parser.add_argument("--raw-utf8", action="store_true")
     parser.add_argument("--log")
     options = parser.parse_args()
     choices = [unescape(c) for c in options.choice]
+    if options.repeat and choices:
+        choices[0] = (choices[0] * (options.repeat // max(len(choices[0]), 1) + 1))[:options.repeat]
     state = {"count": 0}
     lock = threading.Lock()
 
@@ -52,11 +62,14 @@ def main():
 
         def answer(self, status, body, kind="application/json"):
             data = body.encode("utf-8")
-            self.send_response(status)
-            self.send_header("Content-Type", kind + "; charset=utf-8")
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            self.wfile.write(data)
+            try:
+                self.send_response(status)
+                self.send_header("Content-Type", kind + "; charset=utf-8")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up on the answer (a request abandoned)
 
         def do_GET(self):
             if self.path == "/count":
@@ -73,6 +86,9 @@ def main():
                 if options.log:
                     with open(options.log, "ab") as log:
                         log.write(raw.replace(b"\n", b" ") + b"\n")
+                if options.headers:
+                    with open(options.headers, "a") as log:
+                        log.write(self.headers.get("Authorization", "-") + "\n")
             if self.path != "/v1/completions":
                 self.answer(404, json.dumps({"error": "not found"}))
                 return
@@ -87,7 +103,7 @@ def main():
             if options.delay:
                 time.sleep(options.delay)
             if options.status != 200:
-                self.answer(options.status, json.dumps({"error": "stand-in failure"}))
+                self.answer(options.status, json.dumps({"error": options.error}))
                 return
             stops = request.get("stop") or []
             if isinstance(stops, str):

@@ -3,10 +3,11 @@
 * the window in front holds, and checks counted in gnChecked and gnFailed.
 * The tests declare those three and SET PROCEDURE TO this file.
 
-* A new editor window on a file of the work folder, in front.
+* A new editor window on a file of the work folder, in front, and time for
+* the add-in's timer to see it there before anything is typed.
 PROCEDURE Open(tcName)
    MODIFY COMMAND (gcWork + tcName) NOWAIT
-   Pause(50)
+   Pause(150)
 ENDPROC
 
 * A wait state of tnMs on the host's clock: keys typed reach the window in

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <curses.h>
+#include <filesystem>
 
 #include "terminal_keys.h"
 
@@ -26,6 +27,13 @@ void DefaultSetting(const char *name, const std::string &value)
     setenv(name, value.c_str(), 0);
 }
 
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string LastLine(const std::string &text)
 {
     std::size_t end = text.find_last_not_of("\r\n");
@@ -41,6 +49,7 @@ std::string LastLine(const std::string &text)
 std::string KeyLabel(int key)
 {
     switch (key) {
+    case kKeyShiftF6: return "SHIFT+F6";
     case '\t': return "TAB";
     case KEY_BTAB: return "BACKTAB";
     case kKeyEsc: return "ESC";
@@ -83,6 +92,27 @@ AddinDriver::AddinDriver(hostsim::Host &host, AddinOptions options)
 {
 }
 
+int KeyForLabel(const std::string &label, int code)
+{
+    // A character typed by KEYBOARD carries its own code.
+    if ((label.size() == 1 || label == "SPACEBAR") && code >= 32 && code < 256)
+        return code;
+    static const int keys[] = {'\t',          KEY_BTAB,      kKeyEsc,      0,           '\r',       '{',
+                               '}',           KEY_BACKSPACE, KEY_DC,       KEY_IC,      KEY_LEFT,   KEY_RIGHT,
+                               KEY_UP,        KEY_DOWN,      KEY_HOME,     KEY_END,     KEY_PPAGE,  KEY_NPAGE,
+                               kKeyCtrlRight, kKeyCtrlLeft,  kKeyCtrlHome, kKeyCtrlEnd, kKeyShiftF6};
+    for (const int key : keys)
+        if (KeyLabel(key) == label)
+            return key;
+    for (int f = 1; f <= 12; ++f)
+        if (KeyLabel(KEY_F(f)) == label)
+            return KEY_F(f);
+    for (int ctrl = 1; ctrl <= 26; ++ctrl)
+        if (KeyLabel(ctrl) == label)
+            return ctrl;
+    return -1;
+}
+
 bool AddinDriver::Run(const std::function<void()> &code)
 {
     out_.str("");
@@ -123,13 +153,21 @@ bool AddinDriver::Start()
 {
     DefaultSetting("CODEWREN_PAUSE", std::to_string(options_.pauseMs));
     DefaultSetting("CODEWREN_CONTEXT_LINES", std::to_string(options_.contextLines));
-    // The editor withdraws a shown suggestion before it saves, through the
-    // add-in's "withdraw" (On Withdraw below): Ctrl-S stays the editor's.
-    DefaultSetting("CODEWREN_KEY_SAVE", "NONE");
+    // This editor's keys that go to another window, close this one, quit,
+    // or move the cursor by a question: the add-in withdraws a suggestion
+    // before it gives them back, as it does with the host's.
+    DefaultSetting("CODEWREN_KEYS_LEAVE", "F6,SHIFT+F6,CTRL+O,CTRL+W,CTRL+Q,F12,CTRL+G,CTRL+F,CTRL+A");
     hostlang::InterpreterOptions o;
     o.host = &host_;
     o.fallbackLibrary = options_.library;
     o.out = &out_;
+    // A key or a click no trap takes is the editor's: it acts on it after
+    // the add-in's code has run, as the host's window would.
+    o.deliverKey = [this](const std::string &label, int code) {
+        if (const int key = KeyForLabel(label, code); key >= 0)
+            givenBack_.keys.push_back(key);
+    };
+    o.deliverClick = [this](int row, int column) { givenBack_.click = std::make_pair(row, column); };
     // The editor's wait drives the add-in's HTTP requests, and its clock the host's.
     o.waitOnNetwork = false;
     interpreter_ = std::make_unique<hostlang::Interpreter>(o);
@@ -148,12 +186,22 @@ bool AddinDriver::Start()
     return true;
 }
 
+void AddinDriver::RunAction(const std::string &action)
+{
+    // The add-in's own file when that is what --addin named; a program of
+    // the user's that started it finds codewren.prg as DO does.
+    if (Lower(std::filesystem::path(options_.program).filename().string()) == "codewren.prg")
+        Run([&] { interpreter_->RunFile(options_.program, {action}); });
+    else
+        Run([&] { interpreter_->RunLine("DO codewren WITH \"" + action + "\""); });
+}
+
 void AddinDriver::Stop()
 {
     if (interpreter_ == nullptr)
         return;
     if (running_)
-        Run([this] { interpreter_->RunFile(options_.program, {"stop"}); });
+        RunAction("stop");
     running_ = false;
     Run([this] { interpreter_->Shutdown(); });
     library_.Forget();
@@ -169,18 +217,23 @@ bool AddinDriver::TakeKey(int key, Clock::time_point now)
     // The host's clock first catches up, so the trap's command sees the
     // add-in as its timer left it now.
     Tick(now);
-    const int before = StatusState(library_.Status());
     Run([&] { interpreter_->UserKey(label); });
     library_.Forget();
     Follow();
-    if (before == kStateShown && !shown_) {
-        if (label == "TAB")
-            ++counts_.accepted;
-        else if (label == "ESC")
-            ++counts_.withdrawn;
-    } else if (before == kStateShown && shown_ && (label == "CTRL+RIGHTARROW" || label == "BACKTAB")) {
-        ++counts_.partly;
-    }
+    return true;
+}
+
+bool AddinDriver::TakeClick(int row, int column, Clock::time_point now)
+{
+    if (!running_)
+        return false;
+    interpreter_->SetPointer(row, column);
+    if (Evaluate("ON(\"KEY\", \"LEFTMOUSE\")").empty())
+        return false;
+    Tick(now);
+    Run([&] { interpreter_->UserClick(row, column); });
+    library_.Forget();
+    Follow();
     return true;
 }
 
@@ -191,7 +244,7 @@ void AddinDriver::On(const DriverEvent &event)
         // The host's hook before it saves or leaves the text: the add-in
         // withdraws a suggestion shown in the window in front.
         if (running_) {
-            Run([this] { interpreter_->RunFile(options_.program, {"withdraw"}); });
+            RunAction("withdraw");
             library_.Forget();
             Follow();
         }
@@ -235,12 +288,9 @@ void AddinDriver::Tick(Clock::time_point now)
     if (ms < tickMs_)
         return;
     lastTick_ = now;
-    const bool was = shown_;
     Run([&] { interpreter_->Wait(ms); });
     library_.Forget();
     Follow();
-    if (!was && shown_)
-        ++counts_.shown;
 }
 
 Clock::time_point AddinDriver::NextDeadline() const
@@ -271,26 +321,51 @@ void AddinDriver::Follow()
 {
     const bool shown = StatusState(library_.Status()) == kStateShown;
     const hostsim::Editor *editor = host_.FrontEditor();
-    if (shown && !shown_) {
+    if (shown && !shown_ && editor != nullptr && editor->HasSelection()) {
         // Shown just now: in the window in front, selected.
         suggestion_ = ShownSuggestion{};
         suggestion_.window = host_.Front();
-    }
-    if (shown && editor != nullptr && host_.Front() == suggestion_.window && editor->HasSelection()) {
         suggestion_.start = editor->selStart;
         suggestion_.end = editor->selEnd;
+        shown_ = true;
+    } else if (shown && shown_ && host_.Front() == suggestion_.window) {
+        // Shown while it stands selected: once the window's own typing has
+        // replaced the selection, what stands there is the user's, whatever
+        // the library remembers until the add-in's next look.
+        if (editor == nullptr || !editor->HasSelection())
+            shown_ = false;
+        else if (editor->selStart != suggestion_.start || editor->selEnd != suggestion_.end)
+            suggestion_.start = editor->selStart, suggestion_.end = editor->selEnd;
+    } else if (!shown) {
+        shown_ = false;
     }
-    shown_ = shown;
-    // Its keys are the add-in's only once it has trapped them (a tick after
-    // its window came back to the front); until then they are the editor's.
-    trapped_ = shown && !Evaluate("ON(\"KEY\", \"TAB\")").empty();
+    if (!running_) {
+        waiting_ = false;
+        return;
+    }
+    // The add-in's own figures: asking, its counts, and its timer's
+    // interval now (shorter while an answer is awaited).
+    const std::string figures = Evaluate(
+        "IIF(goCodewren.lAsking, \"1\", \"0\") + \" \" + TRANSFORM(goCodewren.nShownCount) + \" \" + "
+        "TRANSFORM(goCodewren.nAcceptedCount) + \" \" + TRANSFORM(goCodewren.nPartlyCount) + \" \" + "
+        "TRANSFORM(goCodewren.nWithdrawnCount) + \" \" + TRANSFORM(goCodewren.nCachedCount) + \" \" + "
+        "TRANSFORM(goCodewren.Interval)");
+    std::istringstream in(figures);
+    int asking = 0;
+    double interval = 0;
+    SuggestionCounts counts;
+    if (in >> asking >> counts.shown >> counts.accepted >> counts.partly >> counts.withdrawn >>
+        counts.fromCache >> interval) {
+        waiting_ = asking != 0;
+        counts_ = counts;
+        if (interval > 0)
+            tickMs_ = interval;
+    }
 }
 
 const ShownSuggestion *AddinDriver::Suggestion() const
 {
-    // Only in its own window, with its keys trapped: otherwise every key is
-    // the editor's.
-    return shown_ && trapped_ && host_.Front() == suggestion_.window ? &suggestion_ : nullptr;
+    return shown_ && host_.Front() == suggestion_.window ? &suggestion_ : nullptr;
 }
 
 std::string AddinDriver::KeysHint() const
@@ -312,7 +387,7 @@ bool AddinDriver::StopOrStart()
     if (running_) {
         // As the user stops it on the host: DO codewren WITH "stop" withdraws
         // a shown suggestion, clears the key traps and releases the library.
-        Run([this] { interpreter_->RunFile(options_.program, {"stop"}); });
+        RunAction("stop");
         running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
     } else {
         Run([this] { interpreter_->RunFile(options_.program, {}); });

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "interpreter.h"
 #include "suggestion_driver.h"
@@ -32,6 +33,9 @@ struct AddinOptions {
 // The ON KEY LABEL name of a key the editor read ("TAB", "CTRL+N"); "" for
 // one the host has no label for.
 std::string KeyLabel(int key);
+// The editor's key for a label the add-in gives back (with the character's
+// code, for a typed one); -1 for none.
+int KeyForLabel(const std::string &label, int code);
 
 class AddinDriver : public SuggestionDriver
 {
@@ -46,6 +50,7 @@ class AddinDriver : public SuggestionDriver
 
     void On(const DriverEvent &event) override;
     bool TakeKey(int key, Clock::time_point now) override;
+    bool TakeClick(int row, int column, Clock::time_point now) override;
     void Tick(Clock::time_point now) override;
     // The add-in's next tick, or sooner what one of its HTTP requests in
     // flight waits for (libcurl's timer, a time limit); their sockets.
@@ -53,9 +58,17 @@ class AddinDriver : public SuggestionDriver
     void Watch(std::vector<pollfd> *fds) const override;
 
     const ShownSuggestion *Suggestion() const override;
+    // The keys and the click the add-in gave back (KEYBOARD ... PLAIN, MOUSE
+    // CLICK), for the editor to act on as the user's own.
     DriverFollowUp TakeFollowUp() override
     {
-        return {};
+        return std::exchange(givenBack_, DriverFollowUp{});
+    }
+    // Tab is the add-in's only through its own trap: one it did not take
+    // types a tab, whatever is shown.
+    bool OwnsTab() const override
+    {
+        return false;
     }
     std::string Which() const override
     {
@@ -64,7 +77,11 @@ class AddinDriver : public SuggestionDriver
     std::string KeysHint() const override;
     bool Waiting() const override
     {
-        return false;
+        return waiting_;
+    }
+    std::string WaitingFor() const override
+    {
+        return "asking the model server";
     }
     const SuggestionCounts &Counted() const override
     {
@@ -93,8 +110,12 @@ class AddinDriver : public SuggestionDriver
     bool Run(const std::function<void()> &code);
     // The text of a host-language expression, "" when it cannot be had.
     std::string Evaluate(const std::string &expression);
-    // After the add-in ran: what the library shows now, and where.
+    // After the add-in ran: what the library shows now, and where; whether
+    // a request is out; the add-in's counts.
     void Follow();
+    // Runs `DO codewren WITH action` as the host's command window would: the
+    // add-in the user started, whichever program started it.
+    void RunAction(const std::string &action);
 
     hostsim::Host &host_;
     AddinOptions options_;
@@ -106,10 +127,11 @@ class AddinDriver : public SuggestionDriver
     Clock::time_point lastTick_{};
     bool ticked_ = false;
     bool shown_ = false;
-    bool trapped_ = false;
+    bool waiting_ = false;
     ShownSuggestion suggestion_;
     SuggestionCounts counts_;
     std::string message_;
+    DriverFollowUp givenBack_;
 };
 
 } // namespace codewren_edit

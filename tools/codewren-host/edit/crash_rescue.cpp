@@ -69,6 +69,7 @@ void Rescue(int signal)
             written[i][0] = '\0';
     }
     if (terminalKept) {
+        Say(kMouseOff, STDOUT_FILENO);
         Say(kBracketedPasteOff, STDOUT_FILENO);
         tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
     }

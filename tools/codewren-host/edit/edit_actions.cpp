@@ -71,7 +71,7 @@ void EditActions::Tab(Clock::time_point now)
 {
     held_.Hold(kVkTab, now);
     // While a suggestion is shown, Tab is the driver's: it accepts.
-    if (driver_.Suggestion() != nullptr) {
+    if (driver_.Suggestion() != nullptr && driver_.OwnsTab()) {
         Tell(DriverEvent::Kind::Trapped);
         return;
     }
@@ -88,11 +88,17 @@ void EditActions::Esc(Clock::time_point now)
     Tell(DriverEvent::Kind::Trapped);
 }
 
+void EditActions::Leave()
+{
+    if (ShownHere())
+        Tell(DriverEvent::Kind::Withdraw);
+}
+
 void EditActions::MoveCursor(Move move)
 {
-    // Moving away from a rewrite puts the user's text back first.
-    if (Rewriting() && ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    // Moving takes a shown suggestion out first (a rewrite puts the user's
+    // text back): the move starts from where the user's own text ends.
+    Leave();
     Document &doc = documents_.Front();
     doc.undo.Break();
     codewren_edit::MoveCursor(Ed(), documents_.FrontLayout().Lines(), move, pageRows_, &doc.goalColumn);
@@ -105,11 +111,8 @@ void EditActions::MoveCursor(Move move)
 // Shift with a movement key.
 void EditActions::Select(Move move)
 {
-    if (Rewriting() && ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
-    else if (ShownHere())
-        // The selection is the suggestion's: it is withdrawn before the user's own begins.
-        Tell(DriverEvent::Kind::Withdraw);
+    // The selection is the suggestion's: it is withdrawn before the user's own begins.
+    Leave();
     Document &doc = documents_.Front();
     doc.undo.Break();
     ExtendSelection(Ed(), documents_.FrontLayout().Lines(), move, pageRows_, &doc.goalColumn, &doc.ends);
@@ -124,6 +127,7 @@ void EditActions::Select(Move move)
 // Ctrl-Left and Ctrl-Right without a suggestion: a word at a time.
 void EditActions::MoveWord(bool right)
 {
+    Leave();
     codewren_edit::MoveWord(Ed(), right);
     Document &doc = documents_.Front();
     doc.goalColumn = -1;
@@ -133,12 +137,20 @@ void EditActions::MoveWord(bool right)
 
 void EditActions::MoveToEnd(bool start)
 {
-    if (Rewriting() && ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    Leave();
     Ed().SetPos(start ? 0 : Ed().Length());
     Document &doc = documents_.Front();
     doc.goalColumn = -1;
     doc.undo.Break();
+    Tell(DriverEvent::Kind::Moved);
+}
+
+void EditActions::PlaceCursor(std::int32_t pos)
+{
+    Document &doc = documents_.Front();
+    doc.undo.Break();
+    doc.goalColumn = -1;
+    Ed().SetPos(pos);
     Tell(DriverEvent::Kind::Moved);
 }
 
@@ -190,8 +202,7 @@ void EditActions::Indent(bool outdent, Clock::time_point now)
 
 void EditActions::SelectAll()
 {
-    if (ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    Leave();
     Document &doc = documents_.Front();
     doc.undo.Break();
     Ed().Select(0, Ed().Length());
@@ -201,8 +212,7 @@ void EditActions::SelectAll()
 
 void EditActions::SelectWord(bool right)
 {
-    if (ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    Leave();
     Document &doc = documents_.Front();
     hostsim::Editor &editor = Ed();
     // The selection grows or shrinks at its moving end, as Shift with an arrow does.
@@ -234,8 +244,7 @@ bool EditActions::Find(const std::string &typed)
             if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
                 needle += BytesFor(*c, page_);
     }
-    if (ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    Leave();
     hostsim::Editor &editor = Ed();
     const std::int32_t from = editor.HasSelection() ? editor.selStart + 1 : editor.cursor;
     const std::optional<std::int32_t> at = FindText(editor.text.str(), needle, from);
@@ -257,8 +266,7 @@ bool EditActions::Find(const std::string &typed)
 
 void EditActions::GoToLine(int line)
 {
-    if (Rewriting() && ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    Leave();
     const std::vector<LineSpan> &lines = documents_.FrontLayout().Lines();
     const std::size_t index = std::min(lines.size(), static_cast<std::size_t>(line)) - 1;
     Document &doc = documents_.Front();
@@ -425,8 +433,7 @@ bool EditActions::PutText(const std::string &text)
 void EditActions::UndoRedo(bool redo)
 {
     // A shown suggestion is withdrawn first: it is not part of what is undone.
-    if (ShownHere())
-        Tell(DriverEvent::Kind::Withdraw);
+    Leave();
     RecordUndo(EditKind::Other);
     Document &doc = documents_.Front();
     UndoHistory &history = doc.undo;
@@ -456,7 +463,7 @@ void EditActions::Realign(const std::string &indent)
     RealignLine(Ed(), driver_.Calls(), documents_.LayoutOf(documents_.Front()), indent);
 }
 
-void EditActions::FollowUp(Clock::time_point now)
+DriverFollowUp EditActions::FollowUp(Clock::time_point now)
 {
     DriverFollowUp next = driver_.TakeFollowUp();
     if (next.realign)
@@ -472,6 +479,7 @@ void EditActions::FollowUp(Clock::time_point now)
     } else if (next.refused == "ESC") {
         driver_.Say("The suggestion belongs to another window: F6 goes back to it");
     }
+    return next;
 }
 
 void EditActions::KeepOutOfLineEnds()
@@ -486,7 +494,9 @@ void EditActions::RecordUndo(EditKind kind)
     const hostsim::Editor &editor = documents_.EditorOf(doc);
     const ShownSuggestion *shown = driver_.Suggestion();
     const bool plain = shown == nullptr || shown->window != doc.handle;
-    if (editor.text.Version() == doc.recorded) {
+    // An accepted suggestion changes no byte of the text, only whose it is:
+    // the user's text is then longer by it, one step of its own.
+    if (editor.text.Version() == doc.recorded && plain == doc.recordedPlain) {
         doc.undo.Moved(plain ? editor.cursor : shown->start);
         return;
     }

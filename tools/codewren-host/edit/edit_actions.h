@@ -51,7 +51,13 @@ class EditActions
     void Enter(Clock::time_point now);
     void Tab(Clock::time_point now);
     void Esc(Clock::time_point now);
+    // Leaving a suggestion shown in front any other way than accepting it
+    // (moving, clicking, another window, closing, quitting): it is withdrawn
+    // first, so that nothing of it stays in the text.
+    void Leave();
     void MoveCursor(Move move);
+    // A click on the text: the cursor to `pos` (a suggestion already left).
+    void PlaceCursor(std::int32_t pos);
     void Select(Move move);
     void MoveWord(bool right);  // Ctrl-Left, Ctrl-Right without a suggestion
     void MoveToEnd(bool start); // Ctrl-Home, Ctrl-End
@@ -74,8 +80,9 @@ class EditActions
     void GoToLine(int line);             // Ctrl-G
     void AskNow(Clock::time_point now);  // Ctrl-Space
     void UndoRedo(bool redo);
-    // What the driver's calls leave for the editor to do.
-    void FollowUp(Clock::time_point now);
+    // What the driver's calls leave for the editor to do; the keys and the
+    // click it gave back are left to the caller, which performs them.
+    DriverFollowUp FollowUp(Clock::time_point now);
     // The cursor of the window in front out of a CR LF pair, whatever put it
     // there (a key, the driver's calls); a shown suggestion's range is the
     // driver's and stays.
@@ -97,11 +104,6 @@ class EditActions
     bool ShownHere() const
     {
         return ShownIn(driver_, documents_.Front().handle);
-    }
-    bool Rewriting() const
-    {
-        const ShownSuggestion *shown = driver_.Suggestion();
-        return shown != nullptr && shown->rewrite;
     }
     void Tell(DriverEvent::Kind kind, Clock::time_point now = {}, std::string typed = {})
     {

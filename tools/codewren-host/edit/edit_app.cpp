@@ -201,6 +201,11 @@ void EditLoop::Key(int key, Clock::time_point now)
         Paste(key, now);
         return;
     }
+    if (key == kKeyMouseReport) {
+        if (const std::optional<std::pair<int, int>> at = screen_->MouseReport())
+            Click(at->first, at->second, now, true);
+        return;
+    }
     KeyBinding binding = BindingOf(key);
     // The terminal sends UTF-8: its bytes make one character, typed in the
     // document's code page.
@@ -225,6 +230,47 @@ void EditLoop::Key(int key, Clock::time_point now)
         // A driver may take the key first (the add-in's key traps).
         if (!driver_.TakeKey(key, now))
             Perform(binding, now);
+    }
+}
+
+void EditLoop::Click(int y, int x, Clock::time_point now, bool offer)
+{
+    if (prompts_.Asking() || helpShown_)
+        return;
+    actions_.BeginKey();
+    if (offer && driver_.TakeClick(y, x, now))
+        return;
+    actions_.Leave();
+    // Where the click points in the text as it is now, the suggestion gone:
+    // the same cell of the screen, laid out anew.
+    const std::optional<std::int32_t> pos =
+        screen_->PositionAt(y, x, documents_.FrontEditor(), documents_.FrontLayout());
+    if (pos)
+        actions_.PlaceCursor(*pos);
+}
+
+void EditLoop::GivenBack(int key, Clock::time_point now)
+{
+    if (prompts_.Asking()) {
+        prompts_.Answer(key);
+        return;
+    }
+    actions_.BeginKey();
+    Perform(BindingOf(key), now);
+}
+
+void EditLoop::FollowUp(Clock::time_point now)
+{
+    // A key given back may lead to more (a save that withdraws first); a few
+    // rounds at most.
+    for (int round = 0; round < 4; ++round) {
+        DriverFollowUp left = actions_.FollowUp(now);
+        if (left.keys.empty() && !left.click)
+            return;
+        for (const int key : left.keys)
+            GivenBack(key, now);
+        if (left.click)
+            Click(left.click->first, left.click->second, now, false);
     }
 }
 
@@ -265,10 +311,24 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
         driver_.Say("Diagnosis in the trace pane (Ctrl-Up/Down scroll it, F2 hides it)");
         return;
     }
-    case Action::NextWindow: documents_.Step(1); return;
-    case Action::PreviousWindow: documents_.Step(-1); return;
-    case Action::Open: prompts_.AskFileName(); return;
-    case Action::Close: prompts_.Close(); return;
+    // Another window in front, or this one closed: a suggestion shown here
+    // is withdrawn first, as on every way of leaving it.
+    case Action::NextWindow:
+        actions_.Leave();
+        documents_.Step(1);
+        return;
+    case Action::PreviousWindow:
+        actions_.Leave();
+        documents_.Step(-1);
+        return;
+    case Action::Open:
+        actions_.Leave();
+        prompts_.AskFileName();
+        return;
+    case Action::Close:
+        actions_.Leave();
+        prompts_.Close();
+        return;
     case Action::Copy: actions_.Copy(now); return;
     case Action::Cut: actions_.Cut(now); return;
     case Action::Paste: actions_.Paste(now); return;
@@ -322,7 +382,11 @@ int EditLoop::Run()
         return 1;
     }
     const std::string notice = documents_.TakeFirstNotice();
-    driver_.Say("Codewren " + driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
+    // What the driver said on starting (an add-in: its source, its settings'
+    // faults) comes first and stays; the editor's own words follow it.
+    const std::string started = driver_.Message();
+    driver_.Say((started.empty() ? "" : started + " | ") + "Codewren " +
+                driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
                 (notice.empty() ? "" : "; " + notice));
     prompts_.OfferRecovery();
     std::vector<std::string> recovered;
@@ -350,7 +414,7 @@ int EditLoop::Run()
                 Key(key, now);
                 if (pasting_)
                     continue; // nothing changes before the paste's end
-                actions_.FollowUp(now);
+                FollowUp(now);
                 actions_.KeepOutOfLineEnds();
                 // Each key is its own step, unless it goes on typing; the
                 // lines follow what it changed.
@@ -377,14 +441,14 @@ int EditLoop::Run()
             driver_.UseLineEnd(documents_.Front().lineEnd);
             if (held_.ReleaseDue(now))
                 driver_.On({DriverEvent::Kind::Released});
-            actions_.FollowUp(now);
+            FollowUp(now);
             // What the user's keys said stays until their next key, whatever
             // the driver says on its own meanwhile.
             messages_.AfterUser(driver_.Message(), anyKey, std::exchange(asked_, false));
             driver_.Tick(now);
             if (const std::optional<std::string> held = messages_.Replaced(driver_.Message()))
                 driver_.Say(*held);
-            actions_.FollowUp(now);
+            FollowUp(now);
             actions_.KeepOutOfLineEnds();
             actions_.RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.

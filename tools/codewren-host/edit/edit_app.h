@@ -57,6 +57,15 @@ class EditLoop
     // when its end mark never comes) it goes in as one edit.
     void Paste(int key, Clock::time_point now);
     void EndPaste(Clock::time_point now);
+    // A click of the left button at the screen's row and column: offered to
+    // the driver first unless it is one the driver gave back; a suggestion
+    // shown is withdrawn before the cursor goes where the click points.
+    void Click(int y, int x, Clock::time_point now, bool offer);
+    // What the driver's calls leave to do, and the keys and the click it
+    // gave back, performed as the user's own (they pass its traps).
+    void FollowUp(Clock::time_point now);
+    // A key the driver gave back: as Key, without offering it to the driver.
+    void GivenBack(int key, Clock::time_point now);
     // Every window with unsaved text to its recovery file; the lines that say where.
     std::vector<std::string> WriteRecoveries();
     // Sets out the windows for the crash handler.

@@ -49,12 +49,18 @@ Screen::Screen(CodePage page) : page_(page)
     set_escdelay(25);
     curs_set(1);
     // A paste comes marked, so that it goes in as it came, not as typed keys.
+    // Clicks are reported by the terminal in the SGR form, which the editor
+    // reads itself (MouseReport): ncurses's own reading of the older form
+    // waits on the terminal for bytes it has already read when a press and
+    // its release come in together.
     refresh();
     Put(kBracketedPasteOn);
+    Put(kMouseOn);
 }
 
 Screen::~Screen()
 {
+    Put(kMouseOff);
     Put(kBracketedPasteOff);
     endwin();
 }
@@ -64,6 +70,66 @@ int Screen::ReadKey(int timeoutMs)
     timeout(timeoutMs);
     const int key = getch();
     return key == ERR ? -1 : key;
+}
+
+std::optional<std::pair<int, int>> Screen::MouseReport()
+{
+    // BUTTON;COLUMN;ROW then M (pressed) or m (let go), columns and rows
+    // from 1; what is left of it comes at once, so each character is waited
+    // for only briefly.
+    std::string report;
+    for (;;) {
+        const int c = ReadKey(50);
+        if (c < 0 || report.size() > 24)
+            return std::nullopt;
+        if (c == 'M' || c == 'm') {
+            int button = 0, column = 0, row = 0;
+            if (c == 'm' || std::sscanf(report.c_str(), "%d;%d;%d", &button, &column, &row) != 3)
+                return std::nullopt;
+            // The left button pressed, without a move or a wheel.
+            if ((button & ~(4 | 8 | 16)) != 0 || column < 1 || row < 1)
+                return std::nullopt;
+            return std::make_pair(row - 1, column - 1);
+        }
+        if ((c < '0' || c > '9') && c != ';')
+            return std::nullopt;
+        report += static_cast<char>(c);
+    }
+}
+
+std::optional<std::int32_t> Screen::PositionAt(int y, int x, const hostsim::Editor &editor,
+                                               const TextLayout &layout) const
+{
+    if (y < 0 || x < 0 || y >= TextRows() || shown_.lines < 0)
+        return std::nullopt;
+    const std::vector<LineSpan> &lines = layout.Lines();
+    const std::size_t index = static_cast<std::size_t>(top_ + y);
+    if (index >= lines.size())
+        return lines.back().end;
+    // Columns counted as TextRow draws them: the character covering the
+    // cell, or the line's end past its last one.
+    const LineSpan &line = lines[index];
+    const std::string &text = editor.text;
+    const int wanted = left_ + x;
+    int column = 0;
+    for (std::int32_t pos = line.start; pos < line.end;) {
+        const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(pos)]);
+        int width = 1;
+        int bytes = 1;
+        if (byte == '\t') {
+            width = kTabWidth - column % kTabWidth;
+        } else if (byte >= 128) {
+            const Glyph g = GlyphAt(text, static_cast<std::size_t>(pos), page_);
+            bytes = g.bytes;
+            if (utf8_ && g.c != kReplacement && g.c >= 0xA0)
+                width = std::max(1, ColumnsOf(g.c));
+        }
+        if (wanted < column + width)
+            return pos;
+        column += width;
+        pos += bytes;
+    }
+    return line.end;
 }
 
 int Screen::PaneRows() const

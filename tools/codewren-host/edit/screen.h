@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <curses.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code_page.h"
@@ -33,6 +35,15 @@ class Screen
     int ReadKey(int timeoutMs);
     // Rows the text has on screen now.
     int TextRows() const;
+    // After ReadKey gave kKeyMouseReport: the rest of the report read, the
+    // screen row and column (from 0) of a press of the left button; nothing
+    // for any other report.
+    std::optional<std::pair<int, int>> MouseReport();
+    // The text position the cell at row `y`, column `x` shows, as the last
+    // Draw laid the text out (the end of its line past its last character);
+    // nothing for a cell outside the text's rows.
+    std::optional<std::int32_t> PositionAt(int y, int x, const hostsim::Editor &editor,
+                                           const TextLayout &layout) const;
     // Draws what changed since the last time of the editor's visible lines,
     // the status line and, when it is open, the trace pane. `layout` holds
     // the editor text's lines.

@@ -87,7 +87,7 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     if (!driver.Which().empty() && shownHere)
         status_.library += " " + driver.Which();
     if (driver.Waiting())
-        status_.library += ", asking the provider";
+        status_.library += ", " + driver.WaitingFor();
     status_.message = driver.Message();
     status_.prompt = prompt;
     const SuggestionCounts &n = driver.Counted();

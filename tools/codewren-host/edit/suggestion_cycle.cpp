@@ -172,6 +172,15 @@ void SuggestionCycle::Withdraw()
 {
     if (!shown_ || !ShownHere())
         return;
+    // The library says whether the cursor still stands in it (every way of
+    // leaving it comes here first); had it left, the library has forgotten
+    // it and nothing is removed.
+    if (!library_.Logical("CODEWREN_ISSELECTED")) {
+        pending_ = false;
+        shown_ = StillShown();
+        message_ = "The cursor had left the suggestion: nothing removed";
+        return;
+    }
     const bool rewrite = at_.rewrite;
     if (rewrite ? WithdrawRewrite(library_, at_.original) : library_.Logical("CODEWREN_HIDE")) {
         ++counts_.withdrawn;

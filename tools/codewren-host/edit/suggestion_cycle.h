@@ -53,7 +53,11 @@ class SuggestionCycle final : public SuggestionDriver
     }
     DriverFollowUp TakeFollowUp() override
     {
-        return {TakeRefused(), TakeRealign(), TakeReselect()};
+        DriverFollowUp next;
+        next.refused = TakeRefused();
+        next.realign = TakeRealign();
+        next.reselect = TakeReselect();
+        return next;
     }
 
     // The user changed the text (a suggestion shown was typed over).

@@ -62,6 +62,11 @@ struct DriverFollowUp {
     std::string refused;                // "TAB" or "ESC" the library refused in another window
     std::optional<std::string> realign; // an accepted closer's line takes this indentation
     std::optional<std::pair<std::int32_t, std::int32_t>> reselect; // a rewrite's original put back
+    // Keys the driver gave back to the editor past its own traps (an
+    // add-in's KEYBOARD ... PLAIN), in order, and a click it gave back (its
+    // MOUSE CLICK AT): the screen's row and column.
+    std::vector<int> keys;
+    std::optional<std::pair<int, int>> click;
 };
 
 // The session's counts, for the status line.
@@ -91,6 +96,12 @@ class SuggestionDriver
     {
         return false;
     }
+    // A click of the left button on the screen's row and column, offered the
+    // same way (an add-in's trap of the mouse).
+    virtual bool TakeClick(int /*row*/, int /*column*/, Clock::time_point /*now*/)
+    {
+        return false;
+    }
     // Stops a driver the user can stop (an add-in, as its own stop command
     // does), or starts it again; false when this driver has no such stop.
     virtual bool StopOrStart()
@@ -115,6 +126,11 @@ class SuggestionDriver
     virtual std::string Which() const = 0;
     virtual std::string KeysHint() const = 0;
     virtual bool Waiting() const = 0;
+    // What the status line says while an answer is awaited.
+    virtual std::string WaitingFor() const
+    {
+        return "asking the provider";
+    }
     virtual const SuggestionCounts &Counted() const = 0;
     virtual const std::string &Message() const = 0;
     virtual void Say(std::string message) = 0;
@@ -131,6 +147,13 @@ class SuggestionDriver
     virtual std::string DrivenBy() const
     {
         return "";
+    }
+
+    // Whether Tab, pressed while a suggestion is shown here, is the driver's
+    // (the built-in cycle's) rather than a tab typed.
+    virtual bool OwnsTab() const
+    {
+        return true;
     }
 };
 

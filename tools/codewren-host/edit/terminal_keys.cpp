@@ -50,6 +50,7 @@ void DefineKeys()
         {"\033[6;5~", kKeyCtrlPageDown},
         {"\033[200~", kKeyPasteStart},
         {"\033[201~", kKeyPasteEnd},
+        {"\033[<", kKeyMouseReport},
     };
     for (const auto &k : keys)
         define_key(k.sequence, k.code);

@@ -54,6 +54,10 @@ constexpr int kKeyShiftDelete = KEY_MAX + 20;
 // paste is on: what comes between is the pasted text, never keys.
 constexpr int kKeyPasteStart = KEY_MAX + 21;
 constexpr int kKeyPasteEnd = KEY_MAX + 22;
+// The start of a mouse report in the SGR form the editor asks the terminal
+// for ("\033[<" then BUTTON;COLUMN;ROW and M for a press, m for a release):
+// the rest is read by Screen::MouseReport.
+constexpr int kKeyMouseReport = KEY_MAX + 23;
 constexpr int kKeyShiftF6 = KEY_F(18); // xterm's Shift-F6
 constexpr int kCtrlSpace = 0;          // the terminal sends NUL for it
 
@@ -71,6 +75,10 @@ constexpr bool IsAltKey(int key)
 // The terminal's bracketed paste, on and off: the bytes that ask for it.
 constexpr const char *kBracketedPasteOn = "\033[?2004h";
 constexpr const char *kBracketedPasteOff = "\033[?2004l";
+// Mouse reporting, on and off: presses and releases (1000), in the SGR form
+// (1006).
+constexpr const char *kMouseOn = "\033[?1000h\033[?1006h";
+constexpr const char *kMouseOff = "\033[?1006l\033[?1000l";
 
 // Binds the sequences to key codes; after the screen is set up.
 void DefineKeys();

@@ -56,11 +56,20 @@ TEST(AddinKeyLabel, KeysHaveTheHostsLabels)
         {'7', "7"},
         {'{', "LBRACE"},
         {'}', "RBRACE"},
-        {KEY_F(18), ""},
+        {kKeyShiftF6, "SHIFT+F6"},
+        {KEY_F(17), ""},
         {200, ""},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(KeyLabel(c.key), c.label) << "key " << c.key;
+        // A key the add-in gives back (KEYBOARD "{LABEL}" PLAIN) is the key it took.
+        if (*c.label != '\0' && c.key != KEY_ENTER && c.key != kKeyDel) {
+            EXPECT_EQ(KeyForLabel(c.label, c.key < 256 ? c.key : 0), c.key) << c.label;
+        }
+    }
+    EXPECT_EQ(KeyForLabel("A", 'a'), 'a');
+    EXPECT_EQ(KeyForLabel("SPACEBAR", ' '), ' ');
+    EXPECT_EQ(KeyForLabel("LEFTMOUSE", 0), -1);
 }
 
 #ifdef CODEWREN_HOSTLANG_HTTP

@@ -75,15 +75,14 @@ cursor_leaves() {
     keys Down
     type_text "lcCu"
     wait_shown
-    # Right goes to the suggestion's end, still inside; Down leaves it.
-    taken Right
-    on_status "Library: suggestion shown" || fail "the suggestion ended too early"
-    keys Down Home
-    wait_for "Cursor left the suggestion: kept as text"
+    # Down leaves it: it is withdrawn first, and the cursor goes down from
+    # where the typing ended.
+    keys Down
+    wait_for "Suggestion withdrawn"
     wait_ready
-    keys Tab # no suggestion any more: an ordinary tab
+    keys Home Tab # no suggestion any more: an ordinary tab
     save_and_quit
-    expect_file "$f" 'lcCustomer = 1\nlcCustomer\n\tlast line\n'
+    expect_file "$f" 'lcCustomer = 1\nlcCu\n\tlast line\n'
 }
 
 provider_fails() {
@@ -521,22 +520,20 @@ two_windows() {
     type_text "  EN"
     wait_shown
     keys F2
+    # Another window in front: the suggestion is withdrawn first.
     keys C-o
+    wait_for "Suggestion withdrawn"
     wait_for "Open file:"
     type_text "$b"
     keys Enter
     wait_for "Opened win_b.prg in window 2 of 2"
     wait_for "[CODEWREN_SETWINDOW] Codewren: Window handle set to: 2"
-    wait_for "suggestion shown in another window"
-    # Tab here is the library's to refuse: the suggestion is window 1's.
     keys C-End Tab
-    wait_for "Tab typed: the suggestion belongs to another window"
-    wait_for "Suggestion not accepted: it belongs to window 1, window 2 is in front"
-    keys Escape
-    wait_for "The suggestion belongs to another window"
     keys F6
-    wait_for "Window 1 of 2: win_a.prg (its suggestion is still shown)"
-    wait_for "  ENDIF"
+    wait_for "Window 1 of 2: win_a.prg"
+    status_line | grep -qF "suggestion shown" && fail "the suggestion came back: $(status_line)"
+    type_text "D"
+    wait_for "Suggestion: Tab accepts"
     keys Tab
     wait_for "Suggestion accepted"
     keys C-s
@@ -768,11 +765,11 @@ every_function_reached() {
     expect_calls CODEWREN_CHECKKEYS CODEWREN_HIDE
     type_text "C"
     wait_shown
-    # The first Left ends the selection at the suggestion's start, the
-    # second leaves it.
-    keys Left Left
-    wait_for "Cursor left the suggestion: kept as text"
-    expect_calls CODEWREN_ISSELECTED
+    # Left leaves it: asked whether the cursor is still in it, it is
+    # withdrawn first.
+    keys Left
+    wait_for "Suggestion withdrawn"
+    expect_calls CODEWREN_ISSELECTED CODEWREN_HIDE
     keys End Enter
     type_text "LO"
     wait_shown
@@ -815,7 +812,7 @@ scenario "idle editor sleeps" idle_sleeps
 scenario "accept with Tab" accept_with_tab
 scenario "withdraw with Esc" withdraw_with_esc
 scenario "type over a suggestion" type_over
-scenario "cursor leaves a suggestion" cursor_leaves
+scenario "cursor leaves a suggestion: withdrawn first" cursor_leaves
 scenario "provider that fails" provider_fails
 scenario "typing while a provider hangs" typing_while_provider_hangs
 scenario "provider past its time" provider_times_out
@@ -833,7 +830,7 @@ scenario "selection replaced, copied and pasted" selection_keys
 scenario "clipboard keys with nothing selected" selection_nothing_selected
 scenario "rewrite kept and withdrawn" rewrite_kept_and_withdrawn
 scenario "rewrite by a provider" rewrite_by_provider
-scenario "two windows, a suggestion left in one" two_windows
+scenario "two windows: a suggestion withdrawn before the other" two_windows
 scenario "word by word and first line equal Tab" word_by_word_is_tab
 scenario "alternatives round trip" alternatives_round_trip
 scenario "cache hit runs no provider" cache_runs_no_provider
