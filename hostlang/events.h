@@ -1,7 +1,8 @@
 // The host's events on the simulated clock: the clock itself, Timer objects,
-// the type-ahead buffer of KEYBOARD with the ON KEY LABEL traps, and the wait
-// states (READ EVENTS, INKEY(), DOEVENTS, WAIT) that let them run, with the
-// real time of the HTTP requests in flight. With _VFP.AutoYield .T. events
+// the type-ahead buffer of KEYBOARD and the user's keys and clicks with the
+// ON KEY LABEL traps, the mouse pointer, and the wait states (READ EVENTS,
+// INKEY(), DOEVENTS, WAIT) that let them run, with the real time of the HTTP
+// requests in flight. With _VFP.AutoYield .T. events
 // run between two statements; with .F. only at DOEVENTS and in wait states.
 #ifndef HOSTLANG_EVENTS_H
 #define HOSTLANG_EVENTS_H
