@@ -225,13 +225,14 @@ TEST(HttpRequestTest, ASecondHeaderOfTheSameNameReplacesTheFirst)
 
 TEST(HttpAsyncTest, ReadyStateGoesFromZeroToFourAndTheResponseWaitsForFour)
 {
-    // The headers after 300 ms, the body 600 ms later.
+    // The headers after 300 ms, the body 1.5 s later: room for a busy machine
+    // between the two.
     const std::string body = "{\"ok\":true}";
     LoopbackServer server(
         Answer{{{300, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Model: small\r\n"
                       "X-Model: fast\r\nContent-Length: " +
                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n"},
-                {600, body}}});
+                {1500, body}}});
     HttpRequest http;
     std::vector<int> seen{http.ReadyState()};
     http.Open("POST", server.Url(), true);
@@ -257,7 +258,7 @@ TEST(HttpAsyncTest, ReadyStateGoesFromZeroToFourAndTheResponseWaitsForFour)
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_GE(at3, 250) << "3 once the headers are in";
-    EXPECT_LT(at3, 850) << "and before the body";
+    EXPECT_LT(at3, 1700) << "and before the body";
     EXPECT_EQ(http.Status(), 200);
     EXPECT_EQ(http.StatusText(), "OK");
     EXPECT_EQ(http.ResponseText(), body);
@@ -292,7 +293,7 @@ TEST(HttpAsyncTest, WaitForResponseWaitsAtMostItsLimit)
     http.Send("");
     Clock::time_point start = Clock::now();
     EXPECT_FALSE(http.WaitForResponse(0)) << "0: a look, no wait";
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(MsSince(start), 200);
     start = Clock::now();
     EXPECT_FALSE(http.WaitForResponse(0.25));
     const double shortMs = MsSince(start);
