@@ -30,13 +30,6 @@ struct AddinOptions {
     int contextLines = 30;
 };
 
-// The ON KEY LABEL name of a key the editor read ("TAB", "CTRL+N"); "" for
-// one the host has no label for.
-std::string KeyLabel(int key);
-// The editor's key for a label the add-in gives back (with the character's
-// code, for a typed one); -1 for none.
-int KeyForLabel(const std::string &label, int code);
-
 class AddinDriver : public SuggestionDriver
 {
   public:
