@@ -46,8 +46,8 @@ std::string LastLine(const std::string &text)
 
 } // namespace
 
-AddinDriver::AddinDriver(hostsim::Host &host, AddinOptions options)
-    : host_(host), options_(std::move(options)), library_(host)
+AddinDriver::AddinDriver(hostsim::Host &host, Library &library, MessageLine &messages, AddinOptions options)
+    : host_(host), library_(library), messages_(messages), options_(std::move(options))
 {
 }
 
@@ -58,20 +58,20 @@ bool AddinDriver::Run(const std::function<void()> &code)
     try {
         code();
     } catch (const hostlang::ProgramStop &stop) {
-        message_ = std::string("The add-in stopped: ") + stop.what();
+        messages_.Say(std::string("The add-in stopped: ") + stop.what());
         ran = false;
     }
     if (interpreter_ != nullptr)
         interpreter_->EndOutput();
     if (const std::string said = LastLine(out_.str()); ran && !said.empty())
-        message_ = said;
+        messages_.Say(said);
     return ran;
 }
 
 std::string AddinDriver::Evaluate(const std::string &expression)
 {
     std::string text;
-    const std::string keep = message_;
+    const std::string keep = messages_.Text();
     out_.str("");
     try {
         interpreter_->RunLine("?? " + expression);
@@ -81,7 +81,7 @@ std::string AddinDriver::Evaluate(const std::string &expression)
         text.clear();
     }
     out_.str("");
-    message_ = keep;
+    messages_.Say(keep);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
@@ -113,8 +113,8 @@ bool AddinDriver::Start()
         return false;
     running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
     if (!running_) {
-        if (message_.empty())
-            message_ = "The add-in did not start";
+        if (messages_.Text().empty())
+            messages_.Say("The add-in did not start");
         return false;
     }
     const double interval = std::atof(Evaluate("TRANSFORM(goCodewren.Interval)").c_str());
@@ -191,13 +191,13 @@ void AddinDriver::On(const DriverEvent &event)
         library_.Forget();
         Follow();
         return;
-    case DriverEvent::Kind::Rewrite: message_ = "The add-in does not rewrite a selection"; return;
+    case DriverEvent::Kind::Rewrite: messages_.Say("The add-in does not rewrite a selection"); return;
     case DriverEvent::Kind::AskNow:
     case DriverEvent::Kind::NextOne:
     case DriverEvent::Kind::PreviousOne:
         // Keys only a running add-in answers: a stopped one says so.
         if (!running_)
-            message_ = "The add-in is stopped: F9 starts it again";
+            messages_.Say("The add-in is stopped: F9 starts it again");
         return;
     default:
         // Typing and moving the add-in sees for itself at its next tick; a

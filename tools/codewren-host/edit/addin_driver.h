@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "interpreter.h"
+#include "message_line.h"
 #include "suggestion_driver.h"
 
 namespace codewren_edit
@@ -33,7 +34,10 @@ struct AddinOptions {
 class AddinDriver : public SuggestionDriver
 {
   public:
-    AddinDriver(hostsim::Host &host, AddinOptions options);
+    // The library's state is read through `library`, the editor's; the
+    // add-in's words (its WAIT WINDOW text, its faults) go on the editor's
+    // message line.
+    AddinDriver(hostsim::Host &host, Library &library, MessageLine &messages, AddinOptions options);
 
     // DO the add-in; DO it WITH "stop", then the session ends.
     bool Start() override;
@@ -80,18 +84,6 @@ class AddinDriver : public SuggestionDriver
     {
         return counts_;
     }
-    const std::string &Message() const override
-    {
-        return message_;
-    }
-    void Say(std::string message) override
-    {
-        message_ = std::move(message);
-    }
-    Library &Calls() override
-    {
-        return library_;
-    }
     std::string DrivenBy() const override;
     // The add-in makes a suggestion's line ends the document's itself, as it
     // must on the host, where no editor does it for it.
@@ -111,8 +103,9 @@ class AddinDriver : public SuggestionDriver
     void RunAction(const std::string &action);
 
     hostsim::Host &host_;
+    Library &library_;
+    MessageLine &messages_;
     AddinOptions options_;
-    Library library_;
     std::ostringstream out_;
     std::unique_ptr<hostlang::Interpreter> interpreter_;
     bool running_ = false;
@@ -123,7 +116,6 @@ class AddinDriver : public SuggestionDriver
     bool waiting_ = false;
     ShownSuggestion suggestion_;
     SuggestionCounts counts_;
-    std::string message_;
     DriverFollowUp givenBack_;
 };
 

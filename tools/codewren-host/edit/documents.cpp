@@ -17,9 +17,9 @@ std::string BaseName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-Documents::Documents(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window,
-                     const std::string &path, std::string saved, const FileStamp &stamp)
-    : host_(host), driver_(driver)
+Documents::Documents(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
+                     std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp)
+    : host_(host), driver_(driver), library_(library), messages_(messages)
 {
     docs_.push_back(std::make_unique<Document>(window, path, host.EditorOf(window).text, std::move(saved)));
     front_ = docs_.front().get();
@@ -95,22 +95,22 @@ bool Documents::Open(const std::string &name)
 {
     const ReadFile read = ReadDocument(name);
     if (read.outcome == ReadFile::Outcome::Refused) {
-        driver_.Say("Cannot open " + name + ": " + read.reason);
+        messages_.Say("Cannot open " + name + ": " + read.reason);
         return false;
     }
     if (Document *doc = Holding(KeyOf(name))) {
         SwitchTo(doc);
-        driver_.Say(doc->name + " is open already: brought to the front");
+        messages_.Say(doc->name + " is open already: brought to the front");
         return false;
     }
     std::int32_t handle = 0;
     std::string saved;
-    if (read.outcome == ReadFile::Outcome::Read && driver_.Calls().Logical("CODEWREN_SETWINDOW", {name})) {
+    if (read.outcome == ReadFile::Outcome::Read && library_.Logical("CODEWREN_SETWINDOW", {name})) {
         handle = host_.Front();
         bound_ = handle;
         saved = host_.EditorOf(handle).text;
     } else if (read.outcome == ReadFile::Outcome::Read) {
-        driver_.Say("Cannot open " + name + ": the host did not open it");
+        messages_.Say("Cannot open " + name + ": the host did not open it");
         return false;
     } else {
         handle = host_.OpenEditor("", false, name);
@@ -122,16 +122,16 @@ bool Documents::Open(const std::string &name)
     driver_.On({DriverEvent::Kind::Cancel});
     switched_ = true;
     const std::string notice = NoteRead(*doc, read.stamp);
-    driver_.Say("Opened " + doc->name + " in window " + std::to_string(docs_.size()) + " of " +
-                std::to_string(docs_.size()) + (bound_ == handle ? "" : " (a new file)") +
-                (notice.empty() ? "" : "; " + notice));
+    messages_.Say("Opened " + doc->name + " in window " + std::to_string(docs_.size()) + " of " +
+                  std::to_string(docs_.size()) + (bound_ == handle ? "" : " (a new file)") +
+                  (notice.empty() ? "" : "; " + notice));
     return true;
 }
 
 void Documents::Step(int step)
 {
     if (docs_.size() < 2) {
-        driver_.Say("Only one window: Ctrl-O opens another file");
+        messages_.Say("Only one window: Ctrl-O opens another file");
         return;
     }
     const std::size_t i = FrontIndex();
@@ -142,7 +142,7 @@ void Documents::Step(int step)
         "Window " + std::to_string(next + 1) + " of " + std::to_string(n) + ": " + front_->name;
     if (ShownIn(driver_, front_->handle))
         message += " (its suggestion is still shown)";
-    driver_.Say(message);
+    messages_.Say(message);
 }
 
 bool Documents::CloseFront()
@@ -150,7 +150,7 @@ bool Documents::CloseFront()
     const std::string name = front_->name;
     if (front_->handle == bound_) {
         // The library withdraws a suggestion shown there and forgets the window.
-        driver_.Calls().Logical("CODEWREN_CLOSEWIN");
+        library_.Logical("CODEWREN_CLOSEWIN");
         driver_.On({DriverEvent::Kind::Refresh});
         bound_ = 0;
     } else if (ShownIn(driver_, front_->handle)) {
@@ -174,7 +174,7 @@ bool Documents::CloseFront()
         host_.BringToFront(front_->handle);
     }
     switched_ = true;
-    driver_.Say("Closed " + name + "; " + front_->name + " in front");
+    messages_.Say("Closed " + name + "; " + front_->name + " in front");
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include "host.h"
 #include "keyboard_selection.h"
 #include "layout.h"
+#include "library_calls.h"
 #include "line_ends.h"
+#include "message_line.h"
 #include "suggestion_driver.h"
 #include "undo.h"
 
@@ -58,8 +60,11 @@ class Documents
   public:
     // The first window, `window`, holding `path` as saved (`saved` is its
     // bytes on disk, "" for a new file).
-    Documents(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-              std::string saved, const FileStamp &stamp);
+    // `driver` is told when another window comes to the front; the
+    // library's calls go through `library`, and what opening, switching and
+    // closing say goes on `messages`.
+    Documents(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
+              std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp);
 
     Document &Front()
     {
@@ -127,6 +132,8 @@ class Documents
   private:
     hostsim::Host &host_;
     SuggestionDriver &driver_;
+    Library &library_;
+    MessageLine &messages_;
     std::vector<std::unique_ptr<Document>> docs_; // in the order opened
     Document *front_ = nullptr;
     std::int32_t bound_ = 0; // the window CODEWREN_SETWINDOW opened last

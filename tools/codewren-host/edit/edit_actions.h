@@ -13,6 +13,8 @@
 #include "code_page.h"
 #include "documents.h"
 #include "held_keys.h"
+#include "library_calls.h"
+#include "message_line.h"
 #include "plain_editing.h"
 #include "suggestion_driver.h"
 #include "undo.h"
@@ -23,8 +25,9 @@ namespace codewren_edit
 class EditActions
 {
   public:
-    EditActions(Documents &documents, SuggestionDriver &driver, HeldKeys &held)
-        : documents_(documents), driver_(driver), held_(held)
+    EditActions(Documents &documents, SuggestionDriver &driver, Library &library, MessageLine &messages,
+                HeldKeys &held)
+        : documents_(documents), driver_(driver), library_(library), messages_(messages), held_(held)
     {
     }
 
@@ -130,6 +133,8 @@ class EditActions
 
     Documents &documents_;
     SuggestionDriver &driver_;
+    Library &library_;
+    MessageLine &messages_;
     HeldKeys &held_;
     std::string clipboard_;
     EditKind editKind_ = EditKind::Other;

@@ -298,17 +298,17 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::ToggleTrace: screen_->ToggleTrace(); return;
     case Action::StopOrStartAddin:
         if (!driver_.StopOrStart())
-            driver_.Say("F9 stops and starts an add-in: this editor runs the built-in cycle");
+            messages_.Say("F9 stops and starts an add-in: this editor runs the built-in cycle");
         return;
     case Action::Diagnose: {
         screen_->OpenTrace(); // where the diagnosis goes
-        std::vector<std::string> lines = DiagnosisLines(driver_.Calls());
+        std::vector<std::string> lines = DiagnosisLines(library_);
         const int count = static_cast<int>(lines.size());
         for (std::string &line : lines)
             trace_.Add(std::move(line));
         // From its first line; Ctrl-Down goes on through it.
         screen_->ShowPaneFrom(count);
-        driver_.Say("Diagnosis in the trace pane (Ctrl-Up/Down scroll it, F2 hides it)");
+        messages_.Say("Diagnosis in the trace pane (Ctrl-Up/Down scroll it, F2 hides it)");
         return;
     }
     // Another window in front, or this one closed: a suggestion shown here
@@ -354,7 +354,7 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::Select: actions_.Select(binding.move); return;
     case Action::Type: actions_.Edit(std::string(1, static_cast<char>(binding.key)), nullptr, now); return;
     case Action::Unknown:
-        driver_.Say(KeyName(binding.key) + " does nothing here (F1 lists the keys)");
+        messages_.Say(KeyName(binding.key) + " does nothing here (F1 lists the keys)");
         return;
     }
 }
@@ -363,7 +363,7 @@ int EditLoop::Run()
 {
     host_.OnTrace([this](const std::string &line) {
         // Each line says which call gave it.
-        const char *call = driver_.Calls().Current();
+        const char *call = library_.Current();
         trace_.Add(call != nullptr ? std::string("[") + call + "] " + line : line);
     });
     // For the tests: every call's name, one a line, in the file named by
@@ -372,22 +372,21 @@ int EditLoop::Run()
     if (const char *path = std::getenv("CODEWREN_EDIT_CALL_LOG"); path != nullptr && *path != '\0') {
         callLog.reset(std::fopen(path, "ae")); // close-on-exec: no provider inherits it
         if (callLog)
-            driver_.Calls().OnCall([log = callLog.get()](const char *name) {
+            library_.OnCall([log = callLog.get()](const char *name) {
                 std::fprintf(log, "%s\n", name);
                 std::fflush(log);
             });
     }
     if (!driver_.Start()) {
-        std::fprintf(stderr, "codewren-host edit: %s\n", driver_.Message().c_str());
+        std::fprintf(stderr, "codewren-host edit: %s\n", messages_.Text().c_str());
         return 1;
     }
     const std::string notice = documents_.TakeFirstNotice();
     // What the driver said on starting (an add-in: its source, its settings'
     // faults) comes first and stays; the editor's own words follow it.
-    const std::string started = driver_.Message();
-    driver_.Say((started.empty() ? "" : started + " | ") + "Codewren " +
-                driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
-                (notice.empty() ? "" : "; " + notice));
+    const std::string started = messages_.Text();
+    messages_.Say((started.empty() ? "" : started + " | ") + "Codewren " + library_.Text("CODEWREN_VERSION") +
+                  " loaded; F1 lists the keys" + (notice.empty() ? "" : "; " + notice));
     prompts_.OfferRecovery();
     std::vector<std::string> recovered;
     int ended = 0;
@@ -407,7 +406,7 @@ int EditLoop::Run()
             // One time for everything this pass does.
             const Clock::time_point now = Clock::now();
             actions_.SetPageRows(screen.TextRows() - 1);
-            messages_.BeforeUser(driver_.Message());
+            hold_.BeforeUser(messages_.Text());
             bool anyKey = false;
             for (int key = NextKey(); key >= 0 && !prompts_.Done(); key = NextKey()) {
                 anyKey = true;
@@ -444,16 +443,17 @@ int EditLoop::Run()
             FollowUp(now);
             // What the user's keys said stays until their next key, whatever
             // the driver says on its own meanwhile.
-            messages_.AfterUser(driver_.Message(), anyKey, std::exchange(asked_, false));
+            hold_.AfterUser(messages_.Text(), anyKey, std::exchange(asked_, false));
             driver_.Tick(now);
-            if (const std::optional<std::string> held = messages_.Replaced(driver_.Message()))
-                driver_.Say(*held);
+            if (const std::optional<std::string> held = hold_.Replaced(messages_.Text()))
+                messages_.Say(*held);
             FollowUp(now);
             actions_.KeepOutOfLineEnds();
             actions_.RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
-            const Status &status = statusLine_.Gather(documents_, driver_, prompts_.Text(), helpShown_);
+            const Status &status =
+                statusLine_.Gather(documents_, driver_, library_, messages_, prompts_.Text(), helpShown_);
             if (documents_.TakeSwitched())
                 screen.Invalidate();
             screen.Draw(documents_.FrontEditor(), documents_.FrontLayout(), status, trace_);

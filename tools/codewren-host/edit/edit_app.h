@@ -15,6 +15,8 @@
 #include "edit_actions.h"
 #include "held_keys.h"
 #include "key_map.h"
+#include "library_calls.h"
+#include "message_line.h"
 #include "prompts.h"
 #include "status_line.h"
 #include "stop_signals.h"
@@ -30,11 +32,16 @@ class Screen;
 class EditLoop
 {
   public:
-    EditLoop(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-             std::string saved, const FileStamp &stamp, CodePage page, StopSignals &signals)
-        : host_(host), driver_(driver), documents_(host, driver, window, path, std::move(saved), stamp),
-          prompts_(documents_, driver), held_(host), actions_(documents_, driver, held_), statusLine_(page),
-          page_(page), signals_(signals)
+    // `driver` makes its calls through `library` and speaks on `messages`,
+    // as the editor's own rooms do.
+    EditLoop(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
+             std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp,
+             CodePage page, StopSignals &signals)
+        : host_(host), driver_(driver), library_(library), messages_(messages),
+          documents_(host, driver, library, messages, window, path, std::move(saved), stamp),
+          prompts_(documents_, driver, messages), held_(host),
+          actions_(documents_, driver, library, messages, held_), statusLine_(page), page_(page),
+          signals_(signals)
     {
         prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
         prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
@@ -73,12 +80,14 @@ class EditLoop
 
     hostsim::Host &host_;
     SuggestionDriver &driver_;
+    Library &library_;
+    MessageLine &messages_;
     Documents documents_;
     Prompts prompts_;
     HeldKeys held_;
     EditActions actions_;
     StatusLine statusLine_;
-    MessageHold messages_;
+    MessageHold hold_;
     bool asked_ = false; // a key of this pass asked the driver for an answer still to come
     TraceLog trace_;
     Screen *screen_ = nullptr;

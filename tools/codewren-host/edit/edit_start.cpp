@@ -71,15 +71,20 @@ int RunEdit(const EditOptions &options)
                      isatty(STDIN_FILENO) == 0 ? "input" : "output");
         return 2;
     }
+    // One way to the library and one message line, for the driver and the
+    // editor alike.
+    Library library(host);
+    MessageLine messages;
     if (!options.addin.empty()) {
-        AddinDriver addin(host,
+        AddinDriver addin(host, library, messages,
                           {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
                            options.cycle.contextLines});
-        EditLoop loop(host, addin, window, options.file, saved, read.stamp, *page, signals);
+        EditLoop loop(host, addin, library, messages, window, options.file, saved, read.stamp, *page,
+                      signals);
         return loop.Run();
     }
-    SuggestionCycle cycle(host, options.cycle);
-    EditLoop loop(host, cycle, window, options.file, saved, read.stamp, *page, signals);
+    SuggestionCycle cycle(host, library, messages, options.cycle);
+    EditLoop loop(host, cycle, library, messages, window, options.file, saved, read.stamp, *page, signals);
     return loop.Run();
 }
 

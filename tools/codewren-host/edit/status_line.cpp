@@ -49,21 +49,21 @@ std::string StatusText(const Status &status, int width)
     return line;
 }
 
-const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver, const std::string &prompt,
-                                 bool helpShown)
+const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver, Library &library,
+                                 const MessageLine &messages, const std::string &prompt, bool helpShown)
 {
     Document &front = documents.Front();
     const hostsim::Editor &editor = documents.FrontEditor();
     const bool sameDoc = doc_ == front.serial;
     const bool textMoved = !sameDoc || editor.text.Version() != version_;
-    if (!driver.Calls().Loaded()) {
+    if (!library.Loaded()) {
         // No library to ask (a stopped add-in released it): the editor's own row.
         status_.row = static_cast<int>(front.layout.LineOf(editor.cursor)) + 1;
         status_.column = -1;
         cursor_ = -1;
     } else if (textMoved || editor.cursor != cursor_) {
-        status_.row = driver.Calls().Integer("CODEWREN_GETROW");
-        status_.column = driver.Calls().Integer("CODEWREN_GETCOL");
+        status_.row = library.Integer("CODEWREN_GETROW");
+        status_.column = library.Integer("CODEWREN_GETCOL");
         cursor_ = editor.cursor;
     }
     if (textMoved || front.saves != saves_)
@@ -76,9 +76,8 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     const std::size_t count = documents.All().size();
     if (count > 1)
         status_.file += " (" + std::to_string(documents.FrontIndex() + 1) + "/" + std::to_string(count) + ")";
-    status_.library = driver.Calls().Loaded()
-                          ? "Library: " + LibraryStateWords(StatusState(driver.Calls().Status()))
-                          : std::string("Library: not loaded");
+    status_.library = library.Loaded() ? "Library: " + LibraryStateWords(StatusState(library.Status()))
+                                       : std::string("Library: not loaded");
     if (!driver.DrivenBy().empty())
         status_.library = driver.DrivenBy() + ", " + status_.library;
     const bool shownHere = ShownIn(driver, front.handle);
@@ -88,7 +87,7 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
         status_.library += " " + driver.Which();
     if (driver.Waiting())
         status_.library += ", " + driver.WaitingFor();
-    status_.message = driver.Message();
+    status_.message = messages.Text();
     status_.prompt = prompt;
     const SuggestionCounts &n = driver.Counted();
     status_.counts = "shown " + std::to_string(n.shown) + ", accepted " + std::to_string(n.accepted) + " + " +
@@ -117,23 +116,6 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     if (helpShown)
         status_.help = KeyHelp();
     return status_;
-}
-
-void MessageHold::AfterUser(const std::string &message, bool keyed, bool asked)
-{
-    if (asked)
-        held_.reset();
-    else if (message != before_ && !message.empty())
-        held_ = message;
-    else if (keyed || (held_ && *held_ != message))
-        held_.reset();
-}
-
-std::optional<std::string> MessageHold::Replaced(const std::string &message) const
-{
-    if (held_ && message != *held_)
-        return held_;
-    return std::nullopt;
 }
 
 } // namespace codewren_edit

@@ -49,15 +49,16 @@ std::string TrailingLineEnd(const std::string &text)
 
 } // namespace
 
-SuggestionCycle::SuggestionCycle(hostsim::Host &host, CycleOptions options)
-    : host_(host), library_(host), options_(std::move(options))
+SuggestionCycle::SuggestionCycle(hostsim::Host &host, Library &library, MessageLine &messages,
+                                 CycleOptions options)
+    : host_(host), library_(library), messages_(messages), options_(std::move(options))
 {
 }
 
 bool SuggestionCycle::Start()
 {
     if (!library_.Logical("CODEWREN_INIT")) {
-        message_ = "CODEWREN_INIT failed";
+        messages_.Say("CODEWREN_INIT failed");
         return false;
     }
     return true;
@@ -88,14 +89,14 @@ void SuggestionCycle::On(const DriverEvent &event)
     case Kind::Rewrite: Rewrite(event.now); break;
     case Kind::AskNow:
         if (shown_) {
-            message_ = "A suggestion is shown: Tab accepts it, Esc withdraws it";
+            messages_.Say("A suggestion is shown: Tab accepts it, Esc withdraws it");
             break;
         }
         run_.reset();
         pending_ = false;
         Request(event.now, true);
-        if (!shown_ && !run_ && message_.empty())
-            message_ = "No suggestion here";
+        if (!shown_ && !run_ && messages_.Text().empty())
+            messages_.Say("No suggestion here");
         break;
     }
 }
@@ -108,7 +109,7 @@ void SuggestionCycle::InLineEnds(std::vector<Candidate> *candidates) const
 
 void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
 {
-    message_.clear();
+    messages_.Clear();
     if (shown_ && ShownHere()) {
         // The editor has already typed over the selected suggestion; what
         // stands there now is the user's, so the record is dropped and the
@@ -116,7 +117,7 @@ void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
         // bytes and could remove the user's own characters).
         library_.Logical("CODEWREN_CLEARSTATE");
         shown_ = false;
-        message_ = "Suggestion typed over: your text stays";
+        messages_.Say("Suggestion typed over: your text stays");
         if (!typed.empty() && !at_.rewrite) {
             // Typed what it held next: the rest of it stays shown at once,
             // the alternative shown first, then the others that agree.
@@ -150,7 +151,7 @@ void SuggestionCycle::Moved()
         // The library has forgotten it; its text stays as ordinary text.
         shown_ = StillShown();
         if (!shown_)
-            message_ = "Cursor left the suggestion: kept as text";
+            messages_.Say("Cursor left the suggestion: kept as text");
     }
 }
 
@@ -178,13 +179,13 @@ void SuggestionCycle::Withdraw()
     if (!library_.Logical("CODEWREN_ISSELECTED")) {
         pending_ = false;
         shown_ = StillShown();
-        message_ = "The cursor had left the suggestion: nothing removed";
+        messages_.Say("The cursor had left the suggestion: nothing removed");
         return;
     }
     const bool rewrite = at_.rewrite;
     if (rewrite ? WithdrawRewrite(library_, at_.original) : library_.Logical("CODEWREN_HIDE")) {
         ++counts_.withdrawn;
-        message_ = rewrite ? "Rewrite withdrawn: your text is back" : "Suggestion withdrawn";
+        messages_.Say(rewrite ? "Rewrite withdrawn: your text is back" : "Suggestion withdrawn");
         if (rewrite)
             reselect_ = {at_.start, at_.start + static_cast<std::int32_t>(at_.original.size())};
     }
@@ -263,7 +264,7 @@ void SuggestionCycle::Tick(Clock::time_point now)
                 Show(std::move(texts), runInput_, true);
             }
         } else {
-            message_ = run_->Message();
+            messages_.Say(run_->Message());
             run_.reset();
         }
         return;
@@ -282,7 +283,7 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
     const std::int32_t column = library_.Integer("CODEWREN_GETCOL");
     if (column < 1) {
         if (!library_.Problem().empty())
-            message_ = library_.Problem();
+            messages_.Say(library_.Problem());
         return;
     }
     if (!anywhere && static_cast<std::size_t>(column - 1) < line.size() &&
@@ -297,7 +298,7 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
     }
     if (context.empty()) {
         if (!library_.Problem().empty())
-            message_ = library_.Problem();
+            messages_.Say(library_.Problem());
         return;
     }
     // Asked here before, or typed on into what was offered here: the rest
@@ -323,16 +324,16 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
 void SuggestionCycle::Rewrite(Clock::time_point now)
 {
     if (shown_) {
-        message_ = "A suggestion is shown: Tab keeps it, Esc withdraws it";
+        messages_.Say("A suggestion is shown: Tab keeps it, Esc withdraws it");
         return;
     }
     if (!library_.Logical("CODEWREN_HASSELECTION")) {
-        message_ = "Select the text to rewrite first (Shift with the arrow keys)";
+        messages_.Say("Select the text to rewrite first (Shift with the arrow keys)");
         return;
     }
     std::string original = library_.Text("CODEWREN_GETSELECTED");
     if (original.empty()) {
-        message_ = "The selection is too long to rewrite (4095 characters at most)";
+        messages_.Say("The selection is too long to rewrite (4095 characters at most)");
         return;
     }
     run_.reset();
@@ -340,7 +341,7 @@ void SuggestionCycle::Rewrite(Clock::time_point now)
     if (options_.provider.empty()) {
         const std::string rewritten = BuiltinRewrite(original);
         if (rewritten.empty()) {
-            message_ = "Nothing in the selection to rewrite";
+            messages_.Say("Nothing in the selection to rewrite");
             return;
         }
         ShowRewrite({{rewritten, "", false}}, original);
@@ -349,7 +350,7 @@ void SuggestionCycle::Rewrite(Clock::time_point now)
     runInput_ = std::move(original);
     runRewrite_ = true;
     run_ = std::make_unique<ProviderRun>(options_.provider, runInput_, options_.timeout, now, "rewrite");
-    message_ = "Asking the provider for a rewrite of the selection";
+    messages_.Say("Asking the provider for a rewrite of the selection");
 }
 
 void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
@@ -365,8 +366,8 @@ void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::strin
         }
     }
     if (!library_.Logical("CODEWREN_SUGGEST", {alternatives.front().text})) {
-        message_ =
-            library_.Problem().empty() ? "The library did not show the suggestion" : library_.Problem();
+        messages_.Say(library_.Problem().empty() ? "The library did not show the suggestion"
+                                                 : library_.Problem());
         return;
     }
     alternatives_ = std::move(alternatives);
@@ -378,7 +379,7 @@ void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::strin
         ++counts_.shown;
     NoteShown();
     if (cut)
-        message_ = "The suggestion was cut to 2047 characters, the most the library shows";
+        messages_.Say("The suggestion was cut to 2047 characters, the most the library shows");
 }
 
 void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
@@ -386,18 +387,18 @@ void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std
     // The selection must still be the text that was sent: the user may have
     // changed it while the provider ran.
     if (!library_.Logical("CODEWREN_HASSELECTION") || library_.Text("CODEWREN_GETSELECTED") != original) {
-        message_ = "The selection changed: rewrite dropped";
+        messages_.Say("The selection changed: rewrite dropped");
         return;
     }
     InLineEnds(&alternatives);
     // A rewrite is kept whole or not at all: one the library would cut short is not shown.
     std::erase_if(alternatives, [](const Candidate &c) { return c.text.size() > kSuggestionCap; });
     if (alternatives.empty()) {
-        message_ = "The rewrite is too long to show (2047 characters at most); your text is as it was";
+        messages_.Say("The rewrite is too long to show (2047 characters at most); your text is as it was");
         return;
     }
     if (!codewren_edit::ShowRewrite(library_, original, alternatives.front().text)) {
-        message_ = "The library did not show the rewrite; your text is as it was";
+        messages_.Say("The library did not show the rewrite; your text is as it was");
         return;
     }
     alternatives_ = std::move(alternatives);
@@ -424,8 +425,8 @@ void SuggestionCycle::NoteShown()
 
 void SuggestionCycle::Hint()
 {
-    message_ = at_.rewrite ? "Rewrite: Tab keeps it, Esc puts your text back"
-                           : "Suggestion: Tab accepts, Esc withdraws";
+    messages_.Say(at_.rewrite ? "Rewrite: Tab keeps it, Esc puts your text back"
+                              : "Suggestion: Tab accepts, Esc withdraws");
 }
 
 std::string SuggestionCycle::KeysHint() const
@@ -443,18 +444,18 @@ std::string SuggestionCycle::KeysHint() const
 void SuggestionCycle::Alternate(int step)
 {
     if (!ShownHere()) {
-        message_ = "No suggestion shown here";
+        messages_.Say("No suggestion shown here");
         return;
     }
     if (alternatives_.size() < 2) {
-        message_ = "No other suggestion here";
+        messages_.Say("No other suggestion here");
         return;
     }
     const std::size_t n = alternatives_.size();
     const std::size_t next = (index_ + n + static_cast<std::size_t>(step % static_cast<int>(n) + n)) % n;
     if (!ShowInstead(library_, alternatives_[next].text)) {
         shown_ = StillShown();
-        message_ = "The library did not show the other suggestion";
+        messages_.Say("The library did not show the other suggestion");
         return;
     }
     index_ = next;
@@ -476,7 +477,7 @@ bool SuggestionCycle::AcceptNextPart(bool line)
     if (!ShownHere())
         return false;
     if (at_.rewrite) {
-        message_ = "A rewrite is kept whole (Tab) or not at all (Esc)";
+        messages_.Say("A rewrite is kept whole (Tab) or not at all (Esc)");
         return true;
     }
     const Candidate shown = alternatives_[index_];
@@ -488,7 +489,7 @@ bool SuggestionCycle::AcceptNextPart(bool line)
     }
     if (outcome == PartOutcome::Failed) {
         shown_ = StillShown();
-        message_ = "Part of the suggestion not accepted";
+        messages_.Say("Part of the suggestion not accepted");
         return true;
     }
     // The part is the user's now; the alternatives that agree with it go on.
@@ -512,7 +513,7 @@ bool SuggestionCycle::AcceptNextPart(bool line)
 void SuggestionCycle::Accepted()
 {
     ++counts_.accepted;
-    message_ = at_.rewrite ? "Rewrite kept" : "Suggestion accepted";
+    messages_.Say(at_.rewrite ? "Rewrite kept" : "Suggestion accepted");
     const Candidate &c = alternatives_[index_];
     if (!at_.rewrite && c.realign)
         realign_ = c.indent;
@@ -535,7 +536,7 @@ void SuggestionCycle::CheckKeys()
         if (!ShownHere())
             refused_ = keys;
         else
-            message_ = "Suggestion not accepted";
+            messages_.Say("Suggestion not accepted");
         shown_ = StillShown();
     } else if (keys == "ESC") {
         trapped_ = false;
@@ -551,9 +552,9 @@ void SuggestionCycle::CheckKeys()
         }
         if (library_.Logical("CODEWREN_HIDE")) {
             ++counts_.withdrawn;
-            message_ = "Suggestion withdrawn";
+            messages_.Say("Suggestion withdrawn");
         } else {
-            message_ = "Suggestion not withdrawn: the text there changed, nothing removed";
+            messages_.Say("Suggestion not withdrawn: the text there changed, nothing removed");
         }
         pending_ = false;
         shown_ = StillShown();

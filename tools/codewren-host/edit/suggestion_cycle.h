@@ -17,6 +17,7 @@
 
 #include "builtin_source.h"
 #include "host.h"
+#include "message_line.h"
 #include "provider.h"
 #include "suggestion_cache.h"
 #include "suggestion_driver.h"
@@ -38,7 +39,9 @@ class SuggestionCycle final : public SuggestionDriver
   public:
     using Counts = SuggestionCounts;
 
-    SuggestionCycle(hostsim::Host &host, CycleOptions options);
+    // Its calls go through `library`, the editor's; what it has to say goes
+    // on the editor's message line.
+    SuggestionCycle(hostsim::Host &host, Library &library, MessageLine &messages, CycleOptions options);
 
     bool Start() override;
     void Stop() override;
@@ -149,18 +152,6 @@ class SuggestionCycle final : public SuggestionDriver
     {
         return run_ != nullptr;
     }
-    const std::string &Message() const override
-    {
-        return message_;
-    }
-    void Say(std::string message) override
-    {
-        message_ = std::move(message);
-    }
-    Library &Calls() override
-    {
-        return library_;
-    }
 
   private:
     // `anywhere`: also in the middle of a line (Ctrl-Space).
@@ -180,7 +171,8 @@ class SuggestionCycle final : public SuggestionDriver
     bool StillShown();
 
     hostsim::Host &host_;
-    Library library_;
+    Library &library_;
+    MessageLine &messages_;
     CycleOptions options_;
     SuggestionCache cache_;
     Counts counts_;
@@ -199,7 +191,6 @@ class SuggestionCycle final : public SuggestionDriver
     bool pending_ = false;
     Clock::time_point lastEdit_;
     std::unique_ptr<ProviderRun> run_;
-    std::string message_;
     LineEnd lineEnd_ = LineEnd::CrLf;
 };
 

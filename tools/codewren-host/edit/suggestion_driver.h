@@ -122,7 +122,7 @@ class SuggestionDriver
 
     // For the status line: "2/3" while one of several alternatives is shown;
     // the keys that act on a suggestion in the window in front; whether an
-    // answer is awaited; the counts; the last message.
+    // answer is awaited; the counts.
     virtual std::string Which() const = 0;
     virtual std::string KeysHint() const = 0;
     virtual bool Waiting() const = 0;
@@ -132,11 +132,6 @@ class SuggestionDriver
         return "asking the provider";
     }
     virtual const SuggestionCounts &Counted() const = 0;
-    virtual const std::string &Message() const = 0;
-    virtual void Say(std::string message) = 0;
-
-    // The calls the driver makes, by which the editor makes its own.
-    virtual Library &Calls() = 0;
 
     // The line end of the document in front: what the driver puts into it
     // (a suggestion, a rewrite) gets it.

@@ -100,11 +100,13 @@ TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
     LoopbackServer server(After(1500, Response("200 OK", "application/json", "{\"text\":\"answered\"}")));
     hostsim::Host host;
     const hostlang::testing::ScratchFolder folder("addin_http");
-    AddinDriver driver(host,
+    Library library(host);
+    MessageLine messages;
+    AddinDriver driver(host, library, messages,
                        {RequestingAddin(folder, server.Url(), 10000), codewren_edit_test::LibraryPath()});
-    ASSERT_TRUE(driver.Start()) << driver.Message();
+    ASSERT_TRUE(driver.Start()) << messages.Text();
     driver.TakeKey(KEY_F(5), Clock::now());
-    EXPECT_EQ(driver.Message(), "state 2");
+    EXPECT_EQ(messages.Text(), "state 2");
     const Waited w = WaitLikeTheEditor(driver, 4000);
     EXPECT_TRUE(w.watched) << "the request's socket reached the wait";
     EXPECT_GE(w.doneMs, 1400);
@@ -112,9 +114,9 @@ TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
     EXPECT_LT(w.passes, 30) << "each pass ended by an event: no busy loop";
     EXPECT_LT(w.longestTick, 100) << "a pass never waits for the server";
     driver.TakeKey(KEY_F(5), Clock::now());
-    EXPECT_EQ(driver.Message(), "state 4");
+    EXPECT_EQ(messages.Text(), "state 4");
     driver.TakeKey(KEY_F(6), Clock::now());
-    EXPECT_EQ(driver.Message(), "{\"text\":\"answered\"}");
+    EXPECT_EQ(messages.Text(), "{\"text\":\"answered\"}");
     driver.Stop();
 }
 
@@ -123,15 +125,18 @@ TEST(AddinHttp, ARequestsTimeLimitIsADeadlineOfTheWait)
     LoopbackServer server(Silent());
     hostsim::Host host;
     const hostlang::testing::ScratchFolder folder("addin_http");
-    AddinDriver driver(host, {RequestingAddin(folder, server.Url(), 400), codewren_edit_test::LibraryPath()});
-    ASSERT_TRUE(driver.Start()) << driver.Message();
+    Library library(host);
+    MessageLine messages;
+    AddinDriver driver(host, library, messages,
+                       {RequestingAddin(folder, server.Url(), 400), codewren_edit_test::LibraryPath()});
+    ASSERT_TRUE(driver.Start()) << messages.Text();
     const Waited w = WaitLikeTheEditor(driver, 4000);
     EXPECT_TRUE(w.watched);
     EXPECT_GE(w.doneMs, 390);
     EXPECT_LT(w.doneMs, 1500) << "the limit ended the wait, not the 5 s tick";
     EXPECT_LT(w.passes, 30);
     driver.TakeKey(KEY_F(5), Clock::now());
-    EXPECT_EQ(driver.Message(), "state 4");
+    EXPECT_EQ(messages.Text(), "state 4");
     driver.Stop();
 }
 

@@ -30,6 +30,8 @@ const Clock::time_point t0 = Clock::time_point{} + 1h;
 struct Live {
     hostsim::Host host;
     std::int32_t window = 0;
+    codewren_edit::Library library{host};
+    codewren_edit::MessageLine messages;
     std::unique_ptr<SuggestionCycle> cycle;
 
     explicit Live(const std::string &text, CycleOptions options = {})
@@ -37,7 +39,7 @@ struct Live {
         host.Load(codewren_edit_test::LibraryPath());
         window = host.OpenEditor(text, true, "t.prg");
         Ed().SetPos(Ed().Length());
-        cycle = std::make_unique<SuggestionCycle>(host, options);
+        cycle = std::make_unique<SuggestionCycle>(host, library, messages, options);
         EXPECT_TRUE(cycle->Start());
     }
     hostsim::Editor &Ed()
@@ -80,7 +82,7 @@ TEST(CycleLive, TypingThroughKeepsTheRestShownAtOnce)
     l.cycle->Edited(t0 + 2s, "x");
     EXPECT_FALSE(l.cycle->Shown());
     EXPECT_EQ(l.Ed().text, "lnTotal = 0\nx = lnTox");
-    EXPECT_EQ(l.cycle->Message(), "Suggestion typed over: your text stays");
+    EXPECT_EQ(l.messages.Text(), "Suggestion typed over: your text stays");
     EXPECT_EQ(l.cycle->Counted().shown, 1);
 }
 
@@ -111,7 +113,7 @@ TEST(CycleLive, AlternativesInTurnThenWithdrawn)
     EXPECT_EQ(l.cycle->Counted().withdrawn, 1);
     EXPECT_EQ(l.cycle->Counted().accepted, 0);
     l.cycle->Alternate(1);
-    EXPECT_EQ(l.cycle->Message(), "No suggestion shown here");
+    EXPECT_EQ(l.messages.Text(), "No suggestion shown here");
 }
 
 TEST(CycleLive, PartsThenTabCounted)
@@ -168,7 +170,7 @@ TEST(CycleLive, RewriteWithdrawnOrKept)
     for (bool keep : {false, true}) {
         Live l("a = 1\r\nb = 2\r\n");
         l.cycle->Rewrite(t0);
-        EXPECT_EQ(l.cycle->Message(), "Select the text to rewrite first (Shift with the arrow keys)");
+        EXPECT_EQ(l.messages.Text(), "Select the text to rewrite first (Shift with the arrow keys)");
         l.Ed().Select(7, 14);
         l.cycle->Rewrite(t0);
         ASSERT_TRUE(l.cycle->Rewriting());
@@ -176,7 +178,7 @@ TEST(CycleLive, RewriteWithdrawnOrKept)
         EXPECT_EQ(l.cycle->Original(), "b = 2\r\n");
         EXPECT_TRUE(l.cycle->AcceptWord());
         EXPECT_TRUE(l.cycle->Rewriting());
-        EXPECT_EQ(l.cycle->Message(), "A rewrite is kept whole (Tab) or not at all (Esc)");
+        EXPECT_EQ(l.messages.Text(), "A rewrite is kept whole (Tab) or not at all (Esc)");
         EXPECT_EQ(l.Ed().text, "a = 1\r\n* b = 2\r\n");
         l.Press(keep ? kVkTab : kVkEscape);
         EXPECT_FALSE(l.cycle->Shown());
@@ -206,19 +208,19 @@ TEST(CycleLive, TheSamePlaceAgainAsksNoProvider)
     options.provider = std::string("test ! -e ") + marker + " && touch " + marker + " && printf 'otal\\0ype'";
     Live l("lnTotal = 0\nx = lnT", options);
     l.Pause(t0);
-    ASSERT_TRUE(l.cycle->Shown()) << l.cycle->Message();
+    ASSERT_TRUE(l.cycle->Shown()) << l.messages.Text();
     EXPECT_EQ(l.cycle->Which(), "1/2");
     l.Press(kVkEscape);
     ASSERT_FALSE(l.cycle->Shown());
     l.Pause(t0 + 10s);
-    EXPECT_TRUE(l.cycle->Shown()) << l.cycle->Message();
+    EXPECT_TRUE(l.cycle->Shown()) << l.messages.Text();
     EXPECT_EQ(l.Ed().Selected(), "otal");
     EXPECT_EQ(l.cycle->Counted().fromCache, 1);
     // Typed on into it, after a pause: the rest, from the cache too.
     l.Press(kVkEscape);
     l.Ed().TypeText("y");
     l.Pause(t0 + 20s);
-    EXPECT_TRUE(l.cycle->Shown()) << l.cycle->Message();
+    EXPECT_TRUE(l.cycle->Shown()) << l.messages.Text();
     EXPECT_EQ(l.Ed().Selected(), "pe");
     EXPECT_EQ(l.cycle->Counted().fromCache, 2);
     std::remove(marker);
@@ -233,7 +235,7 @@ TEST(CycleLive, LongerThanTheLibraryShows)
     options.provider = "head -c 3000 /dev/zero | tr '\\0' a";
     Live l("x = ", options);
     l.Pause(t0);
-    ASSERT_TRUE(l.cycle->Shown()) << l.cycle->Message();
+    ASSERT_TRUE(l.cycle->Shown()) << l.messages.Text();
     EXPECT_EQ(l.Ed().Selected(), std::string(2047, 'a'));
     l.Ed().TypeText("a");
     l.cycle->Edited(t0 + 1s, "a");
@@ -248,7 +250,7 @@ TEST(CycleLive, LongerThanTheLibraryShows)
         r.cycle->Tick(t0);
     }
     EXPECT_FALSE(r.cycle->Shown());
-    EXPECT_EQ(r.cycle->Message(),
+    EXPECT_EQ(r.messages.Text(),
               "The rewrite is too long to show (2047 characters at most); your text is as it was");
     EXPECT_EQ(r.Ed().text, "b = 2\n");
     EXPECT_EQ(r.Ed().Selected(), "b = 2\n");

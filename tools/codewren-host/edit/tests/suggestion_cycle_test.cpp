@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "status_line.h"
+#include "message_line.h"
 #include "suggestion_cycle.h"
 
 namespace
@@ -33,6 +33,7 @@ class CycleTest : public ::testing::Test
     {
         // A host of its own each time, so that table rows start alike.
         cycle.reset();
+        library.reset();
         hostOwned = std::make_unique<hostsim::Host>();
         hostsim::Host &host = *hostOwned;
         host.Load(CODEWREN_LIBRARY_FILE);
@@ -43,7 +44,9 @@ class CycleTest : public ::testing::Test
 
     SuggestionCycle &Started(CycleOptions options = {})
     {
-        cycle = std::make_unique<SuggestionCycle>(*hostOwned, options);
+        library = std::make_unique<codewren_edit::Library>(*hostOwned);
+        messages.Clear();
+        cycle = std::make_unique<SuggestionCycle>(*hostOwned, *library, messages, options);
         EXPECT_TRUE(cycle->Start());
         return *cycle;
     }
@@ -61,6 +64,8 @@ class CycleTest : public ::testing::Test
 
     std::unique_ptr<hostsim::Host> hostOwned;
     hostsim::Editor *editor = nullptr;
+    std::unique_ptr<codewren_edit::Library> library;
+    codewren_edit::MessageLine messages;
     std::unique_ptr<SuggestionCycle> cycle;
     const Clock::time_point t0 = Clock::time_point{} + 1h;
 };
@@ -81,7 +86,7 @@ TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
     EXPECT_EQ(c.NextDeadline(), t0 + 700ms);
     c.Tick(t0 + 700ms);
     EXPECT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
+    EXPECT_EQ(messages.Text(), "Suggestion: Tab accepts, Esc withdraws");
     // Shown, nothing is due on a clock: keys and moves end it.
     EXPECT_EQ(c.NextDeadline(), kNever);
     std::vector<pollfd> fds;
@@ -115,8 +120,8 @@ TEST_F(CycleTest, APressIsActedOnWhenItArrives)
         c.Trapped();
         EXPECT_EQ(c.Shown(), k.shownAfter);
         EXPECT_EQ(editor->text, k.text);
-        EXPECT_EQ(c.Message(), k.message);
-        EXPECT_EQ(codewren_edit::StatusState(c.Calls().Status()), k.shownAfter ? 2 : 1);
+        EXPECT_EQ(messages.Text(), k.message);
+        EXPECT_EQ(codewren_edit::StatusState(library->Status()), k.shownAfter ? 2 : 1);
     }
 }
 
@@ -128,7 +133,7 @@ TEST_F(CycleTest, APressSeenOnlyOnceAnotherKeyIsLetGo)
     hostOwned->PressKey(kVkTab);
     c.Released();
     EXPECT_FALSE(c.Shown());
-    EXPECT_EQ(c.Message(), "Suggestion accepted");
+    EXPECT_EQ(messages.Text(), "Suggestion accepted");
 }
 
 TEST_F(CycleTest, AMoveOutOfTheSuggestionIsCheckedAtOnce)
@@ -140,7 +145,7 @@ TEST_F(CycleTest, AMoveOutOfTheSuggestionIsCheckedAtOnce)
     editor->SetPos(0);
     c.Moved();
     EXPECT_FALSE(c.Shown());
-    EXPECT_EQ(c.Message(), "Cursor left the suggestion: kept as text");
+    EXPECT_EQ(messages.Text(), "Cursor left the suggestion: kept as text");
     EXPECT_EQ(editor->text, "IF llReady\n  ENDIF");
 }
 
@@ -162,22 +167,22 @@ TEST_F(CycleTest, TheProvidersTimeLimitIsADeadline)
     EXPECT_TRUE(c.Waiting());
     c.Tick(t0 + 2400ms);
     EXPECT_FALSE(c.Waiting());
-    EXPECT_EQ(c.Message(), "Provider timed out after 2.0 s; no suggestion");
+    EXPECT_EQ(messages.Text(), "Provider timed out after 2.0 s; no suggestion");
     EXPECT_EQ(c.NextDeadline(), kNever);
 }
 
 // One pass of the editor's loop as it treats the status line's message: the
 // user's part (`user`, with `keyed` when a key came), then the driver's own
 // at `now`, after which a message the user's part left is put back.
-void Pass(SuggestionCycle &c, codewren_edit::MessageHold &hold, bool keyed, const std::function<void()> &user,
-          Clock::time_point now)
+void Pass(SuggestionCycle &c, codewren_edit::MessageLine &messages, codewren_edit::MessageHold &hold,
+          bool keyed, const std::function<void()> &user, Clock::time_point now)
 {
-    hold.BeforeUser(c.Message());
+    hold.BeforeUser(messages.Text());
     user();
-    hold.AfterUser(c.Message(), keyed, false);
+    hold.AfterUser(messages.Text(), keyed, false);
     c.Tick(now);
-    if (const std::optional<std::string> held = hold.Replaced(c.Message()))
-        c.Say(*held);
+    if (const std::optional<std::string> held = hold.Replaced(messages.Text()))
+        messages.Say(*held);
 }
 
 TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
@@ -185,26 +190,26 @@ TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
     SuggestionCycle &c = Started();
     codewren_edit::MessageHold hold;
     Pass(
-        c, hold, true, [&] { c.Edited(t0); }, t0);
+        c, messages, hold, true, [&] { c.Edited(t0); }, t0);
     // Saved before the pause ended: the suggestion comes after the save.
     Pass(
-        c, hold, true, [&] { c.Say("Saved t.prg (15 bytes)"); }, t0 + 10ms);
+        c, messages, hold, true, [&] { messages.Say("Saved t.prg (15 bytes)"); }, t0 + 10ms);
     Pass(
-        c, hold, false, [] {}, t0 + 400ms);
+        c, messages, hold, false, [] {}, t0 + 400ms);
     ASSERT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), "Saved t.prg (15 bytes)");
+    EXPECT_EQ(messages.Text(), "Saved t.prg (15 bytes)");
     // The next key says its own.
     hostOwned->PressKey(kVkEscape);
     Pass(
-        c, hold, true, [&] { c.Trapped(); }, t0 + 500ms);
-    EXPECT_EQ(c.Message(), "Suggestion withdrawn");
+        c, messages, hold, true, [&] { c.Trapped(); }, t0 + 500ms);
+    EXPECT_EQ(messages.Text(), "Suggestion withdrawn");
     // Typing says nothing, so the next suggestion's hint is shown.
     Pass(
-        c, hold, true, [&] { c.Edited(t0 + 600ms); }, t0 + 600ms);
+        c, messages, hold, true, [&] { c.Edited(t0 + 600ms); }, t0 + 600ms);
     Pass(
-        c, hold, false, [] {}, t0 + 1000ms);
+        c, messages, hold, false, [] {}, t0 + 1000ms);
     ASSERT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
+    EXPECT_EQ(messages.Text(), "Suggestion: Tab accepts, Esc withdraws");
 }
 
 // The hold's rules, pass by pass: what the user's part leaves, then what the

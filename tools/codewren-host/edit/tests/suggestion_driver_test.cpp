@@ -23,7 +23,8 @@ using codewren_edit::DriverEvent;
 class FixedDriver final : public codewren_edit::SuggestionDriver
 {
   public:
-    FixedDriver(hostsim::Host &host, std::string text) : host_(host), library_(host), text_(std::move(text))
+    FixedDriver(hostsim::Host &host, codewren_edit::Library &library, std::string text)
+        : host_(host), library_(library), text_(std::move(text))
     {
     }
 
@@ -98,29 +99,16 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     {
         return counts_;
     }
-    const std::string &Message() const override
-    {
-        return message_;
-    }
-    void Say(std::string message) override
-    {
-        message_ = std::move(message);
-    }
-    codewren_edit::Library &Calls() override
-    {
-        return library_;
-    }
     void UseLineEnd(codewren_edit::LineEnd) override {}
 
   private:
     hostsim::Host &host_;
-    codewren_edit::Library library_;
+    codewren_edit::Library &library_;
     std::string text_;
     bool pending_ = false;
     bool shown_ = false;
     codewren_edit::ShownSuggestion at_;
     codewren_edit::SuggestionCounts counts_;
-    std::string message_;
 };
 
 // The layout's lines are those of a fresh split of the editor's text.
@@ -141,10 +129,12 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
     host.Load(codewren_edit_test::LibraryPath());
     const std::int32_t window = host.OpenEditor("IF x\n", true, "t.prg");
     host.EditorOf(window).SetPos(5);
-    FixedDriver driver(host, "NDIF\nDO y\n");
-    codewren_edit::Documents docs(host, driver, window, "t.prg", "IF x\n", {});
+    codewren_edit::Library library(host);
+    codewren_edit::MessageLine messages;
+    FixedDriver driver(host, library, "NDIF\nDO y\n");
+    codewren_edit::Documents docs(host, driver, library, messages, window, "t.prg", "IF x\n", {});
     codewren_edit::HeldKeys held(host);
-    codewren_edit::EditActions actions(docs, driver, held);
+    codewren_edit::EditActions actions(docs, driver, library, messages, held);
     ASSERT_TRUE(driver.Start());
     const Clock::time_point t0 = Clock::now();
     const auto key = [&](auto act) {
