@@ -145,6 +145,11 @@ void AddinDriver::Stop()
     library_.Forget();
 }
 
+bool AddinDriver::Offer(const UserInput &input, Clock::time_point now)
+{
+    return input.click ? TakeClick(input.row, input.column, now) : TakeKey(input.key, now);
+}
+
 bool AddinDriver::TakeKey(int key, Clock::time_point now)
 {
     if (!running_)
@@ -154,7 +159,7 @@ bool AddinDriver::TakeKey(int key, Clock::time_point now)
         return false;
     // The host's clock first catches up, so the trap's command sees the
     // add-in as its timer left it now.
-    Tick(now);
+    Advance(now);
     Run([&] { interpreter_->UserKey(label); });
     library_.Forget();
     Follow();
@@ -168,16 +173,17 @@ bool AddinDriver::TakeClick(int row, int column, Clock::time_point now)
     interpreter_->SetPointer(row, column);
     if (Evaluate("ON(\"KEY\", \"LEFTMOUSE\")").empty())
         return false;
-    Tick(now);
+    Advance(now);
     Run([&] { interpreter_->UserClick(row, column); });
     library_.Forget();
     Follow();
     return true;
 }
 
-void AddinDriver::On(const DriverEvent &event)
+void AddinDriver::On(const DriverEvent &event, const TextForm &)
 {
     switch (event.kind) {
+    case DriverEvent::Kind::StopOrStart: StopOrStart(); return;
     case DriverEvent::Kind::Withdraw:
         // The host's hook before it saves or leaves the text: the add-in
         // withdraws a suggestion shown in the window in front.
@@ -206,7 +212,12 @@ void AddinDriver::On(const DriverEvent &event)
     }
 }
 
-void AddinDriver::Tick(Clock::time_point now)
+void AddinDriver::Tick(Clock::time_point now, const TextForm &)
+{
+    Advance(now);
+}
+
+void AddinDriver::Advance(Clock::time_point now)
 {
 #ifdef CODEWREN_HOSTLANG_HTTP
     // The wait may have woken for a request's socket or deadline: it moves
@@ -306,22 +317,22 @@ const ShownSuggestion *AddinDriver::Suggestion() const
     return shown_ && host_.Front() == suggestion_.window ? &suggestion_ : nullptr;
 }
 
-std::string AddinDriver::KeysHint() const
+void AddinDriver::Report(DriverStatus *status) const
 {
-    if (Suggestion() == nullptr)
-        return "";
-    return " The add-in's keys: Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line  Ctrl-N/P others";
+    status->drivenBy = running_ ? "add-in drives" : "add-in stopped";
+    if (Suggestion() != nullptr)
+        status->keysHint =
+            " The add-in's keys: Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line  Ctrl-N/P others";
+    status->waitingFor = waiting_ ? "asking the model server" : "";
+    status->counts = counts_;
+    status->ownsTab = false;
+    status->stoppable = interpreter_ != nullptr;
 }
 
-std::string AddinDriver::DrivenBy() const
-{
-    return running_ ? "add-in drives" : "add-in stopped";
-}
-
-bool AddinDriver::StopOrStart()
+void AddinDriver::StopOrStart()
 {
     if (interpreter_ == nullptr)
-        return false;
+        return;
     if (running_) {
         // As the user stops it on the host: DO codewren WITH "stop" withdraws
         // a shown suggestion, clears the key traps and releases the library.
@@ -333,7 +344,6 @@ bool AddinDriver::StopOrStart()
     }
     library_.Forget();
     Follow();
-    return true;
 }
 
 } // namespace codewren_edit

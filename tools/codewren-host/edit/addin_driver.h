@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "interpreter.h"
+#include "library_calls.h"
 #include "message_line.h"
 #include "suggestion_driver.h"
 
@@ -42,13 +43,14 @@ class AddinDriver : public SuggestionDriver
     // DO the add-in; DO it WITH "stop", then the session ends.
     bool Start() override;
     void Stop() override;
-    // Runs the add-in's "stop", or the add-in again, in the same host.
-    bool StopOrStart() override;
 
-    void On(const DriverEvent &event) override;
-    bool TakeKey(int key, Clock::time_point now) override;
-    bool TakeClick(int row, int column, Clock::time_point now) override;
-    void Tick(Clock::time_point now) override;
+    // A key to the host's ON KEY LABEL traps, a click to its LEFTMOUSE trap.
+    bool Offer(const UserInput &input, Clock::time_point now) override;
+    // F9 runs the add-in's "stop", or the add-in again, in the same host.
+    // The document's form is the add-in's to find through the library, as
+    // on the host, where no editor hands it over.
+    void On(const DriverEvent &event, const TextForm &form) override;
+    void Tick(Clock::time_point now, const TextForm &form) override;
     // The add-in's next tick, or sooner what one of its HTTP requests in
     // flight waits for (libcurl's timer, a time limit); their sockets.
     Clock::time_point NextDeadline() const override;
@@ -63,33 +65,14 @@ class AddinDriver : public SuggestionDriver
     }
     // Tab is the add-in's only through its own trap: one it did not take
     // types a tab, whatever is shown.
-    bool OwnsTab() const override
-    {
-        return false;
-    }
-    std::string Which() const override
-    {
-        return "";
-    }
-    std::string KeysHint() const override;
-    bool Waiting() const override
-    {
-        return waiting_;
-    }
-    std::string WaitingFor() const override
-    {
-        return "asking the model server";
-    }
-    const SuggestionCounts &Counted() const override
-    {
-        return counts_;
-    }
-    std::string DrivenBy() const override;
-    // The add-in makes a suggestion's line ends the document's itself, as it
-    // must on the host, where no editor does it for it.
-    void UseLineEnd(LineEnd) override {}
+    void Report(DriverStatus *status) const override;
 
   private:
+    bool TakeKey(int key, Clock::time_point now);
+    bool TakeClick(int row, int column, Clock::time_point now);
+    void StopOrStart();
+    // The host's clock caught up with `now`: the add-in's timer runs when due.
+    void Advance(Clock::time_point now);
     // Runs host-language code; its output's last line becomes the message,
     // an error that stops it is said too. False when it stopped.
     bool Run(const std::function<void()> &code);

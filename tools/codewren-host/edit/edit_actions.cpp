@@ -23,15 +23,15 @@ void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)
 {
     // A UTF-8 character goes whole: its bytes are selected and removed
     // together; a byte that is no part of one goes alone.
-    if (remove != nullptr && page_ == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
+    if (remove != nullptr && Page() == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
         const std::string_view text = Ed().text.str();
         const auto cursor = static_cast<std::size_t>(Ed().cursor);
         std::size_t from = cursor;
         std::size_t to = cursor;
         if (remove == &hostsim::Editor::Backspace)
-            from = CharStartBefore(text, cursor, page_);
+            from = CharStartBefore(text, cursor, Page());
         else
-            to = CharEndAfter(text, cursor, page_);
+            to = CharEndAfter(text, cursor, Page());
         if (to - from > 1)
             Ed().Select(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
     }
@@ -63,7 +63,8 @@ void EditActions::Enter(Clock::time_point now)
     // The document's own line end, the one suggestions and pastes get too.
     std::string text = NewlineText(Ed(), documents_.FrontLayout().Lines());
     const std::size_t end = text.find_first_not_of("\r\n");
-    text.replace(0, end == std::string::npos ? text.size() : end, LineEndBytes(documents_.Front().lineEnd));
+    text.replace(0, end == std::string::npos ? text.size() : end,
+                 LineEndBytes(documents_.Front().form.lineEnd));
     Edit(text, nullptr, now);
 }
 
@@ -71,7 +72,7 @@ void EditActions::Tab(Clock::time_point now)
 {
     held_.Hold(kVkTab, now);
     // While a suggestion is shown, Tab is the driver's: it accepts.
-    if (driver_.Suggestion() != nullptr && driver_.OwnsTab()) {
+    if (driver_.Suggestion() != nullptr && StatusOf(driver_).ownsTab) {
         Tell(DriverEvent::Kind::Trapped);
         return;
     }
@@ -236,13 +237,13 @@ bool EditActions::Find(const std::string &typed)
 {
     // Typed on the terminal in UTF-8; looked for in the document's code page.
     std::string needle;
-    if (page_ == CodePage::Utf8) {
+    if (Page() == CodePage::Utf8) {
         needle = typed;
     } else {
         Utf8Keys reader;
         for (const char byte : typed)
             if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
-                needle += BytesFor(*c, page_);
+                needle += BytesFor(*c, Page());
     }
     Leave();
     hostsim::Editor &editor = Ed();
@@ -318,7 +319,7 @@ void EditActions::Paste(Clock::time_point now)
         return;
     }
     // In this document's line ends, whichever document it was copied from.
-    const std::string text = WithLineEnds(clipboard_, documents_.Front().lineEnd);
+    const std::string text = WithLineEnds(clipboard_, documents_.Front().form.lineEnd);
     const bool pasted = LibraryTakes(text) ? codewren_edit::Paste(library_, text) : PutText(text);
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
@@ -343,7 +344,7 @@ void EditActions::PasteText(const std::string &text, Clock::time_point now)
     doc.undo.Break();
     doc.goalColumn = -1;
     editKind_ = EditKind::Other;
-    const std::string inLineEnds = WithLineEnds(text, doc.lineEnd);
+    const std::string inLineEnds = WithLineEnds(text, doc.form.lineEnd);
     const bool pasted =
         LibraryTakes(inLineEnds) ? codewren_edit::Paste(library_, inLineEnds) : PutText(inLineEnds);
     if (!pasted) {
@@ -402,13 +403,13 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
 
 std::int32_t EditActions::WholeCharacter(std::int32_t at, bool forward)
 {
-    if (page_ != CodePage::Utf8 || at < 0)
+    if (Page() != CodePage::Utf8 || at < 0)
         return at;
     const std::string_view text = Ed().text.str();
-    const std::size_t start = CharStartAt(text, static_cast<std::size_t>(at), page_);
+    const std::size_t start = CharStartAt(text, static_cast<std::size_t>(at), Page());
     if (start == static_cast<std::size_t>(at))
         return at;
-    return static_cast<std::int32_t>(forward ? CharEndAfter(text, start, page_) : start);
+    return static_cast<std::int32_t>(forward ? CharEndAfter(text, start, Page()) : start);
 }
 
 bool EditActions::LibraryTakes(std::string_view text) const

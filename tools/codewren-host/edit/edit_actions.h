@@ -36,12 +36,6 @@ class EditActions
     {
         pageRows_ = rows;
     }
-    // In a UTF-8 document the cursor moves, and Backspace and Delete remove,
-    // whole characters.
-    void SetCodePage(CodePage page)
-    {
-        page_ = page;
-    }
 
     // A new key: its change is one step of its own unless it goes on typing.
     void BeginKey()
@@ -110,13 +104,19 @@ class EditActions
     }
     void Tell(DriverEvent::Kind kind, Clock::time_point now = {}, std::string typed = {})
     {
-        driver_.On({kind, now, std::move(typed)});
+        driver_.On({kind, now, std::move(typed)}, documents_.Front().form);
     }
     void Clipboard(bool cut, Clock::time_point now);
     // Whether the library can be given `text` whole: it is loaded (a stopped
     // add-in has released it) and the text holds no NUL byte, where the
     // library's text ends.
     bool LibraryTakes(std::string_view text) const;
+    // The code page of the document in front: in a UTF-8 document the
+    // cursor moves, and Backspace and Delete remove, whole characters.
+    CodePage Page()
+    {
+        return documents_.Front().form.codePage;
+    }
     // A place inside a UTF-8 character moved to the character's end
     // (`forward`) or start; any other place as it is.
     std::int32_t WholeCharacter(std::int32_t at, bool forward);
@@ -139,7 +139,6 @@ class EditActions
     std::string clipboard_;
     EditKind editKind_ = EditKind::Other;
     int pageRows_ = 10;
-    CodePage page_ = CodePage::Windows1252;
 };
 
 } // namespace codewren_edit

@@ -185,7 +185,7 @@ void EditLoop::EndPaste(Clock::time_point now)
         Utf8Keys reader;
         for (const char byte : bytes)
             if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
-                text += BytesFor(*c, page_);
+                text += BytesFor(*c, documents_.Front().form.codePage);
     } else {
         text = bytes;
     }
@@ -214,7 +214,7 @@ void EditLoop::Key(int key, Clock::time_point now)
         const std::optional<char32_t> c = utf8_.Add(static_cast<unsigned char>(key));
         if (!c)
             return;
-        const std::string bytes = BytesFor(*c, page_);
+        const std::string bytes = BytesFor(*c, documents_.Front().form.codePage);
         actions_.BeginKey();
         actions_.Edit(bytes, nullptr, now);
         return;
@@ -228,7 +228,7 @@ void EditLoop::Key(int key, Clock::time_point now)
     else {
         actions_.BeginKey();
         // A driver may take the key first (the add-in's key traps).
-        if (!driver_.TakeKey(key, now))
+        if (!driver_.Offer(UserInput::Key(key), now))
             Perform(binding, now);
     }
 }
@@ -238,7 +238,7 @@ void EditLoop::Click(int y, int x, Clock::time_point now, bool offer)
     if (prompts_.Asking() || helpShown_)
         return;
     actions_.BeginKey();
-    if (offer && driver_.TakeClick(y, x, now))
+    if (offer && driver_.Offer(UserInput::Click(y, x), now))
         return;
     actions_.Leave();
     // Where the click points in the text as it is now, the suggestion gone:
@@ -297,7 +297,9 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::Help: helpShown_ = !helpShown_; return;
     case Action::ToggleTrace: screen_->ToggleTrace(); return;
     case Action::StopOrStartAddin:
-        if (!driver_.StopOrStart())
+        if (StatusOf(driver_).stoppable)
+            driver_.On({DriverEvent::Kind::StopOrStart}, documents_.Front().form);
+        else
             messages_.Say("F9 stops and starts an add-in: this editor runs the built-in cycle");
         return;
     case Action::Diagnose: {
@@ -393,7 +395,7 @@ int EditLoop::Run()
     // Before the screen is set up: the terminal's settings to put back after a crash.
     InstallCrashRescue();
     {
-        Screen screen(page_);
+        Screen screen;
         screen_ = &screen;
         DefineKeys();
         int silent = 0;
@@ -437,14 +439,13 @@ int EditLoop::Run()
                 terminalLost_ = true;
                 continue;
             }
-            driver_.UseLineEnd(documents_.Front().lineEnd);
             if (held_.ReleaseDue(now))
-                driver_.On({DriverEvent::Kind::Released});
+                driver_.On({DriverEvent::Kind::Released}, documents_.Front().form);
             FollowUp(now);
             // What the user's keys said stays until their next key, whatever
             // the driver says on its own meanwhile.
             hold_.AfterUser(messages_.Text(), anyKey, std::exchange(asked_, false));
-            driver_.Tick(now);
+            driver_.Tick(now, documents_.Front().form);
             if (const std::optional<std::string> held = hold_.Replaced(messages_.Text()))
                 messages_.Say(*held);
             FollowUp(now);

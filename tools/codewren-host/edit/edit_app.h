@@ -33,19 +33,18 @@ class EditLoop
 {
   public:
     // `driver` makes its calls through `library` and speaks on `messages`,
-    // as the editor's own rooms do.
+    // as the editor's own rooms do; every file is read in the code page
+    // `page`.
     EditLoop(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
              std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp,
              CodePage page, StopSignals &signals)
         : host_(host), driver_(driver), library_(library), messages_(messages),
-          documents_(host, driver, library, messages, window, path, std::move(saved), stamp),
+          documents_(host, driver, library, messages, window, path, std::move(saved), stamp, page),
           prompts_(documents_, driver, messages), held_(host),
-          actions_(documents_, driver, library, messages, held_), statusLine_(page), page_(page),
-          signals_(signals)
+          actions_(documents_, driver, library, messages, held_), signals_(signals)
     {
         prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
         prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
-        actions_.SetCodePage(page);
     }
 
     int Run();
@@ -92,7 +91,6 @@ class EditLoop
     TraceLog trace_;
     Screen *screen_ = nullptr;
     bool helpShown_ = false;
-    CodePage page_;
     StopSignals &signals_;
     Utf8Keys utf8_;
     bool terminalLost_ = false;

@@ -34,8 +34,8 @@ int RunEdit(const EditOptions &options)
                      options.encoding.c_str());
         return 1;
     }
-    // What a provider reads and must answer in, and the time it has.
-    setenv("CODEWREN_ENCODING", CodePageName(*page), 1);
+    // The time a provider has (the code page it reads and answers in is
+    // its document's, given with each run).
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f",
                   static_cast<double>(options.cycle.timeout.count()) / 1000.0);

@@ -135,7 +135,7 @@ void Prompts::CloseFront()
 
 void Prompts::Quit()
 {
-    driver_.On({DriverEvent::Kind::Withdraw});
+    driver_.On({DriverEvent::Kind::Withdraw}, documents_.Front().form);
     toAsk_.clear();
     for (const auto &doc : documents_.All())
         if (documents_.Unsaved(*doc))
@@ -165,7 +165,7 @@ bool Prompts::OfferRecovery()
     // Beside the file its name is enough; in the temporary folder the whole path is said.
     const std::string folder = FolderOf(LinkTarget(documents_.Front().path));
     const auto named = [&](const std::string &path) {
-        return FolderOf(path) == folder ? BaseName(path) : path;
+        return FolderOf(path) == folder ? NameOf(path) : path;
     };
     std::string others;
     for (std::size_t i = 1; i < found.size(); ++i)
@@ -262,7 +262,7 @@ void Prompts::Answer(int key)
     if (key == kKeyEsc) {
         Clear();
         if (asked == Asked::Recovery)
-            messages_.Say(BaseName(recovery_) + " kept as it is; the file's own text is shown");
+            messages_.Say(NameOf(recovery_) + " kept as it is; the file's own text is shown");
         else
             Cancelled();
         return;
@@ -318,7 +318,7 @@ void Prompts::Answer(int key)
     case Asked::Recovery:
         if (key == kCtrlD) {
             Clear();
-            const std::string name = BaseName(recovery_);
+            const std::string name = NameOf(recovery_);
             if (std::remove(recovery_.c_str()) != 0) {
                 messages_.Say("Could not delete " + name);
                 return;
@@ -337,7 +337,7 @@ void Prompts::Answer(int key)
             std::ifstream in(recovery_, std::ios::binary);
             std::ostringstream bytes;
             if (!in || !(bytes << in.rdbuf()) || in.bad()) {
-                messages_.Say("Could not read " + BaseName(recovery_) + "; the file's own text is shown");
+                messages_.Say("Could not read " + NameOf(recovery_) + "; the file's own text is shown");
                 return;
             }
             Document &doc = documents_.Front();
@@ -346,7 +346,7 @@ void Prompts::Answer(int key)
             editor.SetPos(0);
             editor.dirty = true;
             doc.recovery = recovery_;
-            messages_.Say("The text of " + BaseName(recovery_) +
+            messages_.Say("The text of " + NameOf(recovery_) +
                           " is shown, not saved yet: Ctrl-S saves it to " + doc.name);
         }
         return;

@@ -19,7 +19,7 @@ SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, 
 {
     // An offered suggestion is not the user's text until accepted.
     if (ShownIn(driver, doc.handle) && &doc == &documents.Front())
-        driver.On({DriverEvent::Kind::Withdraw});
+        driver.On({DriverEvent::Kind::Withdraw}, doc.form);
     const std::string text = documents.UserText(doc).text;
     SaveRequest request;
     request.path = path;
@@ -28,7 +28,7 @@ SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, 
     request.overwriteReadOnly = consent.readOnly;
     request.overwriteChanged = consent.changed;
     const SaveResult result = SaveCarefully(request);
-    const std::string name = BaseName(path);
+    const std::string name = NameOf(path);
     SaveAttempt attempt;
     switch (result.outcome) {
     case SaveResult::Outcome::ReadOnly:

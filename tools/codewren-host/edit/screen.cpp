@@ -35,7 +35,7 @@ void Put(const char *sequence)
 
 } // namespace
 
-Screen::Screen(CodePage page) : page_(page)
+Screen::Screen()
 {
     // The terminal's character set comes from the locale.
     std::setlocale(LC_ALL, "");
@@ -291,6 +291,7 @@ void Screen::PutRow(int y, const std::vector<Cell> &row)
 void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
                   const TraceLog &trace)
 {
+    page_ = status.codePage;
     helpShown_ = !status.help.empty();
     helpLines_ = status.help.size();
     hintShown_ = !status.hint.empty();

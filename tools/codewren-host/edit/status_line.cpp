@@ -78,23 +78,24 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
         status_.file += " (" + std::to_string(documents.FrontIndex() + 1) + "/" + std::to_string(count) + ")";
     status_.library = library.Loaded() ? "Library: " + LibraryStateWords(StatusState(library.Status()))
                                        : std::string("Library: not loaded");
-    if (!driver.DrivenBy().empty())
-        status_.library = driver.DrivenBy() + ", " + status_.library;
+    const DriverStatus said = StatusOf(driver);
+    if (!said.drivenBy.empty())
+        status_.library = said.drivenBy + ", " + status_.library;
     const bool shownHere = ShownIn(driver, front.handle);
     if (driver.Suggestion() != nullptr && !shownHere)
         status_.library += " in another window";
-    if (!driver.Which().empty() && shownHere)
-        status_.library += " " + driver.Which();
-    if (driver.Waiting())
-        status_.library += ", " + driver.WaitingFor();
+    if (!said.which.empty() && shownHere)
+        status_.library += " " + said.which;
+    if (!said.waitingFor.empty())
+        status_.library += ", " + said.waitingFor;
     status_.message = messages.Text();
     status_.prompt = prompt;
-    const SuggestionCounts &n = driver.Counted();
+    const SuggestionCounts &n = said.counts;
     status_.counts = "shown " + std::to_string(n.shown) + ", accepted " + std::to_string(n.accepted) + " + " +
                      std::to_string(n.partly) + " in part, withdrawn " + std::to_string(n.withdrawn);
     if (n.fromCache > 0)
         status_.counts += ", " + std::to_string(n.fromCache) + " from cache";
-    status_.hint = driver.KeysHint();
+    status_.hint = said.keysHint;
     status_.cursor = ShownCursor(editor, front.ends);
     {
         const std::int32_t at =
@@ -103,8 +104,10 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
         const std::string_view text =
             std::string_view(editor.text.str()).substr(static_cast<std::size_t>(line.start));
         status_.screenColumn =
-            ColumnsBefore(text, static_cast<std::size_t>(at - line.start), page_, kTabWidth) + 1;
+            ColumnsBefore(text, static_cast<std::size_t>(at - line.start), front.form.codePage, kTabWidth) +
+            1;
     }
+    status_.codePage = front.form.codePage;
     status_.shownStart = status_.shownEnd = -1;
     if (const ShownSuggestion *shown = driver.Suggestion();
         shown != nullptr && shown->window == front.handle) {

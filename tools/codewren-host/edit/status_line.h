@@ -31,6 +31,7 @@ struct Status {
     std::int32_t cursor = -1;      // where the cursor shows, when not at the editor's own
     std::int32_t shownStart = -1;  // a suggestion shown in the front window, not yet the user's
     std::int32_t shownEnd = -1;
+    CodePage codePage = CodePage::Windows1252; // the front document's, which its text is drawn in
 };
 
 // The status line's text, `width` columns wide.
@@ -43,12 +44,10 @@ std::string StatusText(const Status &status, int width);
 class StatusLine
 {
   public:
-    explicit StatusLine(CodePage page = CodePage::Windows1252) : page_(page) {}
     const Status &Gather(Documents &documents, SuggestionDriver &driver, Library &library,
                          const MessageLine &messages, const std::string &prompt, bool helpShown);
 
   private:
-    CodePage page_;
     Status status_;
     std::uint64_t doc_ = 0; // the document the figures are of (its serial)
     std::int32_t cursor_ = -1;

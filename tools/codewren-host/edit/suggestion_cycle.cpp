@@ -71,22 +71,24 @@ void SuggestionCycle::Stop()
     library_.Logical("CODEWREN_SHUTDOWN");
 }
 
-void SuggestionCycle::On(const DriverEvent &event)
+void SuggestionCycle::On(const DriverEvent &event, const TextForm &form)
 {
     using Kind = DriverEvent::Kind;
     switch (event.kind) {
-    case Kind::Edited: Edited(event.now, event.typed); break;
+    case Kind::Edited: Edited(event.now, event.typed, form); break;
     case Kind::Moved: Moved(); break;
     case Kind::Trapped: Trapped(); break;
     case Kind::Released: Released(); break;
     case Kind::Withdraw: Withdraw(); break;
+    case Kind::WindowChanged:
     case Kind::Cancel: Cancel(); break;
     case Kind::Refresh: Refresh(); break;
     case Kind::AcceptWord: AcceptWord(); break;
     case Kind::AcceptLine: AcceptLine(); break;
     case Kind::NextOne: Alternate(1); break;
     case Kind::PreviousOne: Alternate(-1); break;
-    case Kind::Rewrite: Rewrite(event.now); break;
+    case Kind::Rewrite: Rewrite(event.now, form); break;
+    case Kind::StopOrStart: break; // the built-in cycle runs as long as the editor
     case Kind::AskNow:
         if (shown_) {
             messages_.Say("A suggestion is shown: Tab accepts it, Esc withdraws it");
@@ -94,20 +96,22 @@ void SuggestionCycle::On(const DriverEvent &event)
         }
         run_.reset();
         pending_ = false;
-        Request(event.now, true);
+        Request(event.now, form, true);
         if (!shown_ && !run_ && messages_.Text().empty())
             messages_.Say("No suggestion here");
         break;
     }
 }
 
-void SuggestionCycle::InLineEnds(std::vector<Candidate> *candidates) const
+void SuggestionCycle::Report(DriverStatus *status) const
 {
-    for (Candidate &c : *candidates)
-        c.text = WithLineEnds(c.text, lineEnd_);
+    status->which = Which();
+    status->keysHint = KeysHint();
+    status->waitingFor = Waiting() ? "asking the provider" : "";
+    status->counts = counts_;
 }
 
-void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
+void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed, const TextForm &form)
 {
     messages_.Clear();
     if (shown_ && ShownHere()) {
@@ -132,7 +136,7 @@ void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
             if (!rests.empty()) {
                 run_.reset();
                 pending_ = false;
-                Show(std::move(rests), context_ + typed, false);
+                Show(std::move(rests), context_ + typed, false, form.lineEnd);
                 if (shown_)
                     return;
             }
@@ -238,7 +242,7 @@ void SuggestionCycle::Watch(std::vector<pollfd> *fds) const
         run_->Watch(fds);
 }
 
-void SuggestionCycle::Tick(Clock::time_point now)
+void SuggestionCycle::Tick(Clock::time_point now, const TextForm &form)
 {
     if (shown_)
         return;
@@ -258,10 +262,10 @@ void SuggestionCycle::Tick(Clock::time_point now)
                 for (Candidate &c : texts)
                     if (TrailingLineEnd(c.text).empty())
                         c.text += end;
-                ShowRewrite(std::move(texts), runInput_);
+                ShowRewrite(std::move(texts), runInput_, form.lineEnd);
             } else {
                 cache_.Put(runInput_, texts);
-                Show(std::move(texts), runInput_, true);
+                Show(std::move(texts), runInput_, true, form.lineEnd);
             }
         } else {
             messages_.Say(run_->Message());
@@ -271,11 +275,11 @@ void SuggestionCycle::Tick(Clock::time_point now)
     }
     if (pending_ && now - lastEdit_ >= options_.debounce) {
         pending_ = false;
-        Request(now);
+        Request(now, form);
     }
 }
 
-void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
+void SuggestionCycle::Request(Clock::time_point now, const TextForm &form, bool anywhere)
 {
     // Only at the end of a line: a completion in the middle of one would push
     // the rest of the line along.
@@ -305,7 +309,7 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
     // comes back without asking the source.
     if (std::vector<Candidate> kept = cache_.Find(context); !kept.empty()) {
         ++counts_.fromCache;
-        Show(std::move(kept), context, true);
+        Show(std::move(kept), context, true, form.lineEnd);
         return;
     }
     if (options_.provider.empty()) {
@@ -313,15 +317,16 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
         if (candidates.empty())
             return;
         cache_.Put(context, candidates);
-        Show(std::move(candidates), context, true);
+        Show(std::move(candidates), context, true, form.lineEnd);
         return;
     }
     runInput_ = context;
     runRewrite_ = false;
-    run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now);
+    run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now, "complete",
+                                         form.codePage);
 }
 
-void SuggestionCycle::Rewrite(Clock::time_point now)
+void SuggestionCycle::Rewrite(Clock::time_point now, const TextForm &form)
 {
     if (shown_) {
         messages_.Say("A suggestion is shown: Tab keeps it, Esc withdraws it");
@@ -344,20 +349,23 @@ void SuggestionCycle::Rewrite(Clock::time_point now)
             messages_.Say("Nothing in the selection to rewrite");
             return;
         }
-        ShowRewrite({{rewritten, "", false}}, original);
+        ShowRewrite({{rewritten, "", false}}, original, form.lineEnd);
         return;
     }
     runInput_ = std::move(original);
     runRewrite_ = true;
-    run_ = std::make_unique<ProviderRun>(options_.provider, runInput_, options_.timeout, now, "rewrite");
+    run_ = std::make_unique<ProviderRun>(options_.provider, runInput_, options_.timeout, now, "rewrite",
+                                         form.codePage);
     messages_.Say("Asking the provider for a rewrite of the selection");
 }
 
-void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
+void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh,
+                           LineEnd lineEnd)
 {
     // In the document's line ends; then what the library will show, so that
     // parts and typing through agree with the document.
-    InLineEnds(&alternatives);
+    for (Candidate &c : alternatives)
+        c.text = WithLineEnds(c.text, lineEnd);
     bool cut = false;
     for (Candidate &c : alternatives) {
         if (c.text.size() > kSuggestionCap) {
@@ -382,7 +390,8 @@ void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::strin
         messages_.Say("The suggestion was cut to 2047 characters, the most the library shows");
 }
 
-void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
+void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original,
+                                  LineEnd lineEnd)
 {
     // The selection must still be the text that was sent: the user may have
     // changed it while the provider ran.
@@ -390,7 +399,8 @@ void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std
         messages_.Say("The selection changed: rewrite dropped");
         return;
     }
-    InLineEnds(&alternatives);
+    for (Candidate &c : alternatives)
+        c.text = WithLineEnds(c.text, lineEnd);
     // A rewrite is kept whole or not at all: one the library would cut short is not shown.
     std::erase_if(alternatives, [](const Candidate &c) { return c.text.size() > kSuggestionCap; });
     if (alternatives.empty()) {

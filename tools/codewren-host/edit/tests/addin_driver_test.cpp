@@ -30,6 +30,8 @@ using hostlang::testing::MsSince;
 using hostlang::testing::Response;
 using hostlang::testing::Silent;
 
+const TextForm kForm;
+
 // An add-in of the test's own: at its start it sends one request
 // asynchronously, with `receiveMs` as its receive limit; its Timer ticks only
 // every 5 s, so whatever moves the request on sooner is the editor's wait.
@@ -88,7 +90,7 @@ Waited WaitLikeTheEditor(AddinDriver &driver, double limitMs)
                             std::min(driver.NextDeadline(),
                                      start + std::chrono::milliseconds(static_cast<long long>(limitMs))));
         const Clock::time_point tick = Clock::now();
-        driver.Tick(tick);
+        driver.Tick(tick, kForm);
         w.longestTick = std::max(w.longestTick, MsSince(tick));
         ++w.passes;
     }
@@ -105,7 +107,7 @@ TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
     AddinDriver driver(host, library, messages,
                        {RequestingAddin(folder, server.Url(), 10000), codewren_edit_test::LibraryPath()});
     ASSERT_TRUE(driver.Start()) << messages.Text();
-    driver.TakeKey(KEY_F(5), Clock::now());
+    driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
     EXPECT_EQ(messages.Text(), "state 2");
     const Waited w = WaitLikeTheEditor(driver, 4000);
     EXPECT_TRUE(w.watched) << "the request's socket reached the wait";
@@ -113,9 +115,9 @@ TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
     EXPECT_LT(w.doneMs, 2500) << "woken by the answer, not by the 5 s tick";
     EXPECT_LT(w.passes, 30) << "each pass ended by an event: no busy loop";
     EXPECT_LT(w.longestTick, 100) << "a pass never waits for the server";
-    driver.TakeKey(KEY_F(5), Clock::now());
+    driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
     EXPECT_EQ(messages.Text(), "state 4");
-    driver.TakeKey(KEY_F(6), Clock::now());
+    driver.Offer(UserInput::Key(KEY_F(6)), Clock::now());
     EXPECT_EQ(messages.Text(), "{\"text\":\"answered\"}");
     driver.Stop();
 }
@@ -135,7 +137,7 @@ TEST(AddinHttp, ARequestsTimeLimitIsADeadlineOfTheWait)
     EXPECT_GE(w.doneMs, 390);
     EXPECT_LT(w.doneMs, 1500) << "the limit ended the wait, not the 5 s tick";
     EXPECT_LT(w.passes, 30);
-    driver.TakeKey(KEY_F(5), Clock::now());
+    driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
     EXPECT_EQ(messages.Text(), "state 4");
     driver.Stop();
 }

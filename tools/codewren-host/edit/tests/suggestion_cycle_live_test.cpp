@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 constexpr int kVkTab = 9;
 constexpr int kVkEscape = 27;
 const Clock::time_point t0 = Clock::time_point{} + 1h;
+// The document's form: the host's own, CR LF line ends and Windows-1252.
+const codewren_edit::TextForm kForm;
 
 // A started cycle before an editor holding `text`, the cursor at its end,
 // with the suggestion asked for and shown.
@@ -49,11 +51,11 @@ struct Live {
     // A pause in typing after an edit at `at`; waits for a provider's answer.
     void Pause(Clock::time_point at)
     {
-        cycle->Edited(at);
-        cycle->Tick(at + 400ms);
+        cycle->Edited(at, "", kForm);
+        cycle->Tick(at + 400ms, kForm);
         for (int i = 0; i < 1000 && cycle->Waiting(); ++i) {
             std::this_thread::sleep_for(5ms);
-            cycle->Tick(at + 400ms);
+            cycle->Tick(at + 400ms, kForm);
         }
     }
     void Press(int key)
@@ -72,14 +74,14 @@ TEST(CycleLive, TypingThroughKeepsTheRestShownAtOnce)
     EXPECT_EQ(l.Ed().Selected(), "otal");
     // The user types what it says next: the rest at once, nothing pending.
     l.Ed().TypeText("o");
-    l.cycle->Edited(t0 + 1s, "o");
+    l.cycle->Edited(t0 + 1s, "o", kForm);
     EXPECT_TRUE(l.cycle->Shown());
     EXPECT_EQ(l.Ed().text, "lnTotal = 0\nx = lnTotal");
     EXPECT_EQ(l.Ed().Selected(), "tal");
     EXPECT_EQ(l.cycle->NextDeadline(), Clock::time_point::max());
     // Something else: the suggestion is gone, the user's text stays.
     l.Ed().TypeText("x");
-    l.cycle->Edited(t0 + 2s, "x");
+    l.cycle->Edited(t0 + 2s, "x", kForm);
     EXPECT_FALSE(l.cycle->Shown());
     EXPECT_EQ(l.Ed().text, "lnTotal = 0\nx = lnTox");
     EXPECT_EQ(l.messages.Text(), "Suggestion typed over: your text stays");
@@ -151,8 +153,8 @@ TEST(CycleLive, ASuggestionStaysInItsWindow)
     EXPECT_EQ(l.cycle->TakeRefused(), "ESC");
     // Typing there neither forgets it nor asks for another.
     l.host.EditorOf(other).TypeText("y");
-    l.cycle->Edited(t0 + 1s, "y");
-    l.cycle->Tick(t0 + 2s);
+    l.cycle->Edited(t0 + 1s, "y", kForm);
+    l.cycle->Tick(t0 + 2s, kForm);
     EXPECT_TRUE(l.cycle->Shown());
     EXPECT_EQ(l.Ed().text, "IF llReady\n  ENDIF");
     EXPECT_EQ(l.host.EditorOf(other).text, "yx");
@@ -169,10 +171,10 @@ TEST(CycleLive, RewriteWithdrawnOrKept)
 {
     for (bool keep : {false, true}) {
         Live l("a = 1\r\nb = 2\r\n");
-        l.cycle->Rewrite(t0);
+        l.cycle->Rewrite(t0, kForm);
         EXPECT_EQ(l.messages.Text(), "Select the text to rewrite first (Shift with the arrow keys)");
         l.Ed().Select(7, 14);
-        l.cycle->Rewrite(t0);
+        l.cycle->Rewrite(t0, kForm);
         ASSERT_TRUE(l.cycle->Rewriting());
         EXPECT_EQ(l.Ed().text, "a = 1\r\n* b = 2\r\n");
         EXPECT_EQ(l.cycle->Original(), "b = 2\r\n");
@@ -238,16 +240,16 @@ TEST(CycleLive, LongerThanTheLibraryShows)
     ASSERT_TRUE(l.cycle->Shown()) << l.messages.Text();
     EXPECT_EQ(l.Ed().Selected(), std::string(2047, 'a'));
     l.Ed().TypeText("a");
-    l.cycle->Edited(t0 + 1s, "a");
+    l.cycle->Edited(t0 + 1s, "a", kForm);
     EXPECT_EQ(l.Ed().Selected(), std::string(2046, 'a'));
     EXPECT_EQ(l.Ed().Length(), 4 + 2047);
 
     Live r("b = 2\n", options);
     r.Ed().Select(0, 6);
-    r.cycle->Rewrite(t0);
+    r.cycle->Rewrite(t0, kForm);
     for (int i = 0; i < 1000 && r.cycle->Waiting(); ++i) {
         std::this_thread::sleep_for(5ms);
-        r.cycle->Tick(t0);
+        r.cycle->Tick(t0, kForm);
     }
     EXPECT_FALSE(r.cycle->Shown());
     EXPECT_EQ(r.messages.Text(),

@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 constexpr int kVkTab = 9;
 constexpr int kVkEscape = 27;
 constexpr Clock::time_point kNever = Clock::time_point::max();
+// The document's form: the host's own, CR LF line ends and Windows-1252.
+const codewren_edit::TextForm kForm;
 
 // A started cycle before an editor whose cursor ends "IF llReady\n  EN": the
 // built-in source completes it with "DIF".
@@ -55,8 +57,8 @@ class CycleTest : public ::testing::Test
     SuggestionCycle &Shown()
     {
         SuggestionCycle &c = Started();
-        c.Edited(t0);
-        c.Tick(t0 + 400ms);
+        c.Edited(t0, "", kForm);
+        c.Tick(t0 + 400ms, kForm);
         EXPECT_TRUE(c.Shown());
         EXPECT_EQ(editor->text, "IF llReady\n  ENDIF");
         return c;
@@ -74,17 +76,17 @@ TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
 {
     SuggestionCycle &c = Started();
     EXPECT_EQ(c.NextDeadline(), kNever) << "nothing pending before an edit";
-    c.Edited(t0);
+    c.Edited(t0, "", kForm);
     EXPECT_EQ(c.NextDeadline(), t0 + 400ms);
-    c.Tick(t0 + 399ms);
+    c.Tick(t0 + 399ms, kForm);
     EXPECT_FALSE(c.Shown());
     EXPECT_EQ(editor->text, "IF llReady\n  EN");
     // A later edit moves the deadline on.
-    c.Edited(t0 + 300ms);
-    c.Tick(t0 + 400ms);
+    c.Edited(t0 + 300ms, "", kForm);
+    c.Tick(t0 + 400ms, kForm);
     EXPECT_FALSE(c.Shown());
     EXPECT_EQ(c.NextDeadline(), t0 + 700ms);
-    c.Tick(t0 + 700ms);
+    c.Tick(t0 + 700ms, kForm);
     EXPECT_TRUE(c.Shown());
     EXPECT_EQ(messages.Text(), "Suggestion: Tab accepts, Esc withdraws");
     // Shown, nothing is due on a clock: keys and moves end it.
@@ -156,16 +158,16 @@ TEST_F(CycleTest, TheProvidersTimeLimitIsADeadline)
     options.provider = "exec sleep 30";
     options.timeout = 2s;
     SuggestionCycle &c = Started(options);
-    c.Edited(t0);
-    c.Tick(t0 + 400ms);
+    c.Edited(t0, "", kForm);
+    c.Tick(t0 + 400ms, kForm);
     ASSERT_TRUE(c.Waiting());
     EXPECT_EQ(c.NextDeadline(), t0 + 2400ms);
     std::vector<pollfd> fds;
     c.Watch(&fds);
     EXPECT_FALSE(fds.empty()) << "the provider's answer is waited on";
-    c.Tick(t0 + 2399ms);
+    c.Tick(t0 + 2399ms, kForm);
     EXPECT_TRUE(c.Waiting());
-    c.Tick(t0 + 2400ms);
+    c.Tick(t0 + 2400ms, kForm);
     EXPECT_FALSE(c.Waiting());
     EXPECT_EQ(messages.Text(), "Provider timed out after 2.0 s; no suggestion");
     EXPECT_EQ(c.NextDeadline(), kNever);
@@ -180,7 +182,7 @@ void Pass(SuggestionCycle &c, codewren_edit::MessageLine &messages, codewren_edi
     hold.BeforeUser(messages.Text());
     user();
     hold.AfterUser(messages.Text(), keyed, false);
-    c.Tick(now);
+    c.Tick(now, kForm);
     if (const std::optional<std::string> held = hold.Replaced(messages.Text()))
         messages.Say(*held);
 }
@@ -190,7 +192,7 @@ TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
     SuggestionCycle &c = Started();
     codewren_edit::MessageHold hold;
     Pass(
-        c, messages, hold, true, [&] { c.Edited(t0); }, t0);
+        c, messages, hold, true, [&] { c.Edited(t0, "", kForm); }, t0);
     // Saved before the pause ended: the suggestion comes after the save.
     Pass(
         c, messages, hold, true, [&] { messages.Say("Saved t.prg (15 bytes)"); }, t0 + 10ms);
@@ -205,7 +207,7 @@ TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
     EXPECT_EQ(messages.Text(), "Suggestion withdrawn");
     // Typing says nothing, so the next suggestion's hint is shown.
     Pass(
-        c, messages, hold, true, [&] { c.Edited(t0 + 600ms); }, t0 + 600ms);
+        c, messages, hold, true, [&] { c.Edited(t0 + 600ms, "", kForm); }, t0 + 600ms);
     Pass(
         c, messages, hold, false, [] {}, t0 + 1000ms);
     ASSERT_TRUE(c.Shown());

@@ -36,7 +36,7 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     {
         library_.Logical("CODEWREN_SHUTDOWN");
     }
-    void On(const DriverEvent &event) override
+    void On(const DriverEvent &event, const codewren_edit::TextForm &) override
     {
         switch (event.kind) {
         case DriverEvent::Kind::Edited: pending_ = !shown_; break;
@@ -59,7 +59,7 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
         default: break;
         }
     }
-    void Tick(Clock::time_point) override
+    void Tick(Clock::time_point, const codewren_edit::TextForm &) override
     {
         if (!pending_)
             return;
@@ -83,23 +83,7 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     {
         return {};
     }
-    std::string Which() const override
-    {
-        return "";
-    }
-    std::string KeysHint() const override
-    {
-        return "";
-    }
-    bool Waiting() const override
-    {
-        return false;
-    }
-    const codewren_edit::SuggestionCounts &Counted() const override
-    {
-        return counts_;
-    }
-    void UseLineEnd(codewren_edit::LineEnd) override {}
+    void Report(codewren_edit::DriverStatus *) const override {}
 
   private:
     hostsim::Host &host_;
@@ -108,7 +92,6 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     bool pending_ = false;
     bool shown_ = false;
     codewren_edit::ShownSuggestion at_;
-    codewren_edit::SuggestionCounts counts_;
 };
 
 // The layout's lines are those of a fresh split of the editor's text.
@@ -132,7 +115,8 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
     codewren_edit::Library library(host);
     codewren_edit::MessageLine messages;
     FixedDriver driver(host, library, "NDIF\nDO y\n");
-    codewren_edit::Documents docs(host, driver, library, messages, window, "t.prg", "IF x\n", {});
+    codewren_edit::Documents docs(host, driver, library, messages, window, "t.prg", "IF x\n", {},
+                                  codewren_edit::CodePage::Windows1252);
     codewren_edit::HeldKeys held(host);
     codewren_edit::EditActions actions(docs, driver, library, messages, held);
     ASSERT_TRUE(driver.Start());
@@ -145,7 +129,7 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
     };
 
     key([&] { actions.Edit("E", nullptr, t0); });
-    driver.Tick(t0);
+    driver.Tick(t0, docs.Front().form);
     ASSERT_NE(driver.Suggestion(), nullptr);
     EXPECT_EQ(docs.FrontEditor().text, "IF x\nENDIF\nDO y\n");
     ExpectLinesOf(docs, "suggestion shown");
@@ -173,7 +157,7 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
 
     // Shown again and withdrawn with Esc: nothing of it stays, nothing to undo.
     key([&] { actions.Edit("\n", nullptr, t0); });
-    driver.Tick(t0);
+    driver.Tick(t0, docs.Front().form);
     ASSERT_NE(driver.Suggestion(), nullptr);
     ExpectLinesOf(docs, "shown again");
     key([&] { actions.Esc(t0); });
