@@ -1,6 +1,6 @@
 // Reading scenario scripts: splitting lines into words and quoted texts, and
 // turning each line into a checked command.
-#include "script.h"
+#include "tools/codewren-host/script.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // The add-in as the suggestion driver.
-#include "addin_driver.h"
+#include "tools/codewren-host/edit/addin_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include <curses.h>
 #include <filesystem>
 
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_transfers.h"
+#include "hostlang/http_transfers.h"
 #endif
 
 namespace codewren_edit

@@ -17,10 +17,10 @@
 #include <string>
 #include <utility>
 
-#include "interpreter.h"
-#include "library_calls.h"
-#include "message_line.h"
-#include "suggestion_driver.h"
+#include "hostlang/interpreter.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

@@ -2,7 +2,7 @@
 // the innermost open block, an earlier line that begins as the current one
 // does, a statement shape of the host language, and an earlier word that the
 // last partial word begins; the first that fits gives the suggestion.
-#include "builtin_source.h"
+#include "tools/codewren-host/edit/builtin_source.h"
 
 #include <array>
 #include <cctype>

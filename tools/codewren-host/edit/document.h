@@ -12,14 +12,14 @@
 #include <string>
 #include <utility>
 
-#include "code_page.h"
-#include "document_file.h"
-#include "file_names.h"
-#include "host.h"
-#include "keyboard_selection.h"
-#include "layout.h"
-#include "line_ends.h"
-#include "undo.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/file_names.h"
+#include "tools/codewren-host/edit/keyboard_selection.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/line_ends.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/undo.h"
 
 namespace codewren_edit
 {

@@ -1,12 +1,12 @@
 // Windows and documents: opening, switching, closing, unsaved state.
-#include "documents.h"
+#include "tools/codewren-host/edit/documents.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "crash_rescue.h"
-#include "file_names.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
+#include "tools/codewren-host/edit/file_names.h"
 
 namespace codewren_edit
 {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "document.h"
-#include "document_file.h"
-#include "host.h"
-#include "layout.h"
-#include "library_calls.h"
-#include "message_line.h"
-#include "suggestion_driver.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/document.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

@@ -1,12 +1,12 @@
 // The keys' actions on the document in front.
-#include "edit_actions.h"
+#include "tools/codewren-host/edit/edit_actions.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "compositions.h"
-#include "document_file.h"
-#include "text_edits.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/compositions.h"
+#include "tools/codewren-host/edit/text_edits.h"
 
 namespace codewren_edit
 {

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "documents.h"
-#include "held_keys.h"
-#include "library_calls.h"
-#include "message_line.h"
-#include "plain_editing.h"
-#include "suggestion_driver.h"
-#include "undo.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/plain_editing.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/undo.h"
 
 namespace codewren_edit
 {

@@ -8,7 +8,7 @@
 // the editor are let through only by the wait; when one comes, or the
 // terminal is gone, every window with unsaved text is written to a
 // recovery file before the terminal is restored and the editor ends.
-#include "edit_app.h"
+#include "tools/codewren-host/edit/edit_app.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,21 +24,21 @@
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
-#include "compositions.h"
-#include "crash_rescue.h"
-#include "documents.h"
-#include "edit_actions.h"
-#include "held_keys.h"
-#include "key_map.h"
-#include "prompts.h"
-#include "recovery.h"
-#include "saving.h"
-#include "screen.h"
-#include "status_line.h"
-#include "stop_signals.h"
-#include "terminal_keys.h"
-#include "trace_pane.h"
+#include "tools/codewren-host/edit/compositions.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/edit_actions.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/key_map.h"
+#include "tools/codewren-host/edit/prompts.h"
+#include "tools/codewren-host/edit/recovery.h"
+#include "tools/codewren-host/edit/saving.h"
+#include "tools/codewren-host/edit/screen.h"
+#include "tools/codewren-host/edit/status_line.h"
+#include "tools/codewren-host/edit/stop_signals.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/trace_pane.h"
 
 namespace codewren_edit
 {

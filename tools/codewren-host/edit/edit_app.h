@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "documents.h"
-#include "edit_actions.h"
-#include "held_keys.h"
-#include "key_map.h"
-#include "library_calls.h"
-#include "message_line.h"
-#include "prompts.h"
-#include "status_line.h"
-#include "stop_signals.h"
-#include "suggestion_driver.h"
-#include "terminal_keys.h"
-#include "trace_pane.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/edit_actions.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/key_map.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/prompts.h"
+#include "tools/codewren-host/edit/status_line.h"
+#include "tools/codewren-host/edit/stop_signals.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/trace_pane.h"
 
 namespace codewren_edit
 {

@@ -1,7 +1,7 @@
 // Starting the editor: the signals it takes, the code page, the library
 // loaded, the first file read (a regular file only), the terminal checked,
 // and the loop run with the built-in cycle or an add-in driving.
-#include "edit_start.h"
+#include "tools/codewren-host/edit/edit_start.h"
 
 #include <csignal>
 #include <cstdio>
@@ -10,12 +10,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "addin_driver.h"
-#include "code_page.h"
-#include "document_file.h"
-#include "edit_app.h"
-#include "stop_signals.h"
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/addin_driver.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/edit_app.h"
+#include "tools/codewren-host/edit/stop_signals.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
+#include "tools/codewren-host/edit/text_encoding.h"
 
 namespace codewren_edit
 {

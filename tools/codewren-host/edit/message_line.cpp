@@ -1,5 +1,5 @@
 // How long the user's message holds against the driver's.
-#include "message_line.h"
+#include "tools/codewren-host/edit/message_line.h"
 
 namespace codewren_edit
 {

@@ -1,5 +1,5 @@
 // The questions and what their answers do.
-#include "prompts.h"
+#include "tools/codewren-host/edit/prompts.h"
 
 #include <curses.h>
 #include <fstream>
@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "document_file.h"
-#include "file_names.h"
-#include "recovery.h"
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/file_names.h"
+#include "tools/codewren-host/edit/recovery.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 namespace codewren_edit
 {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "documents.h"
-#include "message_line.h"
-#include "saving.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/saving.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

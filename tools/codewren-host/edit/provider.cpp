@@ -1,7 +1,7 @@
 // The provider run: a guard process leading a process group of its own, the
 // command under /bin/sh in it, non-blocking pipes for all three standard
 // streams, and an outcome decided from the exit status and what was printed.
-#include "provider.h"
+#include "tools/codewren-host/edit/provider.h"
 
 #include <algorithm>
 #include <cerrno>

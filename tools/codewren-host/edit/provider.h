@@ -20,7 +20,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "code_page.h"
+#include "tools/codewren-host/edit/text_encoding.h"
 
 namespace codewren_edit
 {

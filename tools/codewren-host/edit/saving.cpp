@@ -1,12 +1,12 @@
 // Saving a document through the careful save, and what the document keeps
 // of it: the text saved, the file's new stamp and identity.
-#include "saving.h"
+#include "tools/codewren-host/edit/saving.h"
 
 #include <cstdio>
 
-#include "careful_save.h"
-#include "file_names.h"
-#include "recovery.h"
+#include "tools/codewren-host/edit/careful_save.h"
+#include "tools/codewren-host/edit/file_names.h"
+#include "tools/codewren-host/edit/recovery.h"
 
 namespace codewren_edit
 {

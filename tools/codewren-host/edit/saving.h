@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "documents.h"
-#include "message_line.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
-#include "editor.h"
-#include "layout.h"
-#include "status_line.h"
-#include "trace_pane.h"
+#include "hostsim/editor.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/status_line.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/trace_pane.h"
 
 namespace codewren_edit
 {

@@ -1,10 +1,10 @@
 // The status line's figures and text.
-#include "status_line.h"
+#include "tools/codewren-host/edit/status_line.h"
 
 #include <algorithm>
 
-#include "key_map.h"
-#include "keyboard_selection.h"
+#include "tools/codewren-host/edit/key_map.h"
+#include "tools/codewren-host/edit/keyboard_selection.h"
 
 namespace codewren_edit
 {

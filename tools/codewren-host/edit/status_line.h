@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "documents.h"
-#include "library_calls.h"
-#include "message_line.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

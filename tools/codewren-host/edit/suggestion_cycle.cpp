@@ -5,14 +5,14 @@
 // moves, and ends it with accept, withdraw or the library's own forgetting
 // when the cursor has left. It keeps no clock of its own: every time it acts
 // on comes from its caller.
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "builtin_source.h"
-#include "compositions.h"
-#include "status_text.h"
+#include "hostsim/status_text.h"
+#include "tools/codewren-host/edit/builtin_source.h"
+#include "tools/codewren-host/edit/compositions.h"
 
 namespace codewren_edit
 {

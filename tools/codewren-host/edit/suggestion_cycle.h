@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "builtin_source.h"
-#include "host.h"
-#include "library_calls.h"
-#include "message_line.h"
-#include "provider.h"
-#include "suggestion_cache.h"
-#include "suggestion_driver.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/builtin_source.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/provider.h"
+#include "tools/codewren-host/edit/suggestion_cache.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

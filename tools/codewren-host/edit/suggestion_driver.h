@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "document.h"
+#include "tools/codewren-host/edit/document.h"
 
 namespace codewren_edit
 {

@@ -1,6 +1,6 @@
 // Key sequences of xterm-like terminals bound to ncurses key codes, and the
 // names users know keys by.
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 #include <cctype>
 

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "addin_driver.h"
-#include "library_fixture.h"
+#include "tools/codewren-host/edit/addin_driver.h"
+#include "tools/codewren-host/edit/tests/library_fixture.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_transfers.h"
-#include "loopback_server.h"
-#include "program_runner.h"
+#include "hostlang/http_transfers.h"
+#include "hostlang/tests/loopback_server.h"
+#include "hostlang/tests/program_runner.h"
 #endif
 
 namespace codewren_edit

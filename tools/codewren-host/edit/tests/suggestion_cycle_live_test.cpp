@@ -10,8 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "library_fixture.h"
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
+#include "tools/codewren-host/edit/tests/library_fixture.h"
 
 namespace
 {

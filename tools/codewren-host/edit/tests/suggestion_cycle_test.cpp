@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "message_line.h"
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
 
 namespace
 {

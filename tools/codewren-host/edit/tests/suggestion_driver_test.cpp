@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "documents.h"
-#include "edit_actions.h"
-#include "held_keys.h"
-#include "layout.h"
-#include "library_fixture.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/edit_actions.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
+#include "tools/codewren-host/edit/tests/library_fixture.h"
 
 namespace
 {

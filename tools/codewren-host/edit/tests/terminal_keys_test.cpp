@@ -2,7 +2,7 @@
 // host's labels for them, the ON KEY LABEL names its traps are set with.
 #include <gtest/gtest.h>
 
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include <clocale>
 
-#include "code_page.h"
-#include "line_ends.h"
+#include "tools/codewren-host/edit/line_ends.h"
+#include "tools/codewren-host/edit/text_encoding.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Windows-1252's 32 bytes from 0x80 to 0x9F as the code page defines them;
 // from 0xA0 up it is Latin-1, which is Unicode's first 256 characters.
-#include "code_page.h"
+#include "tools/codewren-host/edit/text_encoding.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -2,8 +2,8 @@
 // they are and only drawn as the characters they stand for. Windows-1252 (the
 // host's own files) by default; UTF-8 for files written in it. Keys typed on
 // the terminal arrive as UTF-8 and go into the document in its code page.
-#ifndef CODEWREN_EDIT_CODE_PAGE_H
-#define CODEWREN_EDIT_CODE_PAGE_H
+#ifndef CODEWREN_EDIT_TEXT_ENCODING_H
+#define CODEWREN_EDIT_TEXT_ENCODING_H
 
 #include <cstdint>
 #include <optional>
