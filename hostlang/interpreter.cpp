@@ -48,6 +48,21 @@ void Interpreter::EndOutput()
     runtime_->EndOutput();
 }
 
+Value Interpreter::Evaluate(const std::string &expression)
+{
+    return runtime_->Evaluate(expression);
+}
+
+std::string Interpreter::TrapOn(const std::string &label) const
+{
+    return runtime_->TrapOn(label);
+}
+
+Value Interpreter::Setting(const std::string &name)
+{
+    return runtime_->Setting(name);
+}
+
 void Interpreter::Shutdown()
 {
     runtime_->Shutdown();

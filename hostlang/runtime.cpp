@@ -10,6 +10,7 @@
 
 #include "dates.h"
 #include "parser.h"
+#include "words.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -143,6 +144,39 @@ void Runtime::RunLine(const std::string &line)
     }
     if (options_.out != nullptr)
         options_.out->flush();
+}
+
+Value Runtime::Evaluate(const std::string &expression)
+{
+    return Read([&] {
+        ExprPtr e = ParseExpression(expression);
+        return Eval(*e);
+    });
+}
+
+std::string Runtime::TrapOn(const std::string &label) const
+{
+    return events_.TrapOf(Upper(label));
+}
+
+Value Runtime::Setting(const std::string &name)
+{
+    return Read([&] { return SetValue(Upper(name)); });
+}
+
+Value Runtime::Read(const std::function<Value()> &read)
+{
+    const StackEntry entry(*this);
+    BeginRun();
+    try {
+        return read();
+    } catch (const Raised &r) {
+        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    } catch (const LangError &e) {
+        throw ProgramStop("(expression)", 0, e.number, e.message);
+    } catch (const QuitSignal &) {
+        throw ProgramStop("(expression)", 0, 0, "QUIT while the host's state was read");
+    }
 }
 
 void Runtime::EndOutput()

@@ -60,6 +60,9 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     }
     void UserClick(int row, int column);
     void EndOutput();
+    Value Evaluate(const std::string &expression);
+    std::string TrapOn(const std::string &label) const;
+    Value Setting(const std::string &name);
     void Shutdown();
     double ClockMs() const
     {
@@ -158,6 +161,8 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     ErrorInfo Locate(const LangError &e, const Stmt &s) const;
     // Runs ON ERROR's command for the error, when one is set and may run.
     bool HandleWithOnError(const ErrorInfo &info);
+    // A read of the host's state (Evaluate, Setting): its errors stop it.
+    Value Read(const std::function<Value()> &read);
     // A command held as text (ON ERROR's, a key trap's), run at the line
     // running.
     void RunCommandText(const std::string &text);

@@ -68,23 +68,19 @@ bool AddinDriver::Run(const std::function<void()> &code)
     return ran;
 }
 
-std::string AddinDriver::Evaluate(const std::string &expression)
+std::optional<hostlang::Value> AddinDriver::Read(const std::string &expression)
 {
-    std::string text;
-    const std::string keep = messages_.Text();
-    out_.str("");
     try {
-        interpreter_->RunLine("?? " + expression);
-        interpreter_->EndOutput();
-        text = out_.str();
+        return interpreter_->Evaluate(expression);
     } catch (const hostlang::ProgramStop &) {
-        text.clear();
+        return std::nullopt;
     }
-    out_.str("");
-    messages_.Say(keep);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+}
+
+bool AddinDriver::AddinThere()
+{
+    const std::optional<hostlang::Value> type = Read("TYPE(\"goCodewren\")");
+    return type && type->text() == "O";
 }
 
 bool AddinDriver::Start()
@@ -111,15 +107,15 @@ bool AddinDriver::Start()
     interpreter_ = std::make_unique<hostlang::Interpreter>(o);
     if (!Run([this] { interpreter_->RunFile(options_.program, {}); }))
         return false;
-    running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+    running_ = AddinThere();
     if (!running_) {
         if (messages_.Text().empty())
             messages_.Say("The add-in did not start");
         return false;
     }
-    const double interval = std::atof(Evaluate("TRANSFORM(goCodewren.Interval)").c_str());
-    if (interval > 0)
-        tickMs_ = interval;
+    if (const std::optional<hostlang::Value> interval = Read("goCodewren.Interval");
+        interval && interval->IsNum() && interval->num() > 0)
+        tickMs_ = interval->num();
     library_.Forget();
     return true;
 }
@@ -155,7 +151,7 @@ bool AddinDriver::TakeKey(int key, Clock::time_point now)
     if (!running_)
         return false;
     const std::string label = KeyLabel(key);
-    if (label.empty() || Evaluate("ON(\"KEY\", \"" + label + "\")").empty())
+    if (label.empty() || interpreter_->TrapOn(label).empty())
         return false;
     // The host's clock first catches up, so the trap's command sees the
     // add-in as its timer left it now.
@@ -171,7 +167,7 @@ bool AddinDriver::TakeClick(int row, int column, Clock::time_point now)
     if (!running_)
         return false;
     interpreter_->SetPointer(row, column);
-    if (Evaluate("ON(\"KEY\", \"LEFTMOUSE\")").empty())
+    if (interpreter_->TrapOn("LEFTMOUSE").empty())
         return false;
     Advance(now);
     Run([&] { interpreter_->UserClick(row, column); });
@@ -294,22 +290,22 @@ void AddinDriver::Follow()
     }
     // The add-in's own figures: asking, its counts, and its timer's
     // interval now (shorter while an answer is awaited).
-    const std::string figures = Evaluate(
-        "IIF(goCodewren.lAsking, \"1\", \"0\") + \" \" + TRANSFORM(goCodewren.nShownCount) + \" \" + "
-        "TRANSFORM(goCodewren.nAcceptedCount) + \" \" + TRANSFORM(goCodewren.nPartlyCount) + \" \" + "
-        "TRANSFORM(goCodewren.nWithdrawnCount) + \" \" + TRANSFORM(goCodewren.nCachedCount) + \" \" + "
-        "TRANSFORM(goCodewren.Interval)");
-    std::istringstream in(figures);
-    int asking = 0;
-    double interval = 0;
-    SuggestionCounts counts;
-    if (in >> asking >> counts.shown >> counts.accepted >> counts.partly >> counts.withdrawn >>
-        counts.fromCache >> interval) {
-        waiting_ = asking != 0;
-        counts_ = counts;
-        if (interval > 0)
-            tickMs_ = interval;
-    }
+    const std::optional<hostlang::Value> asking = Read("goCodewren.lAsking");
+    const auto number = [this](const char *property) -> std::optional<int> {
+        const std::optional<hostlang::Value> v = Read(std::string("goCodewren.") + property);
+        return v && v->IsNum() ? std::optional<int>(static_cast<int>(v->num())) : std::nullopt;
+    };
+    const std::optional<int> offered = number("nShownCount"), accepted = number("nAcceptedCount"),
+                             partly = number("nPartlyCount"), withdrawn = number("nWithdrawnCount"),
+                             cached = number("nCachedCount");
+    const std::optional<hostlang::Value> interval = Read("goCodewren.Interval");
+    if (!asking || !asking->IsBool() || !offered || !accepted || !partly || !withdrawn || !cached ||
+        !interval || !interval->IsNum())
+        return;
+    waiting_ = asking->boolean();
+    counts_ = SuggestionCounts{*offered, *accepted, *partly, *withdrawn, *cached};
+    if (interval->num() > 0)
+        tickMs_ = interval->num();
 }
 
 const ShownSuggestion *AddinDriver::Suggestion() const
@@ -337,10 +333,10 @@ void AddinDriver::StopOrStart()
         // As the user stops it on the host: DO codewren WITH "stop" withdraws
         // a shown suggestion, clears the key traps and releases the library.
         RunAction("stop");
-        running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+        running_ = AddinThere();
     } else {
         Run([this] { interpreter_->RunFile(options_.program, {}); });
-        running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+        running_ = AddinThere();
     }
     library_.Forget();
     Follow();

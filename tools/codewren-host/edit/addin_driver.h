@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -76,8 +77,11 @@ class AddinDriver : public SuggestionDriver
     // Runs host-language code; its output's last line becomes the message,
     // an error that stops it is said too. False when it stopped.
     bool Run(const std::function<void()> &code);
-    // The text of a host-language expression, "" when it cannot be had.
-    std::string Evaluate(const std::string &expression);
+    // The value of a host-language expression, read through the
+    // interpreter; nothing when it cannot be had (an error).
+    std::optional<hostlang::Value> Read(const std::string &expression);
+    // Whether the add-in's object is there: it runs.
+    bool AddinThere();
     // After the add-in ran: what the library shows now, and where; whether
     // a request is out; the add-in's counts.
     void Follow();
