@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "http_transfers.h"
 #include "value.h"
+#include "words.h"
 
 #include <curl/curl.h>
 
@@ -37,13 +38,6 @@ constexpr const char *kUnspecified = "Unspecified error";
 // libcurl's own limit on connecting, which it would otherwise set to 300 s:
 // the host's limits are applied here, phase by phase.
 constexpr long kCurlConnectLimitMs = 24L * 3600 * 1000;
-
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The host part of an http(s) URL, without brackets or port; "" if the URL
 // is not one.

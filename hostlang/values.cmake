@@ -7,6 +7,7 @@ set(HOSTLANG_VALUE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/text_case.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/strings.cpp

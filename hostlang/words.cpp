@@ -20,6 +20,17 @@ std::string Lower(std::string s)
     return s;
 }
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 bool Abbreviates(std::string_view word, std::string_view keyword, std::size_t least)
 {
     if (word.size() > keyword.size())

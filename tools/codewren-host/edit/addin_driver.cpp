@@ -8,6 +8,7 @@
 #include <curses.h>
 #include <filesystem>
 
+#include "hostlang/words.h"
 #include "tools/codewren-host/edit/terminal_keys.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
@@ -25,13 +26,6 @@ namespace
 void DefaultSetting(const char *name, const std::string &value)
 {
     setenv(name, value.c_str(), 0);
-}
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string LastLine(const std::string &text)
@@ -124,7 +118,7 @@ void AddinDriver::RunAction(const std::string &action)
 {
     // The add-in's own file when that is what --addin named; a program of
     // the user's that started it finds codewren.prg as DO does.
-    if (Lower(std::filesystem::path(options_.program).filename().string()) == "codewren.prg")
+    if (hostlang::Lower(std::filesystem::path(options_.program).filename().string()) == "codewren.prg")
         Run([&] { interpreter_->RunFile(options_.program, {action}); });
     else
         Run([&] { interpreter_->RunLine("DO codewren WITH \"" + action + "\""); });
