@@ -1,7 +1,7 @@
 // Windows-1252's 32 bytes from 0x80 to 0x9F as the code page defines them;
 // below them it is ASCII, and from 0xA0 up Latin-1, which is Unicode's first
 // 256 characters.
-#include "code_page.h"
+#include "hostlang/code_page.h"
 
 namespace hostlang
 {

@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "hostlang/errors.h"
 
-#include "words.h"
+#include "hostlang/words.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
 // Compiled where libcurl is (CODEWREN_HOSTLANG_HTTP); empty elsewhere.
 #if defined(CODEWREN_HOSTLANG_HTTP)
 
-#include "http_request.h"
+#include "hostlang/http_request.h"
 
-#include "code_page.h"
-#include "errors.h"
-#include "http_transfers.h"
-#include "value.h"
-#include "words.h"
+#include "hostlang/code_page.h"
+#include "hostlang/errors.h"
+#include "hostlang/http_transfers.h"
+#include "hostlang/value.h"
+#include "hostlang/words.h"
 
 #include <curl/curl.h>
 

@@ -1,8 +1,8 @@
 // The interpreter's public face (see interpreter.h): each call goes to the
 // Runtime.
-#include "interpreter.h"
+#include "hostlang/interpreter.h"
 
-#include "runtime.h"
+#include "hostlang/runtime.h"
 
 namespace hostlang
 {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "hostlang/errors.h"
 
 namespace hostsim
 {

@@ -1,12 +1,12 @@
 // The lexer (see lexer.h).
-#include "lexer.h"
+#include "hostlang/lexer.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "errors.h"
-#include "words.h"
+#include "hostlang/errors.h"
+#include "hostlang/words.h"
 
 namespace hostlang
 {

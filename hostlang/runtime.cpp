@@ -1,16 +1,16 @@
 // The Runtime (see runtime.h): its start and end, a run of a file or a
 // line, its output, its limits, the errors it locates and hands to ON ERROR,
 // and what it does for the events.
-#include "runtime.h"
+#include "hostlang/runtime.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 
-#include "dates.h"
-#include "parser.h"
-#include "words.h"
+#include "hostlang/calendar.h"
+#include "hostlang/parser.h"
+#include "hostlang/words.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

@@ -2,7 +2,7 @@
 // the public face): it runs parsed programs on the simulated host. Its own
 // files each do one part of the work (runtime.cpp the run, its limits and
 // errors; statements.cpp, expressions.cpp, names.cpp the order of lookup,
-// calls.cpp, members.cpp the objects' members, functions.cpp the functions
+// calls.cpp, members.cpp the objects' members, core_functions.cpp the functions
 // that need it); the parts of its state that stand alone have rooms of
 // their own: the objects (objects.h), the events on the simulated clock
 // (events.h), the SET options (settings.h, set_options.h), the program files
@@ -20,16 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
-#include "builtins.h"
-#include "errors.h"
-#include "events.h"
-#include "interpreter.h"
-#include "library.h"
-#include "objects.h"
-#include "programs.h"
-#include "scopes.h"
-#include "settings.h"
+#include "hostlang/ast.h"
+#include "hostlang/builtins.h"
+#include "hostlang/errors.h"
+#include "hostlang/events.h"
+#include "hostlang/interpreter.h"
+#include "hostlang/library.h"
+#include "hostlang/objects.h"
+#include "hostlang/programs.h"
+#include "hostlang/scopes.h"
+#include "hostlang/settings.h"
 
 namespace hostsim
 {
@@ -267,7 +267,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     void DestroyObject(const ObjectRef &self) override;
     void TimerGone() override;
 
-    // Interpreter functions (functions.cpp).
+    // Interpreter functions (core_functions.cpp).
     using CoreFn = Value (Runtime::*)(const Expr &call);
     struct CoreFunction {
         std::string_view name;

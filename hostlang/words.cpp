@@ -1,5 +1,5 @@
 // The language's words (see words.h).
-#include "words.h"
+#include "hostlang/words.h"
 
 #include <cctype>
 

@@ -1,11 +1,11 @@
 // STRCONV(c, n): the host's code page (Windows-1252), UTF-8 and UTF-16LE,
 // case, base64 and hexBinary.
-#include "args.h"
-#include "functions.h"
-#include "text_case.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/text_case.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../code_page.h"
-#include "../words.h"
+#include "hostlang/code_page.h"
+#include "hostlang/words.h"
 
 #include <array>
 #include <cstdint>

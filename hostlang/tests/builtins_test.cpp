@@ -1,7 +1,7 @@
 // The value built-ins called by name with values, as tables of cases: each
 // row is a call and the result it shows (type letter and TRANSFORM text) or
 // the error it raises.
-#include "value_test_support.h"
+#include "hostlang/tests/value_test_support.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host.h"
-#include "program_runner.h"
-#include "program_table.h"
+#include "hostlang/tests/program_runner.h"
+#include "hostlang/tests/program_table.h"
+#include "hostsim/host.h"
 
 namespace hostlang::testing
 {
