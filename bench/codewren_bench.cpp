@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "cases.h"
-#include "keeper.h"
+#include "bench/keeper.h"
+#include "testsupport/cases.h"
 
 namespace
 {

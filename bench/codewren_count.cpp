@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "cases.h"
-#include "keeper.h"
+#include "bench/keeper.h"
+#include "testsupport/cases.h"
 
 namespace
 {

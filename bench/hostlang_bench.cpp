@@ -17,8 +17,8 @@
 #include <valgrind/callgrind.h>
 #endif
 
-#include "hostlang_json.h"
-#include "hostlang_timer.h"
+#include "bench/hostlang_json.h"
+#include "bench/hostlang_timer.h"
 
 namespace
 {

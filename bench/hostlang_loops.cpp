@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "interpreter.h"
+#include "hostlang/interpreter.h"
+#include "hostsim/host.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host.h"
-#include "interpreter.h"
+#include "hostlang/interpreter.h"
+#include "hostsim/host.h"
 
 namespace bench
 {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cases.h"
+#include "testsupport/cases.h"
 
 namespace bench
 {

@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "host.h"
-#include "input.h"
-#include "status_text.h"
+#include "fuzz/input.h"
+#include "hostsim/host.h"
+#include "hostsim/status_text.h"
 
 namespace abi = hostsim::abi;
 using hostsim::CallResult;

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "builtins.h"
-#include "operators.h"
-#include "value.h"
+#include "hostlang/builtins.h"
+#include "hostlang/operators.h"
+#include "hostlang/value.h"
 
 namespace hostlang
 {

@@ -2,8 +2,8 @@
 // numbers, files): a table of short functions, looked up by name.
 #pragma once
 
-#include "settings.h"
-#include "value.h"
+#include "hostlang/settings.h"
+#include "hostlang/value.h"
 
 #include <span>
 #include <string>

@@ -1,6 +1,6 @@
 // Routines called (see runtime.h): a frame pushed for each call, its
 // parameters bound, its body run, and the frame popped with its variables.
-#include "runtime.h"
+#include "hostlang/runtime.h"
 
 namespace hostlang
 {

@@ -2,11 +2,11 @@
 // each kind converts to each other is this interpreter's reading of it: text
 // reads as VAL() and CTOD() read it, numbers and dates show as TRANSFORM()
 // shows them, logicals are 1/0 and "T"/"F".
-#include "cast.h"
+#include "hostlang/cast.h"
 
-#include "dates.h"
-#include "errors.h"
-#include "number_format.h"
+#include "hostlang/calendar.h"
+#include "hostlang/errors.h"
+#include "hostlang/number_format.h"
 
 #include <array>
 #include <cctype>

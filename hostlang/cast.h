@@ -2,8 +2,8 @@
 // host's data types.
 #pragma once
 
-#include "settings.h"
-#include "value.h"
+#include "hostlang/settings.h"
+#include "hostlang/value.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ast.h"
-#include "cursor.h"
+#include "hostlang/ast.h"
+#include "hostlang/cursor.h"
 
 namespace hostlang::parse
 {

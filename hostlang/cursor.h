@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "ast.h"
-#include "errors.h"
-#include "lexer.h"
-#include "words.h"
+#include "hostlang/ast.h"
+#include "hostlang/errors.h"
+#include "hostlang/lexer.h"
+#include "hostlang/words.h"
 
 namespace hostlang::parse
 {

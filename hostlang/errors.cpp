@@ -1,4 +1,6 @@
-#include "errors.h"
+#include "hostlang/errors.h"
+
+#include "hostlang/words.h"
 
 #include <algorithm>
 #include <array>
@@ -81,25 +83,13 @@ const ErrorEntry *Find(int number)
     return it != kErrors.end() && it->number == number ? &*it : nullptr;
 }
 
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The text inserted for <name>: error 1 names the program file lower-cased.
 std::string Inserted(int number, std::string_view detail, bool upper)
 {
     if (upper)
-        return Upper(detail);
-    if (number == err::FileNotFound) {
-        std::string out(detail);
-        for (char &c : out)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    }
+        return Upper(std::string(detail));
+    if (number == err::FileNotFound)
+        return Lower(std::string(detail));
     return std::string(detail);
 }
 
@@ -138,7 +128,7 @@ bool IsKnownError(int number)
 
 void Raise(int number, std::string_view detail)
 {
-    std::string details = Upper(detail);
+    std::string details = Upper(std::string(detail));
     if (number == err::FileNotFound && !details.empty())
         details += ".PRG";
     RaiseText(number, ErrorText(number, detail), std::move(details));

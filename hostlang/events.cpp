@@ -1,15 +1,15 @@
 // The host's events on the simulated clock (see events.h).
-#include "events.h"
+#include "hostlang/events.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 
-#include "host.h"
-#include "words.h"
+#include "hostlang/words.h"
+#include "hostsim/host.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_transfers.h"
+#include "hostlang/http_transfers.h"
 #endif
 
 namespace hostlang

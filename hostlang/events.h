@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "interpreter.h"
-#include "objects.h"
+#include "hostlang/interpreter.h"
+#include "hostlang/objects.h"
 
 namespace hostsim
 {

@@ -3,13 +3,13 @@
 // expanded.
 #include <cctype>
 
-#include "cast.h"
-#include "dates.h"
-#include "host.h"
-#include "operators.h"
-#include "parser.h"
-#include "runtime.h"
-#include "words.h"
+#include "hostlang/calendar.h"
+#include "hostlang/cast.h"
+#include "hostlang/operators.h"
+#include "hostlang/parser.h"
+#include "hostlang/runtime.h"
+#include "hostlang/words.h"
+#include "hostsim/host.h"
 
 namespace hostlang
 {

@@ -1,12 +1,13 @@
 // Compiled where libcurl is (CODEWREN_HOSTLANG_HTTP); empty elsewhere.
 #if defined(CODEWREN_HOSTLANG_HTTP)
 
-#include "http_request.h"
+#include "hostlang/http_request.h"
 
-#include "code_page.h"
-#include "errors.h"
-#include "http_transfers.h"
-#include "value.h"
+#include "hostlang/code_page.h"
+#include "hostlang/errors.h"
+#include "hostlang/http_transfers.h"
+#include "hostlang/value.h"
+#include "hostlang/words.h"
 
 #include <curl/curl.h>
 
@@ -37,13 +38,6 @@ constexpr const char *kUnspecified = "Unspecified error";
 // libcurl's own limit on connecting, which it would otherwise set to 300 s:
 // the host's limits are applied here, phase by phase.
 constexpr long kCurlConnectLimitMs = 24L * 3600 * 1000;
-
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The host part of an http(s) URL, without brackets or port; "" if the URL
 // is not one.

@@ -1,9 +1,9 @@
 // Compiled where libcurl is (CODEWREN_HOSTLANG_HTTP); empty elsewhere.
 #if defined(CODEWREN_HOSTLANG_HTTP)
 
-#include "http_transfers.h"
+#include "hostlang/http_transfers.h"
 
-#include "http_request.h"
+#include "hostlang/http_request.h"
 
 #include <algorithm>
 

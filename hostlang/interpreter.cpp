@@ -1,8 +1,8 @@
 // The interpreter's public face (see interpreter.h): each call goes to the
 // Runtime.
-#include "interpreter.h"
+#include "hostlang/interpreter.h"
 
-#include "runtime.h"
+#include "hostlang/runtime.h"
 
 namespace hostlang
 {
@@ -46,6 +46,21 @@ void Interpreter::UserClick(int row, int column)
 void Interpreter::EndOutput()
 {
     runtime_->EndOutput();
+}
+
+Value Interpreter::Evaluate(const std::string &expression)
+{
+    return runtime_->Evaluate(expression);
+}
+
+std::string Interpreter::TrapOn(const std::string &label) const
+{
+    return runtime_->TrapOn(label);
+}
+
+Value Interpreter::Setting(const std::string &name)
+{
+    return runtime_->Setting(name);
 }
 
 void Interpreter::Shutdown()

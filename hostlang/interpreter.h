@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "hostlang/errors.h"
 
 namespace hostsim
 {
@@ -76,6 +76,17 @@ class Interpreter
     void UserClick(int row, int column);
     // Ends the output's last line, if one is open.
     void EndOutput();
+
+    // The host's state read as the command window sees it, without a
+    // statement: nothing is printed, and a read that calls no code takes no
+    // time and runs no event (code it calls runs as any code does). The
+    // value of an expression; the command an ON KEY LABEL trap runs for a
+    // key's label, "" for none, as ON("KEY", label) gives it; a SET option's
+    // setting, as SET(name) gives it. An error the expression raises, or an
+    // option the host has not, throws ProgramStop.
+    Value Evaluate(const std::string &expression);
+    std::string TrapOn(const std::string &label) const;
+    Value Setting(const std::string &name);
     // Ends the session: releases every variable (running Destroy events) and
     // the libraries.
     void Shutdown();

@@ -1,11 +1,12 @@
 // The lexer (see lexer.h).
-#include "lexer.h"
+#include "hostlang/lexer.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "errors.h"
+#include "hostlang/errors.h"
+#include "hostlang/words.h"
 
 namespace hostlang
 {
@@ -24,13 +25,6 @@ bool IsNameChar(char c)
     return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c));
 }
 
-std::string UpperAscii(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // `.T.`, `.AND.` and the other dotted words at i, or End when none is there.
 Tok DottedWord(const std::string &line, std::size_t i, std::size_t *length)
 {
@@ -41,7 +35,7 @@ Tok DottedWord(const std::string &line, std::size_t i, std::size_t *length)
                  {".NULL.", Tok::Null}, {".AND.", Tok::And}, {".OR.", Tok::Or},  {".NOT.", Tok::Not}};
     for (const auto &w : words) {
         const std::string word = w.word;
-        if (line.size() - i >= word.size() && UpperAscii(line.substr(i, word.size())) == word) {
+        if (line.size() - i >= word.size() && Upper(line.substr(i, word.size())) == word) {
             *length = word.size();
             return w.kind;
         }
@@ -79,7 +73,7 @@ std::vector<Token> Tokenize(const std::string &line)
             while (j < line.size() && IsNameChar(line[j]))
                 ++j;
             t.kind = Tok::Name;
-            t.text = UpperAscii(line.substr(i, j - i));
+            t.text = Upper(line.substr(i, j - i));
             i = j;
         } else if (c == '0' && i + 1 < line.size() && (line[i + 1] == 'h' || line[i + 1] == 'H')) {
             // 0h41FF: Varbinary bytes, two hex digits each (an odd first one
@@ -116,8 +110,7 @@ std::vector<Token> Tokenize(const std::string &line)
                 double v = 0;
                 while (j < line.size() && std::isxdigit(static_cast<unsigned char>(line[j]))) {
                     const char h = line[j++];
-                    v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
-                                                                              : (std::toupper(h) - 'A' + 10));
+                    v = v * 16 + HexDigit(h);
                 }
                 if (j == i + 2)
                     Raise(err::Syntax);
@@ -158,7 +151,7 @@ std::vector<Token> Tokenize(const std::string &line)
             const Tok dotted = DottedWord(line, i, &length);
             if (dotted != Tok::End) {
                 t.kind = dotted;
-                t.text = UpperAscii(line.substr(i, length));
+                t.text = Upper(line.substr(i, length));
                 i += length;
             } else {
                 t.kind = Tok::Op;

@@ -1,12 +1,12 @@
 // The libraries SET LIBRARY loads (see library.h).
-#include "library.h"
+#include "hostlang/library.h"
 
 #include <filesystem>
 
-#include "errors.h"
-#include "host.h"
-#include "programs.h"
-#include "words.h"
+#include "hostlang/errors.h"
+#include "hostlang/programs.h"
+#include "hostlang/words.h"
+#include "hostsim/host.h"
 
 namespace hostlang
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "value.h"
+#include "hostlang/value.h"
 
 namespace hostsim
 {

@@ -3,11 +3,11 @@
 // and Destroy events. Classes and methods are found in names.cpp.
 #include <cctype>
 
-#include "runtime.h"
-#include "words.h"
+#include "hostlang/runtime.h"
+#include "hostlang/words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_request.h"
+#include "hostlang/http_request.h"
 #endif
 
 namespace hostlang

@@ -5,7 +5,7 @@
 // A call, name(args) (CallExpr):
 //   1. a variable of that name visible here: an array gives its element, a
 //      Collection its Item();
-//   2. an interpreter function of that exact name (functions.cpp);
+//   2. an interpreter function of that exact name (core_functions.cpp);
 //   3. a value built-in of that exact name (builtins/);
 //   4. a routine (FindRoutine, below);
 //   5. a function of the library SET LIBRARY loaded (library.cpp);
@@ -40,9 +40,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "host.h"
-#include "runtime.h"
-#include "words.h"
+#include "hostlang/runtime.h"
+#include "hostlang/words.h"
+#include "hostsim/host.h"
 
 namespace hostlang
 {

@@ -1,6 +1,6 @@
-#include "number_format.h"
+#include "hostlang/number_format.h"
 
-#include "dates.h"
+#include "hostlang/calendar.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // and the decimal text of a number that STR() and TRANSFORM() build on.
 #pragma once
 
-#include "settings.h"
-#include "value.h"
+#include "hostlang/settings.h"
+#include "hostlang/value.h"
 
 #include <string>
 

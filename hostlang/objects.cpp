@@ -1,11 +1,11 @@
 // Objects: the base classes, an object's members, and its release (see
 // objects.h).
-#include "objects.h"
+#include "hostlang/objects.h"
 
 #include <cctype>
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_request.h"
+#include "hostlang/http_request.h"
 #endif
 
 namespace hostlang

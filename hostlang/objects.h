@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ast.h"
-#include "scopes.h"
-#include "value.h"
+#include "hostlang/ast.h"
+#include "hostlang/scopes.h"
+#include "hostlang/value.h"
 
 namespace hostlang
 {

@@ -1,6 +1,6 @@
-#include "operators.h"
+#include "hostlang/operators.h"
 
-#include "errors.h"
+#include "hostlang/errors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // logic of .NULL.
 #pragma once
 
-#include "settings.h"
-#include "value.h"
+#include "hostlang/settings.h"
+#include "hostlang/value.h"
 
 namespace hostlang
 {

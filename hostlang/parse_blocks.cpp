@@ -1,16 +1,16 @@
 // The parser's block structure (see parser.h): the lines of a file read
 // into blocks, routines and classes, each line's head deciding where it
 // belongs, and the lines in between read as commands.
-#include "parser.h"
+#include "hostlang/parser.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
 
-#include "commands.h"
-#include "cursor.h"
-#include "words.h"
+#include "hostlang/commands.h"
+#include "hostlang/cursor.h"
+#include "hostlang/words.h"
 
 namespace hostlang
 {

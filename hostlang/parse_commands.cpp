@@ -1,8 +1,8 @@
 // The parser's commands (see commands.h).
-#include "commands.h"
+#include "hostlang/commands.h"
 
-#include "parser.h"
-#include "set_options.h"
+#include "hostlang/parser.h"
+#include "hostlang/set_options.h"
 
 namespace hostlang::parse
 {

@@ -1,14 +1,14 @@
 // The parser's expressions (see cursor.h): a recursive descent over one
 // line's tokens, lowest precedence first, and the clauses that hold one (a
 // file name, a block header's expression).
-#include "cursor.h"
+#include "hostlang/cursor.h"
 
 #include <cctype>
 #include <optional>
 
-#include "cast.h"
-#include "dates.h"
-#include "parser.h"
+#include "hostlang/calendar.h"
+#include "hostlang/cast.h"
+#include "hostlang/parser.h"
 
 namespace hostlang
 {

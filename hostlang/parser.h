@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "ast.h"
-#include "source.h"
+#include "hostlang/ast.h"
+#include "hostlang/source.h"
 
 namespace hostlang
 {

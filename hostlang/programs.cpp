@@ -1,15 +1,15 @@
 // The program files of a run (see programs.h).
-#include "programs.h"
+#include "hostlang/programs.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "errors.h"
-#include "parser.h"
-#include "source.h"
-#include "words.h"
+#include "hostlang/errors.h"
+#include "hostlang/parser.h"
+#include "hostlang/source.h"
+#include "hostlang/words.h"
 
 namespace hostlang
 {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ast.h"
+#include "hostlang/ast.h"
 
 namespace hostlang
 {

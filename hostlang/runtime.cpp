@@ -1,15 +1,16 @@
 // The Runtime (see runtime.h): its start and end, a run of a file or a
 // line, its output, its limits, the errors it locates and hands to ON ERROR,
 // and what it does for the events.
-#include "runtime.h"
+#include "hostlang/runtime.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 
-#include "dates.h"
-#include "parser.h"
+#include "hostlang/calendar.h"
+#include "hostlang/parser.h"
+#include "hostlang/words.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -143,6 +144,39 @@ void Runtime::RunLine(const std::string &line)
     }
     if (options_.out != nullptr)
         options_.out->flush();
+}
+
+Value Runtime::Evaluate(const std::string &expression)
+{
+    return Read([&] {
+        ExprPtr e = ParseExpression(expression);
+        return Eval(*e);
+    });
+}
+
+std::string Runtime::TrapOn(const std::string &label) const
+{
+    return events_.TrapOf(Upper(label));
+}
+
+Value Runtime::Setting(const std::string &name)
+{
+    return Read([&] { return SetValue(Upper(name)); });
+}
+
+Value Runtime::Read(const std::function<Value()> &read)
+{
+    const StackEntry entry(*this);
+    BeginRun();
+    try {
+        return read();
+    } catch (const Raised &r) {
+        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    } catch (const LangError &e) {
+        throw ProgramStop("(expression)", 0, e.number, e.message);
+    } catch (const QuitSignal &) {
+        throw ProgramStop("(expression)", 0, 0, "QUIT while the host's state was read");
+    }
 }
 
 void Runtime::EndOutput()

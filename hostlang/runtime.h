@@ -2,7 +2,7 @@
 // the public face): it runs parsed programs on the simulated host. Its own
 // files each do one part of the work (runtime.cpp the run, its limits and
 // errors; statements.cpp, expressions.cpp, names.cpp the order of lookup,
-// calls.cpp, members.cpp the objects' members, functions.cpp the functions
+// calls.cpp, members.cpp the objects' members, core_functions.cpp the functions
 // that need it); the parts of its state that stand alone have rooms of
 // their own: the objects (objects.h), the events on the simulated clock
 // (events.h), the SET options (settings.h, set_options.h), the program files
@@ -20,16 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "ast.h"
-#include "builtins.h"
-#include "errors.h"
-#include "events.h"
-#include "interpreter.h"
-#include "library.h"
-#include "objects.h"
-#include "programs.h"
-#include "scopes.h"
-#include "settings.h"
+#include "hostlang/ast.h"
+#include "hostlang/builtins.h"
+#include "hostlang/errors.h"
+#include "hostlang/events.h"
+#include "hostlang/interpreter.h"
+#include "hostlang/library.h"
+#include "hostlang/objects.h"
+#include "hostlang/programs.h"
+#include "hostlang/scopes.h"
+#include "hostlang/settings.h"
 
 namespace hostsim
 {
@@ -60,6 +60,9 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     }
     void UserClick(int row, int column);
     void EndOutput();
+    Value Evaluate(const std::string &expression);
+    std::string TrapOn(const std::string &label) const;
+    Value Setting(const std::string &name);
     void Shutdown();
     double ClockMs() const
     {
@@ -158,6 +161,8 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     ErrorInfo Locate(const LangError &e, const Stmt &s) const;
     // Runs ON ERROR's command for the error, when one is set and may run.
     bool HandleWithOnError(const ErrorInfo &info);
+    // A read of the host's state (Evaluate, Setting): its errors stop it.
+    Value Read(const std::function<Value()> &read);
     // A command held as text (ON ERROR's, a key trap's), run at the line
     // running.
     void RunCommandText(const std::string &text);
@@ -262,7 +267,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     void DestroyObject(const ObjectRef &self) override;
     void TimerGone() override;
 
-    // Interpreter functions (functions.cpp).
+    // Interpreter functions (core_functions.cpp).
     using CoreFn = Value (Runtime::*)(const Expr &call);
     struct CoreFunction {
         std::string_view name;

@@ -1,11 +1,11 @@
 // Variables and their scopes (see scopes.h).
-#include "scopes.h"
+#include "hostlang/scopes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "errors.h"
+#include "hostlang/errors.h"
 
 namespace hostlang
 {

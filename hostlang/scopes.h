@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "value.h"
+#include "hostlang/value.h"
 
 namespace hostlang
 {

@@ -1,9 +1,9 @@
 // The SET options (see set_options.h).
-#include "set_options.h"
+#include "hostlang/set_options.h"
 
-#include "dates.h"
-#include "errors.h"
-#include "words.h"
+#include "hostlang/calendar.h"
+#include "hostlang/errors.h"
+#include "hostlang/words.h"
 
 namespace hostlang
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings.h"
-#include "value.h"
+#include "hostlang/settings.h"
+#include "hostlang/value.h"
 
 namespace hostlang
 {

@@ -1,12 +1,12 @@
 // Source reading: physical lines to logical lines (see source.h).
-#include "source.h"
+#include "hostlang/source.h"
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "words.h"
+#include "hostlang/words.h"
 
 namespace hostlang
 {

@@ -1,4 +1,4 @@
-#include "value.h"
+#include "hostlang/value.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,9 @@ set(HOSTLANG_VALUE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/errors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/operators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_format.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/calendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cast.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/text_case.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtins/strings.cpp
@@ -48,7 +49,6 @@ endif()
 option(HOSTLANG_VALUES_PRIVATE_TEST "Build hostlang_values_test from the value sources alone" OFF)
 if(HOSTLANG_VALUES_PRIVATE_TEST)
   add_executable(hostlang_values_test ${HOSTLANG_VALUE_SOURCES} ${HOSTLANG_VALUE_TESTS})
-  target_include_directories(hostlang_values_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(hostlang_values_test PRIVATE GTest::gtest_main)
   if(HOSTLANG_HTTP_SOURCES)
     target_sources(hostlang_values_test PRIVATE ${HOSTLANG_HTTP_SOURCES})

@@ -1,5 +1,5 @@
 // The language's words (see words.h).
-#include "words.h"
+#include "hostlang/words.h"
 
 #include <cctype>
 
@@ -18,6 +18,17 @@ std::string Lower(std::string s)
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 bool Abbreviates(std::string_view word, std::string_view keyword, std::size_t least)

@@ -3,7 +3,7 @@
 // blocking (a FIFO with no writer would otherwise hold open() for good) and
 // looked at again through the open descriptor, so a path swapped in between
 // is caught too.
-#include "document_file.h"
+#include "hostsim/document_file.h"
 
 #include <cerrno>
 #include <cstring>

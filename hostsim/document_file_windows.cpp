@@ -3,7 +3,7 @@
 // which never waits (a pipe that is busy fails at once), and anything the
 // system does not call a disk file (a pipe, a console, NUL) is refused
 // before a byte is read.
-#include "document_file.h"
+#include "hostsim/document_file.h"
 
 #include <windows.h>
 

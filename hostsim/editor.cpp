@@ -1,6 +1,6 @@
 // The reference editor's behaviour, routine by routine, and the line index
 // behind its line routines.
-#include "editor.h"
+#include "hostsim/editor.h"
 
 #include <algorithm>
 #include <cstring>

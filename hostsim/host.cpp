@@ -1,6 +1,6 @@
 // The simulated host: library loading and calls, the host's entry, and the
 // reference answers of every host routine.
-#include "host.h"
+#include "hostsim/host.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "document_file.h"
-#include "platform.h"
+#include "hostsim/document_file.h"
+#include "hostsim/platform.h"
 
 namespace hostsim
 {

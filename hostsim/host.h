@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
-#include "kit_abi.h"
+#include "hostsim/editor.h"
+#include "hostsim/kit_abi.h"
 
 namespace hostsim
 {

@@ -3,7 +3,7 @@
 // watch and no system key state to set.
 #include <dlfcn.h>
 
-#include "platform.h"
+#include "hostsim/platform.h"
 
 namespace hostsim::platform
 {

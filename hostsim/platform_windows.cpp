@@ -15,7 +15,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform.h"
+#include "hostsim/platform.h"
 
 namespace hostsim::platform
 {

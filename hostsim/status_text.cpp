@@ -1,4 +1,4 @@
-#include "status_text.h"
+#include "hostsim/status_text.h"
 
 #include <charconv>
 #include <system_error>

@@ -29,18 +29,17 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The instruction counts of scripts/perf.sh (callgrind and its client requests).
 PERF_PACKAGES=(valgrind)
 
-# The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang).
-# The fuzz preset names clang++-14, Debian 12's clang, so that the runtime
-# package is always the one of the compiler that runs: change the two together.
-FUZZ_CLANG_VERSION=14
-FUZZ_PACKAGES=("clang-$FUZZ_CLANG_VERSION" "libclang-rt-$FUZZ_CLANG_VERSION-dev")
+# The fuzzer's compiler and runtime (libFuzzer and the sanitizers for clang):
+# Debian's default clang and the runtime that goes with it. The fuzz preset
+# finds that clang (cmake/clang.cmake) and checks that its libFuzzer links.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Line and branch coverage of the tests (gcc's gcov, read by gcovr).
 COVERAGE_PACKAGES=(gcovr)
 
 # The fuzzer's reach beside the tests' (clang's source-based coverage, read by
-# the same version's llvm-profdata and llvm-cov).
-REACH_PACKAGES=("${FUZZ_PACKAGES[@]}" "llvm-$FUZZ_CLANG_VERSION")
+# the llvm-profdata and llvm-cov of the clang that built it).
+REACH_PACKAGES=("${FUZZ_PACKAGES[@]}" llvm)
 
 project_root() {
     cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd

@@ -13,11 +13,8 @@ cd "$root"
 ensure_packages "${BASE_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
-# The preset's compiler must be the one whose runtime FUZZ_PACKAGES installs.
-grep -q "\"CMAKE_CXX_COMPILER\": \"clang++-$FUZZ_CLANG_VERSION\"" CMakePresets.json || {
-    echo "fuzz.sh: the fuzz preset's compiler is not clang++-$FUZZ_CLANG_VERSION (see FUZZ_PACKAGES)" >&2
-    exit 1
-}
+# The preset finds its clang and stops, saying what to install, when that
+# clang has no libFuzzer.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Which branches of src/ the fuzzer reaches, beside those the tests reach,
 # both measured the same way: clang's source-based coverage of the library
-# (llvm-profdata-14, llvm-cov-14), so that the two branch sets compare
-# outcome by outcome.
+# (the llvm-profdata and llvm-cov of the clang the presets found), so that
+# the two branch sets compare outcome by outcome.
 #   1. the suite on the coverage-clang build (the library under coverage);
 #   2. the fuzzer of the fuzz-reach build over the seeds in fuzz/seeds/ alone,
 #      each input once;
@@ -30,11 +30,24 @@ build() {
     cmake --build --preset "$1" -j "$jobs" >"$out/build-$1.log" 2>&1 || { tail -n 40 "$out/build-$1.log"; exit 1; }
 }
 
+# llvm TOOL ARG...: TOOL of the LLVM the builds' clang belongs to (beside its
+# real path, as Debian's packages place them), whose profiles it reads.
+llvm() {
+    local cxx bin
+    cxx=$(sed -n 's/^CODEWREN_CLANGXX:[A-Z]*=//p' build/coverage-clang/CMakeCache.txt)
+    bin=$(dirname "$(readlink -f "$cxx")")
+    [ -x "$bin/$1" ] || {
+        echo "fuzz reach: no $1 beside $(readlink -f "$cxx"): install that clang's LLVM tools (Debian: llvm)" >&2
+        exit 1
+    }
+    "$bin/$1" "${@:2}"
+}
+
 # export NAME LIBRARY: merges NAME's raw profiles and writes the library's
 # coverage as llvm-cov's JSON.
 export_profile() {
-    llvm-profdata-14 merge -sparse "$out/$1"/*.profraw -o "$out/$1.profdata"
-    llvm-cov-14 export -format=text -instr-profile="$out/$1.profdata" "$2" >"$out/$1.json"
+    llvm llvm-profdata merge -sparse "$out/$1"/*.profraw -o "$out/$1.profdata"
+    llvm llvm-cov export -format=text -instr-profile="$out/$1.profdata" "$2" >"$out/$1.json"
 }
 
 # %4m: a pool of four profile files merged into as each process ends (and
@@ -56,7 +69,7 @@ library=build/fuzz-reach/Codewren.fll
 LLVM_PROFILE_FILE="$root/$out/seeds/%4m.profraw" "$fuzzer" -runs=0 -max_len=8192 fuzz/seeds >"$out/seeds.log" 2>&1 ||
     { tail -n 40 "$out/seeds.log"; exit 1; }
 export_profile seeds "$library"
-llvm-cov-14 show -show-branches=count -instr-profile="$out/seeds.profdata" "$library" >"$out/seeds-show.txt"
+llvm llvm-cov show -show-branches=count -instr-profile="$out/seeds.profdata" "$library" >"$out/seeds-show.txt"
 
 reports=("$out/seeds.json")
 if [ "$seconds" -gt 0 ]; then

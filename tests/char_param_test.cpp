@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "suggest_fixture.h"
+#include "tests/suggest_fixture.h"
 
 namespace codewren_test
 {

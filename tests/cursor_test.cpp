@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

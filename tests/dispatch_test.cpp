@@ -2,7 +2,7 @@
 // load and unload hooks.
 #include <thread>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

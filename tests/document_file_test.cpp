@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

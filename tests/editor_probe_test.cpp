@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

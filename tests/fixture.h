@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "platform.h"
-#include "status_text.h"
-#include "values.h"
+#include "hostsim/host.h"
+#include "hostsim/platform.h"
+#include "hostsim/status_text.h"
+#include "testsupport/values.h"
 
 namespace codewren_test
 {

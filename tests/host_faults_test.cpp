@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "fixture.h"
-#include "host.h"
+#include "hostsim/host.h"
+#include "tests/fixture.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // no further than the first key found down.
 #include <optional>
 
-#include "suggest_fixture.h"
+#include "tests/suggest_fixture.h"
 
 namespace codewren_test
 {

@@ -1,5 +1,5 @@
 // The lifecycle and status functions in every library state.
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

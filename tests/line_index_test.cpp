@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
+#include "hostsim/editor.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // library relies on.
 #include <gtest/gtest.h>
 
-#include "editor.h"
+#include "hostsim/editor.h"
 
 namespace
 {

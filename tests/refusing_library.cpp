@@ -3,7 +3,7 @@
 // answer 7, an answer no kit request has.
 #include <cstdint>
 
-#include "kit_abi.h"
+#include "hostsim/kit_abi.h"
 
 extern "C" {
 

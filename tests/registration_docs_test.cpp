@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <functional>
 
-#include "selection_support.h"
+#include "tests/selection_support.h"
 
 namespace codewren_test
 {

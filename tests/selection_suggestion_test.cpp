@@ -1,6 +1,6 @@
 // The selection functions while a suggestion is shown: they read or write the
 // editor and leave the suggestion state and its recorded range as they were.
-#include "selection_support.h"
+#include "tests/selection_support.h"
 
 namespace codewren_test
 {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

@@ -2,7 +2,7 @@
 // in order, the editor afterwards, and the parameter's handle left unlocked.
 #include <functional>
 
-#include "selection_support.h"
+#include "tests/selection_support.h"
 
 namespace codewren_test
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

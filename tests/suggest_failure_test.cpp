@@ -4,7 +4,7 @@
 // failing while a suggestion is shown.
 #include <functional>
 
-#include "suggest_fixture.h"
+#include "tests/suggest_fixture.h"
 
 namespace codewren_test
 {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 namespace codewren_test
 {

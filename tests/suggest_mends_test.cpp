@@ -3,7 +3,7 @@
 // after a failed show.
 #include <functional>
 
-#include "suggest_fixture.h"
+#include "tests/suggest_fixture.h"
 
 namespace codewren_test
 {

@@ -1,7 +1,7 @@
 // The suggestion lifecycle: showing, withdrawing, accepting, testing and
 // forgetting a suggestion in every library state, with the document, the
 // cursor and the trace checked after each call.
-#include "suggest_fixture.h"
+#include "tests/suggest_fixture.h"
 
 namespace codewren_test
 {

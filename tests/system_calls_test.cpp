@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "fixture.h"
+#include "tests/fixture.h"
 
 #if defined(_WIN32)
 #include <windows.h>

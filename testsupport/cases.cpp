@@ -60,9 +60,9 @@
 // Exception occurred" and the result is -1. A suffix such as
 // "h:_EdGetPos/2" (CODEWREN_CLOSEWIN with a suggestion shown) adds: after
 // that failure, the library is still in state 2.
-#include "cases.h"
+#include "testsupport/cases.h"
 
-#include "status_text.h"
+#include "hostsim/status_text.h"
 
 #include <filesystem>
 #include <fstream>

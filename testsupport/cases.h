@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "host.h"
-#include "values.h"
+#include "hostsim/host.h"
+#include "testsupport/values.h"
 
 namespace proof
 {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host.h"
+#include "hostsim/host.h"
 
 namespace testsupport
 {

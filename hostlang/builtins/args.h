@@ -3,8 +3,8 @@
 // invalid.") for a wrong one, so the functions themselves stay short.
 #pragma once
 
-#include "../builtins.h"
-#include "../errors.h"
+#include "hostlang/builtins.h"
+#include "hostlang/errors.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Tests and conversions: INLIST, BETWEEN, EMPTY, NVL, EVL, STR, VAL, BINTOC, CTOBIN.
-#include "args.h"
-#include "functions.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../number_format.h"
-#include "../operators.h"
+#include "hostlang/number_format.h"
+#include "hostlang/operators.h"
 
 #include <algorithm>
 #include <bit>

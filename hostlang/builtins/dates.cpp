@@ -1,9 +1,9 @@
 // Dates and datetimes: DATE, DATETIME, CTOD, CTOT, DTOC, DTOS, TTOC, TTOD,
 // DTOT, YEAR, MONTH, DAY, HOUR, MINUTE, SEC, DOW, GOMONTH.
-#include "args.h"
-#include "functions.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../dates.h"
+#include "hostlang/calendar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Files and file names: FILETOSTR, STRTOFILE, FILE and the JUST*/FORCEEXT/ADDBS family.
-#include "args.h"
-#include "functions.h"
-#include "text_case.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/text_case.h"
+#include "hostlang/builtins/value_builtins.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 // Numeric functions: INT, ROUND, MOD, ABS, MAX, MIN, CEILING, FLOOR, SQRT and the like.
-#include "args.h"
-#include "functions.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../number_format.h"
-#include "../operators.h"
+#include "hostlang/number_format.h"
+#include "hostlang/operators.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The table of value built-ins: name, argument counts, function.
-#include "functions.h"
+#include "hostlang/builtins/value_builtins.h"
 
 #include <algorithm>
 #include <array>

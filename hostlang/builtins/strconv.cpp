@@ -1,10 +1,11 @@
 // STRCONV(c, n): the host's code page (Windows-1252), UTF-8 and UTF-16LE,
 // case, base64 and hexBinary.
-#include "args.h"
-#include "functions.h"
-#include "text_case.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/text_case.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../code_page.h"
+#include "hostlang/code_page.h"
+#include "hostlang/words.h"
 
 #include <array>
 #include <cstdint>
@@ -14,52 +15,6 @@ namespace hostlang::builtins
 
 namespace
 {
-
-constexpr char32_t kReplacement = U'\uFFFD';
-
-// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves
-// unassigned map to the C1 controls of the same number, as Windows' own
-// conversion does, so every byte survives a round trip.
-constexpr std::array<char32_t, 32> kHigh1252{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t From1252(unsigned char c)
-{
-    return c >= 0x80 && c <= 0x9F ? kHigh1252[c - 0x80] : c;
-}
-
-// The code page's byte for a character, '?' where it has none.
-char To1252(char32_t u)
-{
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return static_cast<char>(static_cast<unsigned char>(u));
-    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
-        if (kHigh1252[i] == u)
-            return static_cast<char>(static_cast<unsigned char>(0x80 + i));
-    return '?';
-}
-
-void PutUtf8(std::string &out, char32_t u)
-{
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
 
 void PutUtf16(std::string &out, char32_t u)
 {
@@ -135,7 +90,7 @@ std::string Convert(std::string_view s, Encoding from, Encoding to)
     while (i < s.size()) {
         char32_t u;
         if (from == Encoding::CodePage) {
-            u = From1252(static_cast<unsigned char>(s[i++]));
+            u = FromWindows1252(static_cast<unsigned char>(s[i++]), UndefinedBytes::C1Controls);
         } else if (from == Encoding::Utf8) {
             u = NextUtf8(s, i);
         } else {
@@ -144,8 +99,10 @@ std::string Convert(std::string_view s, Encoding from, Encoding to)
             u = NextUtf16(s, i);
         }
         switch (to) {
-        case Encoding::CodePage: out.push_back(To1252(u)); break;
-        case Encoding::Utf8: PutUtf8(out, u); break;
+        case Encoding::CodePage:
+            out.push_back(static_cast<char>(ToWindows1252(u, UndefinedBytes::C1Controls).value_or('?')));
+            break;
+        case Encoding::Utf8: out += Utf8Of(u); break;
         case Encoding::Utf16: PutUtf16(out, u); break;
         }
     }
@@ -206,17 +163,6 @@ std::string HexEncode(std::string_view s)
         out.push_back(kDigits[b & 15]);
     }
     return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A digit pair at a time; decoding stops at the first character that is no

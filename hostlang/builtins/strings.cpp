@@ -1,9 +1,9 @@
 // String functions: LEN, LEFT, SUBSTR, AT, STRTRAN, PADL, GETWORDNUM and the rest.
-#include "args.h"
-#include "functions.h"
-#include "text_case.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/text_case.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../number_format.h"
+#include "hostlang/number_format.h"
 
 #include <algorithm>
 #include <string_view>

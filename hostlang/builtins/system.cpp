@@ -1,6 +1,6 @@
 // Functions that read the running system: SECONDS (the host's clock) and GETENV.
-#include "args.h"
-#include "functions.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/value_builtins.h"
 
 #include <cmath>
 #include <cstdio>

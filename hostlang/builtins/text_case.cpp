@@ -1,4 +1,4 @@
-#include "text_case.h"
+#include "hostlang/builtins/text_case.h"
 
 namespace hostlang::builtins
 {

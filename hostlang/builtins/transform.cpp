@@ -1,9 +1,9 @@
 // TRANSFORM(e [, cFormat]): the format's @ function codes and its picture mask.
-#include "args.h"
-#include "functions.h"
-#include "text_case.h"
+#include "hostlang/builtins/args.h"
+#include "hostlang/builtins/text_case.h"
+#include "hostlang/builtins/value_builtins.h"
 
-#include "../number_format.h"
+#include "hostlang/number_format.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -1,7 +1,7 @@
 // The value built-ins called by name with values, as tables of cases: each
 // row is a call and the result it shows (type letter and TRANSFORM text) or
 // the error it raises.
-#include "value_test_support.h"
+#include "hostlang/tests/value_test_support.h"
 
 #include <algorithm>
 #include <chrono>
@@ -570,6 +570,11 @@ TEST(BuiltinStrconvTest, CodePageUtf8AndUtf16)
         {"STRCONV", {S("caf\xE9"), N(9)}, "C:caf\xC3\xA9"},
         {"STRCONV", {S("\x80"), N(9)}, "C:\xE2\x82\xAC"},         // €
         {"STRCONV", {S("\x9F\x8A"), N(9)}, "C:\xC5\xB8\xC5\xA0"}, // Ÿ Š
+        // The five bytes the code page leaves undefined are the C1 controls
+        // of their numbers, both ways: every byte comes back.
+        {"STRCONV", {S("\x81\x8D\x8F\x90\x9D"), N(9)}, "C:\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"STRCONV", {S("\xC2\x81\xC2\x9D\xC2\x80"), N(11)}, "C:\x81\x9D?"}, // U+0080 is no byte of it
+        {"STRCONV", {S("\xEF\xBF\xBD"), N(11)}, "C:?"},                     // nor is U+FFFD
         {"STRCONV", {S("caf\xC3\xA9"), N(11)}, "C:caf\xE9"},
         {"STRCONV", {S("\xE2\x82\xAC 5"), N(11)}, "C:\x80 5"},
         {"STRCONV", {S("\xE2\x98\x83"), N(11)}, "C:?"}, // ☃ is not in the code page

@@ -1,6 +1,6 @@
 // The calendar under the date values: every day of years 1 to 9999 and back,
 // the days of the week, and text that names no date.
-#include "dates.h"
+#include "hostlang/calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // SECONDS and STRICTDATE.
 #include <gtest/gtest.h>
 
-#include "program_table.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {

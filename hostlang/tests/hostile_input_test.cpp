@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "parser.h"
-#include "program_table.h"
+#include "hostlang/parser.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {

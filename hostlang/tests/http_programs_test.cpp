@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "loopback_server.h"
-#include "program_runner.h"
+#include "hostlang/tests/loopback_server.h"
+#include "hostlang/tests/program_runner.h"
 
 namespace hostlang::testing
 {

@@ -5,10 +5,10 @@
 // own phase. Linux only, where the object is built.
 #if defined(CODEWREN_HOSTLANG_HTTP)
 
-#include "errors.h"
-#include "http_request.h"
-#include "http_transfers.h"
-#include "loopback_server.h"
+#include "hostlang/errors.h"
+#include "hostlang/http_request.h"
+#include "hostlang/http_transfers.h"
+#include "hostlang/tests/loopback_server.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "host.h"
-#include "interpreter.h"
+#include "hostlang/interpreter.h"
+#include "hostsim/host.h"
 
 namespace hostlang::testing
 {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "program_runner.h"
+#include "hostlang/tests/program_runner.h"
 
 namespace hostlang::testing
 {

@@ -1,8 +1,8 @@
 // Commands and the forms of their lines, as programs write them: what a
 // line the host refuses raises, the rarer forms of declarations, loops and
 // calls, WAIT and TEXT, and the #directives.
-#include "program_runner.h"
-#include "program_table.h"
+#include "hostlang/tests/program_runner.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host.h"
-#include "program_runner.h"
-#include "program_table.h"
+#include "hostlang/tests/program_runner.h"
+#include "hostlang/tests/program_table.h"
+#include "hostsim/host.h"
 
 namespace hostlang::testing
 {
@@ -145,6 +145,61 @@ TEST_F(HostSession, AKeyTheUserPressesRunsItsTrapAndReportsItsError)
     const ProgramStop stop = StopOf([&] { interpreter.UserKey("F6"); });
     EXPECT_EQ(stop.number, 12);
     EXPECT_EQ(stop.line, 7);
+}
+
+// The host reads the interpreter's state as the command window sees it,
+// without a statement: nothing is printed, a read that calls no code takes
+// no time and runs no event, and what it reads is what the language's own
+// ON(), SET() and an expression give; code it calls runs as code does.
+TEST_F(HostSession, TheHostReadsTheStateWithoutRunningAStatement)
+{
+    EXPECT_EQ(Run("session_read", "PUBLIC o\no = CREATEOBJECT('Ticks')\nSET EXACT ON\nON KEY LABEL F5 WAIT "
+                                  "WINDOW 'five' NOWAIT\nDEFINE CLASS Ticks AS Timer\nInterval = 100\nn = 0\n"
+                                  "PROCEDURE Timer\nThis.n = This.n + 1\nFUNCTION Twice(x)\nRETURN 2 * x\n"
+                                  "ENDDEFINE\n")
+                  .number,
+              -1);
+    interpreter.EndOutput();
+    out.str("");
+    // Short of the timer's tick.
+    interpreter.Wait(99.9);
+    const double clock = interpreter.ClockMs();
+    const struct {
+        const char *expression;
+        Value value;
+    } cases[] = {
+        {"1 + 2", Value::Num(3)},
+        {"'a' + \"b\"", Value::Text("ab")},
+        {"o.n", Value::Num(0)},
+        {"TYPE('o')", Value::Text("O")},
+        {"ON('KEY', 'F5')", Value::Text("WAIT WINDOW 'five' NOWAIT")},
+        {"SET('EXACT')", Value::Text("ON")},
+        {"o.Interval > 50", Value::Bool(true)},
+    };
+    for (const auto &c : cases) {
+        const Value v = interpreter.Evaluate(c.expression);
+        EXPECT_EQ(v.Type(), c.value.Type()) << c.expression;
+        EXPECT_EQ(v.text(), c.value.text()) << c.expression;
+        EXPECT_EQ(v.num(), c.value.num()) << c.expression;
+    }
+    EXPECT_EQ(interpreter.TrapOn("F5"), "WAIT WINDOW 'five' NOWAIT");
+    EXPECT_EQ(interpreter.TrapOn("f5"), interpreter.TrapOn("F5"));
+    EXPECT_EQ(interpreter.TrapOn("F6"), "");
+    EXPECT_EQ(interpreter.Setting("EXACT").text(), "ON");
+    EXPECT_EQ(interpreter.Setting("exac").text(), interpreter.Evaluate("SET('EXAC')").text());
+    EXPECT_EQ(interpreter.Setting("DECIMALS").num(), 2);
+    interpreter.EndOutput();
+    EXPECT_EQ(out.str(), "") << "a read prints nothing";
+    EXPECT_EQ(interpreter.ClockMs(), clock) << "a read takes no time";
+    EXPECT_EQ(interpreter.Evaluate("o.n").num(), 0) << "no event ran";
+    EXPECT_EQ(interpreter.Evaluate("o.Twice(21)").num(), 42);
+    interpreter.Wait(0.2);
+    EXPECT_EQ(interpreter.Evaluate("o.n").num(), 1) << "the timer was due";
+    // Its errors stop the read, as they would a line.
+    EXPECT_EQ(StopOf([&] { interpreter.Evaluate("nope + 1"); }).number, 12);
+    EXPECT_EQ(StopOf([&] { interpreter.Evaluate("1 +"); }).number,
+              StopOf([&] { interpreter.RunLine("x = 1 +"); }).number);
+    EXPECT_EQ(StopOf([&] { interpreter.Setting("NOSUCHSETTING"); }).number, 11);
 }
 
 // SET LIBRARY TO with no name releases every library; a library by its

@@ -1,7 +1,7 @@
 // The interpreter's own functions as programs use them: what they tell of
 // names, the call stack, settings, traps and objects, text merge, the array
 // functions, and the errors their arguments raise.
-#include "program_table.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {

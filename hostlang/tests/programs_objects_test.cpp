@@ -1,7 +1,7 @@
 // Objects as programs use them, past the plain cases: properties and their
 // types, arrays as properties, ADDPROPERTY's forms, classes and DODEFAULT,
 // and the Collection's keys, positions and errors.
-#include "program_table.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {

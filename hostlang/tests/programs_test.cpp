@@ -2,7 +2,7 @@
 // the error (number and line) that stops them, area by area.
 #include <gtest/gtest.h>
 
-#include "program_table.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {
@@ -542,7 +542,8 @@ const ProgramCase kEvents[] = {
     // and MOUSE without CLICK only moves the pointer.
     {"click_trapped_then_in_the_window",
      "SET LIBRARY TO Codewren.fll ADDITIVE\n=CODEWREN_INIT()\nMODIFY COMMAND clicked NOWAIT\nKEYBOARD "
-     "'abc{ENTER}defg' PLAIN\nDOEVENTS\nON KEY LABEL LEFTMOUSE ? 'trap', MROW(''), MCOL('')\nMOUSE CLICK AT 1, "
+     "'abc{ENTER}defg' PLAIN\nDOEVENTS\nON KEY LABEL LEFTMOUSE ? 'trap', MROW(''), MCOL('')\nMOUSE CLICK AT "
+     "1, "
      "2\nDOEVENTS\nON KEY LABEL LEFTMOUSE\n? CODEWREN_GETPOS()\nMOUSE CLICK AT 1, 2\nDOEVENTS\n"
      "? CODEWREN_GETPOS()\nMOUSE AT 0, 9\nDOEVENTS\n? CODEWREN_GETPOS(), MROW(), MCOL()\n",
      "trap          1          2\n         9\n         7\n         7          0          9\n"},

@@ -18,9 +18,9 @@
 #include <unistd.h>
 #endif
 
-#include "parser.h"
-#include "program_runner.h"
-#include "source.h"
+#include "hostlang/parser.h"
+#include "hostlang/source.h"
+#include "hostlang/tests/program_runner.h"
 
 namespace hostlang::testing
 {

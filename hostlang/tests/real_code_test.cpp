@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "program_table.h"
+#include "hostlang/tests/program_table.h"
 
 namespace hostlang::testing
 {

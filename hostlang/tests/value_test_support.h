@@ -2,9 +2,9 @@
 // built-in by name, and showing the result as TRANSFORM() does.
 #pragma once
 
-#include "builtins.h"
-#include "errors.h"
-#include "number_format.h"
+#include "hostlang/builtins.h"
+#include "hostlang/errors.h"
+#include "hostlang/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Operators on values and how numbers show: the rules of the host language
 // as tables of cases.
-#include "operators.h"
-#include "value_test_support.h"
+#include "hostlang/operators.h"
+#include "hostlang/tests/value_test_support.h"
 
 #include <cmath>
 

@@ -3,13 +3,13 @@
 // produces suggestions.
 #include <stdint.h>
 
-#include "editor/fits_int32.h"
-#include "editor/guard.h"
-#include "editor/line_breaks.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/params.h"
-#include "library/trace.h"
+#include "src/editor/fits_int32.h"
+#include "src/editor/guard.h"
+#include "src/editor/line_breaks.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/params.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The cursor chain: one host routine per fact, each fact tested before the
 // next is asked for.
-#include "editor/cursor_chain.h"
+#include "src/editor/cursor_chain.h"
 
-#include "editor/fits_int32.h"
+#include "src/editor/fits_int32.h"
 
 CursorStep ReadCursor(WHANDLE handle, CursorDepth depth, CursorFacts *facts)
 {

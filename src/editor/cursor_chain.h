@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 struct CursorFacts {
     EDPOS position;

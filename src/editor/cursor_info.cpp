@@ -2,11 +2,11 @@
 // cursor in the editor in front as one line; "ERROR: " texts on failure.
 #include <stdio.h>
 
-#include "editor/cursor_chain.h"
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/trace.h"
+#include "src/editor/cursor_chain.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/trace.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/trace.h"
 
 namespace
 {

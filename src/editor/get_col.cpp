@@ -1,11 +1,11 @@
 // CODEWREN_GETCOL: the cursor's column in the editor in front, from 1.
 #include <stdint.h>
 
-#include "editor/cursor_chain.h"
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/trace.h"
+#include "src/editor/cursor_chain.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 // just before the next line's start, cut after 512 characters.
 #include <stdint.h>
 
-#include "editor/fits_int32.h"
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/trace.h"
+#include "src/editor/fits_int32.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // CODEWREN_GETPOS: the cursor's position in the editor in front, counted from
 // 0, as the host gives it.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
 
 namespace
 {

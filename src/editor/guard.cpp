@@ -1,12 +1,12 @@
 // The refusal prelude: checks in a fixed order, the first refusal traced
 // (where it has a line) before its failure value is given.
-#include "editor/guard.h"
+#include "src/editor/guard.h"
 
-#include "editor/resolver.h"
-#include "library/params.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/editor/resolver.h"
+#include "src/library/params.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #ifndef CODEWREN_EDITOR_GUARD_H
 #define CODEWREN_EDITOR_GUARD_H
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 // The width every integer result is given with.
 enum { INT_RESULT_WIDTH = 10 };

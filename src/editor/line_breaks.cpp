@@ -4,7 +4,7 @@
 // At the first dropped byte the bytes before it stay stored, the dropped ones
 // are skipped, and the next block starts after them. Fewer bytes than a block
 // at the end go one at a time. CODEWREN_PORTABLE_TRIM forces the word path.
-#include "editor/line_breaks.h"
+#include "src/editor/line_breaks.h"
 
 #include <bit>
 #include <string.h>

@@ -1,9 +1,9 @@
 // The one resolver every text function uses: it asks the host which window is
 // in front and probes it, remembering nothing between calls.
-#include "editor/resolver.h"
+#include "src/editor/resolver.h"
 
-#include "editor/cursor_chain.h"
-#include "library/trace.h"
+#include "src/editor/cursor_chain.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // CODEWREN_SETWINDOW: opens a file in an editor window and remembers its
 // handle. The bound handle is reported by the status functions only; no
 // function edits text through it (CODEWREN_CLOSEWIN forgets it).
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/params.h"
-#include "library/state.h"
-#include "library/trace.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/params.h"
+#include "src/library/state.h"
+#include "src/library/trace.h"
 
 namespace
 {

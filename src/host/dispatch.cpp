@@ -1,8 +1,8 @@
 // DispatchAPI, the library's one export: keeps the host entry of each thread,
 // hands out the registration table and runs registered routines so that no
 // exception ever crosses into the host.
-#include "host/entry.h"
-#include "host/kit.h"
+#include "src/host/entry.h"
+#include "src/host/kit.h"
 
 extern FoxTable _FoxTable;
 

@@ -3,8 +3,8 @@
 #ifndef CODEWREN_HOST_ENTRY_H
 #define CODEWREN_HOST_ENTRY_H
 
-#include "host/kit.h"
-#include "host/routines.h"
+#include "src/host/kit.h"
+#include "src/host/routines.h"
 
 HostEntry CurrentHostEntry();
 

@@ -1,6 +1,6 @@
 // Thin wrappers over the host's entry: one per host routine, with the fixed
 // arguments the kit requires (the 0 of _WOnTop, the 1 of _EdGetEnv, ...).
-#include "host/entry.h"
+#include "src/host/entry.h"
 
 int _SetHandSize(MHANDLE handle, uint32_t size)
 {

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "host/kit.h"
+#include "src/host/kit.h"
 
 typedef int32_t WHANDLE;
 typedef int32_t EDPOS;

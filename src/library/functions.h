@@ -4,7 +4,7 @@
 #ifndef CODEWREN_LIBRARY_FUNCTIONS_H
 #define CODEWREN_LIBRARY_FUNCTIONS_H
 
-#include "host/kit.h"
+#include "src/host/kit.h"
 
 #define CODEWREN_ROUTINE(name) void KIT_CALLCONV name(ParamBlk *params)
 

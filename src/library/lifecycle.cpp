@@ -1,11 +1,11 @@
 // Starting and stopping the library: CODEWREN_INIT, CODEWREN_SHUTDOWN and the
 // host's load and unload hooks. None of them calls an editor routine or tests
 // `initialized`.
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 CODEWREN_ROUTINE(CodewrenInit)
 {

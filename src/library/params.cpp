@@ -1,6 +1,6 @@
 // The character-parameter idiom: grow the handle to ev_length + 1, lock it,
 // store a NUL behind the text, unlock it before the call ends.
-#include "library/params.h"
+#include "src/library/params.h"
 
 #include <limits.h>
 

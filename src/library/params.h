@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 inline int ParamCount(const ParamBlk *params)
 {

@@ -65,8 +65,8 @@
 //      the bound window, whether there is one, the state
 // 28  CODEWREN_DIAGNOSE        editor/diagnose.cpp          never
 //      a step-by-step report on the window in front
-#include "host/kit.h"
-#include "library/functions.h"
+#include "src/host/kit.h"
+#include "src/library/functions.h"
 
 namespace
 {

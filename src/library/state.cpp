@@ -1,5 +1,5 @@
 // The library's state record: all zero when the library is loaded (state 0,
 // not initialized).
-#include "library/state.h"
+#include "src/library/state.h"
 
 CodewrenState LibraryState;

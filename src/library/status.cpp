@@ -3,10 +3,10 @@
 // They answer in every state and call no editor routine.
 #include <stdio.h>
 
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/trace.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/trace.h"
 
 CODEWREN_ROUTINE(CodewrenVersion)
 {

@@ -1,10 +1,10 @@
 // The suggestion record's shared steps.
-#include "library/suggestion_record.h"
+#include "src/library/suggestion_record.h"
 
 #include <string.h>
 
-#include "library/state.h"
-#include "library/trace.h"
+#include "src/library/state.h"
+#include "src/library/trace.h"
 
 void ClearSuggestionRecord()
 {

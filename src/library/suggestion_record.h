@@ -4,7 +4,7 @@
 #ifndef CODEWREN_LIBRARY_SUGGESTION_RECORD_H
 #define CODEWREN_LIBRARY_SUGGESTION_RECORD_H
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 // Zeroes the suggestion record (text, positions, window); `state` is the
 // caller's to set.

@@ -2,13 +2,13 @@
 // buffer, handed to the debugger output. The message is copied or formatted
 // straight into place after the prefix; at most 500 of its characters are
 // kept, so that a longer one still leaves as one whole line.
-#include "library/trace.h"
+#include "src/library/trace.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The new-file cursor probe.
-#include "selection/cursor_probe.h"
+#include "src/selection/cursor_probe.h"
 
 CursorProbe ProbeCursor(WHANDLE handle)
 {

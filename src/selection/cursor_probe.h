@@ -3,7 +3,7 @@
 #ifndef CODEWREN_SELECTION_CURSOR_PROBE_H
 #define CODEWREN_SELECTION_CURSOR_PROBE_H
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 struct CursorProbe {
     EDPOS originalPos;

@@ -1,5 +1,5 @@
 // The environment query shared by the selection functions.
-#include "selection/environment.h"
+#include "src/selection/environment.h"
 
 #include <string.h>
 

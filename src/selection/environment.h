@@ -3,7 +3,7 @@
 #ifndef CODEWREN_SELECTION_ENVIRONMENT_H
 #define CODEWREN_SELECTION_ENVIRONMENT_H
 
-#include "host/routines.h"
+#include "src/host/routines.h"
 
 // Fills `env` from a fresh record and gives the host's answer unchanged.
 int QueryEnvironment(WHANDLE handle, EDENV *env);

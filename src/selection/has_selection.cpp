@@ -1,10 +1,10 @@
 // CODEWREN_HASSELECTION: whether the editor in front has a selection.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/trace.h"
-#include "selection/cursor_probe.h"
-#include "selection/environment.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/trace.h"
+#include "src/selection/cursor_probe.h"
+#include "src/selection/environment.h"
 
 namespace
 {

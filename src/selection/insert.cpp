@@ -1,11 +1,11 @@
 // CODEWREN_INSERT: writes the text at the cursor of the editor in front. An
 // integer second parameter, which the registration does not declare, moves
 // the cursor there first.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/params.h"
-#include "library/trace.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/params.h"
+#include "src/library/trace.h"
 
 namespace
 {

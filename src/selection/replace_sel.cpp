@@ -2,13 +2,13 @@
 // in front, or at its cursor when there is no selection.
 #include <stdint.h>
 
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/params.h"
-#include "library/trace.h"
-#include "selection/cursor_probe.h"
-#include "selection/environment.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/params.h"
+#include "src/library/trace.h"
+#include "src/selection/cursor_probe.h"
+#include "src/selection/environment.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // CODEWREN_ACCEPT: keeps the shown suggestion's text and puts the cursor at
 // its end.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // CODEWREN_CHECKKEYS: which of Tab, Enter and Esc is held down right now, in
 // that order of precedence. Reads the key state and nothing else.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // CODEWREN_CLEARSTATE: forgets the shown suggestion without touching any
 // document; answers in every library state, so it has no guard.
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 CODEWREN_ROUTINE(CodewrenClearState)
 {

@@ -1,12 +1,12 @@
 // CODEWREN_CLOSEWIN: withdraws a shown suggestion and forgets the window
 // CODEWREN_SETWINDOW remembered; the window itself stays open. It sits with
 // the suggestion functions because it runs their withdraw.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/trace.h"
-#include "suggest/withdraw.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/trace.h"
+#include "src/suggest/withdraw.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // CODEWREN_HIDE: withdraws the shown suggestion and puts the cursor back
 // where it was.
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/trace.h"
-#include "suggest/withdraw.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/trace.h"
+#include "src/suggest/withdraw.h"
 
 CODEWREN_ROUTINE(CodewrenHide)
 {

@@ -1,12 +1,12 @@
 // CODEWREN_ISSELECTED: whether the cursor still lies inside the shown
 // suggestion; once it has left, the suggestion is forgotten and its text
 // stays as ordinary text.
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 namespace
 {

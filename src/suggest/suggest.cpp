@@ -2,13 +2,13 @@
 // as inserted, selected text, and records where it lies and in which window.
 #include <string.h>
 
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/functions.h"
-#include "library/params.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/functions.h"
+#include "src/library/params.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 namespace
 {

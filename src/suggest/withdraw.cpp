@@ -1,15 +1,15 @@
 // The withdraw: removes the shown suggestion's characters again, but only
 // from its own window and only while they are still the suggestion's text.
-#include "suggest/withdraw.h"
+#include "src/suggest/withdraw.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "editor/guard.h"
-#include "host/routines.h"
-#include "library/state.h"
-#include "library/suggestion_record.h"
-#include "library/trace.h"
+#include "src/editor/guard.h"
+#include "src/host/routines.h"
+#include "src/library/state.h"
+#include "src/library/suggestion_record.h"
+#include "src/library/trace.h"
 
 namespace
 {

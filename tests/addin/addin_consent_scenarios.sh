@@ -505,7 +505,7 @@ extra_env="CODEWREN_KEY_ACCEPT=NONE" never="Codewren:  accepts" scenario "an acc
     says "CODEWREN_KEY_ACCEPT is NONE"
 serve --status 500 --error "model not loaded"
 scenario "the server's own error" asked_says "model not loaded"
-serve
+serve --choice ""
 scenario "an empty answer" asked_says "no suggestion from the model server"
 saved_url=$url
 scenario "a server elsewhere, over plain http" remote_refused_http

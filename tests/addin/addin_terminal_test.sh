@@ -16,6 +16,7 @@ set -euo pipefail
 host=$1
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+examples=$root/examples
 addin=$root/package/codewren.prg
 provider=$root/examples/local-model-provider.py
 for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
@@ -23,22 +24,21 @@ for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|
 done
 # The editor's tmux driver: tm, screen, status_line, fail, the waits for a
 # state (wait_for, wait_status, wait_shown, wait_ready, wait_cursor, ...),
-# keys, type_text, expect_file and scenario; this script's own start and
-# saving follow it.
+# keys, type_text, expect_file, save_and_quit, the stand-in model server and
+# scenario; this script's own start follows it.
 source "$root/tools/codewren-host/edit/tests/tmux_driver.sh"
 server_pid=""
 # Run by the driver's clean-up on the way out.
 test_cleanup() { [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; }
 
-# serve ARG...: the stand-in model server; its address in $url.
+# serve ARG...: the stand-in model server for the scenarios that follow,
+# with ARG... (its --choice and the like); its address in $url.
 serve() {
     [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    rm -f "$work/port" "$work/requests" "$work/headers"
-    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" \
-        --headers "$work/headers" --seconds 170 "$@" &
-    server_pid=$!
-    wait_until "the stand-in server to start" 10 test -s "$work/port"
-    url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
+    rm -f "$work/requests" "$work/headers"
+    start_model_server "$work/port" --log "$work/requests" --headers "$work/headers" --seconds 170 "$@"
+    server_pid=$model_server_pid
+    url=$model_url
 }
 requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
 
@@ -85,11 +85,6 @@ open_other() {
     type_text "$1"
     keys Enter
     wait_for "$(basename "$1")"
-}
-
-save_and_quit() {
-    save_now
-    quit
 }
 
 # step_until_ready KEY: presses KEY (a part of the suggestion accepted each

@@ -45,7 +45,8 @@ expect_output() {
 serve() {
     stop_server
     rm -f "$work/port" "$work/requests"
-    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" --seconds 60 "$@" &
+    python3 "$here/../../examples/loopback-model-server.py" --port-file "$work/port" --log "$work/requests" \
+        --seconds 60 "$@" &
     server_pid=$!
     for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
     url="http://127.0.0.1:$(cat "$work/port")/v1/completions"

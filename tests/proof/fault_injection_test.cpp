@@ -9,7 +9,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "proof_fixture.h"
+#include "tests/proof/proof_fixture.h"
 
 namespace proof
 {

@@ -9,13 +9,13 @@
 // table, which no malloc of this program reaches: before each count the
 // loaded library's imports of msvcrt's allocation functions are pointed at
 // counting relays, and requests are counted without refusing them.
-#include "heap_counter.h"
+#include "tests/proof/heap_counter.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstring>
 
-#include "host.h"
+#include "hostsim/host.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PROOF_ASAN 1
@@ -35,8 +35,8 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 
 #include <filesystem>
 
-#include "fixture.h"
-#include "platform.h"
+#include "hostsim/platform.h"
+#include "tests/fixture.h"
 #else
 #include <dlfcn.h>
 #include <errno.h>

@@ -2,7 +2,7 @@
 // every registered function, called before CODEWREN_INIT, with no window, with
 // a plain window, with a suggestion shown, without its parameter, with a
 // parameter handle that cannot grow, and with awkward parameters.
-#include "proof_fixture.h"
+#include "tests/proof/proof_fixture.h"
 
 namespace proof
 {

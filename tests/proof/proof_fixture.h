@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cases.h"
-#include "fixture.h"
-#include "heap_counter.h"
+#include "tests/fixture.h"
+#include "tests/proof/heap_counter.h"
+#include "testsupport/cases.h"
 
 namespace proof
 {

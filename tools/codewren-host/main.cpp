@@ -9,11 +9,11 @@
 #include <iostream>
 #include <string>
 
-#include "program.h"
-#include "script.h"
-#include "session.h"
+#include "tools/codewren-host/program.h"
+#include "tools/codewren-host/script.h"
+#include "tools/codewren-host/session.h"
 #ifdef CODEWREN_EDIT
-#include "edit_options.h"
+#include "tools/codewren-host/edit/edit_options.h"
 #endif
 
 namespace

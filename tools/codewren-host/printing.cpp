@@ -1,5 +1,5 @@
 // Printing values, calls, windows and editors for transcripts and messages.
-#include "printing.h"
+#include "tools/codewren-host/printing.h"
 
 #include <cstdio>
 #include <iomanip>

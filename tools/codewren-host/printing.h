@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "hostsim/host.h"
 
 namespace codewren_host
 {

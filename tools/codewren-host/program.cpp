@@ -1,11 +1,11 @@
 // Running a host-language program for `codewren-host do`.
-#include "program.h"
+#include "tools/codewren-host/program.h"
 
 #include <filesystem>
 
-#include "host.h"
-#include "interpreter.h"
-#include "session.h"
+#include "hostlang/interpreter.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/session.h"
 
 namespace codewren_host
 {

@@ -1,14 +1,14 @@
 // Carrying out scenario commands against the simulated host and checking
 // `expect` lines against the last call and the editors.
-#include "runner.h"
+#include "tools/codewren-host/runner.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
 
-#include "platform.h"
-#include "printing.h"
+#include "hostsim/platform.h"
+#include "tools/codewren-host/printing.h"
 
 namespace codewren_host
 {

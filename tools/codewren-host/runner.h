@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "host.h"
-#include "interpreter.h"
-#include "script.h"
+#include "hostlang/interpreter.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/script.h"
 
 namespace codewren_host
 {

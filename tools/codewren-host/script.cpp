@@ -1,6 +1,6 @@
 // Reading scenario scripts: splitting lines into words and quoted texts, and
 // turning each line into a checked command.
-#include "script.h"
+#include "tools/codewren-host/script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,13 @@
 #include <sstream>
 #include <type_traits>
 
+#include "hostlang/words.h"
+
 namespace codewren_host
 {
+
+using hostlang::HexDigit;
+using hostlang::Lower;
 
 namespace
 {
@@ -22,24 +27,6 @@ struct Token {
     std::string text;
     bool quoted = false;
 };
-
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Splits one physical line. Words are separated by blanks; "..." is one
 // text with escapes; an unquoted word starting with # ends the line.

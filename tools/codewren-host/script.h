@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "host.h"
+#include "hostsim/host.h"
 
 namespace codewren_host
 {

@@ -1,6 +1,6 @@
 // The scenario script language as `codewren-host help-script` prints it.
-#include "host.h"
-#include "script.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/script.h"
 
 namespace codewren_host
 {

@@ -1,14 +1,14 @@
 // Running one scenario script from start to end, with every failure turned
 // into a message and an exit code.
-#include "session.h"
+#include "tools/codewren-host/session.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
-#include "host.h"
-#include "runner.h"
-#include "script.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/runner.h"
+#include "tools/codewren-host/script.h"
 
 namespace codewren_host
 {

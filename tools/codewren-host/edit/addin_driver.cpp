@@ -1,5 +1,5 @@
 // The add-in as the suggestion driver.
-#include "addin_driver.h"
+#include "tools/codewren-host/edit/addin_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,11 @@
 #include <curses.h>
 #include <filesystem>
 
-#include "terminal_keys.h"
+#include "hostlang/words.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_transfers.h"
+#include "hostlang/http_transfers.h"
 #endif
 
 namespace codewren_edit
@@ -27,13 +28,6 @@ void DefaultSetting(const char *name, const std::string &value)
     setenv(name, value.c_str(), 0);
 }
 
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string LastLine(const std::string &text)
 {
     std::size_t end = text.find_last_not_of("\r\n");
@@ -46,71 +40,9 @@ std::string LastLine(const std::string &text)
 
 } // namespace
 
-std::string KeyLabel(int key)
+AddinDriver::AddinDriver(hostsim::Host &host, Library &library, MessageLine &messages, AddinOptions options)
+    : host_(host), library_(library), messages_(messages), options_(std::move(options))
 {
-    switch (key) {
-    case kKeyShiftF6: return "SHIFT+F6";
-    case '\t': return "TAB";
-    case KEY_BTAB: return "BACKTAB";
-    case kKeyEsc: return "ESC";
-    case 0: return "CTRL+SPACEBAR"; // what terminals send for Ctrl-Space
-    case '\r':
-    case '\n':
-    case KEY_ENTER: return "ENTER";
-    case ' ': return "SPACEBAR";
-    case '{': return "LBRACE";
-    case '}': return "RBRACE";
-    case KEY_BACKSPACE:
-    case kKeyDel: return "BACKSPACE";
-    case KEY_DC: return "DEL";
-    case KEY_IC: return "INS";
-    case KEY_LEFT: return "LEFTARROW";
-    case KEY_RIGHT: return "RIGHTARROW";
-    case KEY_UP: return "UPARROW";
-    case KEY_DOWN: return "DNARROW";
-    case KEY_HOME: return "HOME";
-    case KEY_END: return "END";
-    case KEY_PPAGE: return "PGUP";
-    case KEY_NPAGE: return "PGDN";
-    case kKeyCtrlRight: return "CTRL+RIGHTARROW";
-    case kKeyCtrlLeft: return "CTRL+LEFTARROW";
-    case kKeyCtrlHome: return "CTRL+HOME";
-    case kKeyCtrlEnd: return "CTRL+END";
-    default: break;
-    }
-    if (key >= KEY_F(1) && key <= KEY_F(12))
-        return "F" + std::to_string(key - KEY_F(0));
-    if (key >= 1 && key <= 26)
-        return std::string("CTRL+") + static_cast<char>('A' + key - 1);
-    if (key > ' ' && key < 127)
-        return std::string(1, static_cast<char>(std::toupper(key)));
-    return "";
-}
-
-AddinDriver::AddinDriver(hostsim::Host &host, AddinOptions options)
-    : host_(host), options_(std::move(options)), library_(host)
-{
-}
-
-int KeyForLabel(const std::string &label, int code)
-{
-    // A character typed by KEYBOARD carries its own code.
-    if ((label.size() == 1 || label == "SPACEBAR") && code >= 32 && code < 256)
-        return code;
-    static const int keys[] = {'\t',          KEY_BTAB,      kKeyEsc,      0,           '\r',       '{',
-                               '}',           KEY_BACKSPACE, KEY_DC,       KEY_IC,      KEY_LEFT,   KEY_RIGHT,
-                               KEY_UP,        KEY_DOWN,      KEY_HOME,     KEY_END,     KEY_PPAGE,  KEY_NPAGE,
-                               kKeyCtrlRight, kKeyCtrlLeft,  kKeyCtrlHome, kKeyCtrlEnd, kKeyShiftF6};
-    for (const int key : keys)
-        if (KeyLabel(key) == label)
-            return key;
-    for (int f = 1; f <= 12; ++f)
-        if (KeyLabel(KEY_F(f)) == label)
-            return KEY_F(f);
-    for (int ctrl = 1; ctrl <= 26; ++ctrl)
-        if (KeyLabel(ctrl) == label)
-            return ctrl;
-    return -1;
 }
 
 bool AddinDriver::Run(const std::function<void()> &code)
@@ -120,33 +52,29 @@ bool AddinDriver::Run(const std::function<void()> &code)
     try {
         code();
     } catch (const hostlang::ProgramStop &stop) {
-        message_ = std::string("The add-in stopped: ") + stop.what();
+        messages_.Say(std::string("The add-in stopped: ") + stop.what());
         ran = false;
     }
     if (interpreter_ != nullptr)
         interpreter_->EndOutput();
     if (const std::string said = LastLine(out_.str()); ran && !said.empty())
-        message_ = said;
+        messages_.Say(said);
     return ran;
 }
 
-std::string AddinDriver::Evaluate(const std::string &expression)
+std::optional<hostlang::Value> AddinDriver::Read(const std::string &expression)
 {
-    std::string text;
-    const std::string keep = message_;
-    out_.str("");
     try {
-        interpreter_->RunLine("?? " + expression);
-        interpreter_->EndOutput();
-        text = out_.str();
+        return interpreter_->Evaluate(expression);
     } catch (const hostlang::ProgramStop &) {
-        text.clear();
+        return std::nullopt;
     }
-    out_.str("");
-    message_ = keep;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+}
+
+bool AddinDriver::AddinThere()
+{
+    const std::optional<hostlang::Value> type = Read("TYPE(\"goCodewren\")");
+    return type && type->text() == "O";
 }
 
 bool AddinDriver::Start()
@@ -173,15 +101,15 @@ bool AddinDriver::Start()
     interpreter_ = std::make_unique<hostlang::Interpreter>(o);
     if (!Run([this] { interpreter_->RunFile(options_.program, {}); }))
         return false;
-    running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+    running_ = AddinThere();
     if (!running_) {
-        if (message_.empty())
-            message_ = "The add-in did not start";
+        if (messages_.Text().empty())
+            messages_.Say("The add-in did not start");
         return false;
     }
-    const double interval = std::atof(Evaluate("TRANSFORM(goCodewren.Interval)").c_str());
-    if (interval > 0)
-        tickMs_ = interval;
+    if (const std::optional<hostlang::Value> interval = Read("goCodewren.Interval");
+        interval && interval->IsNum() && interval->num() > 0)
+        tickMs_ = interval->num();
     library_.Forget();
     return true;
 }
@@ -190,7 +118,7 @@ void AddinDriver::RunAction(const std::string &action)
 {
     // The add-in's own file when that is what --addin named; a program of
     // the user's that started it finds codewren.prg as DO does.
-    if (Lower(std::filesystem::path(options_.program).filename().string()) == "codewren.prg")
+    if (hostlang::Lower(std::filesystem::path(options_.program).filename().string()) == "codewren.prg")
         Run([&] { interpreter_->RunFile(options_.program, {action}); });
     else
         Run([&] { interpreter_->RunLine("DO codewren WITH \"" + action + "\""); });
@@ -207,16 +135,21 @@ void AddinDriver::Stop()
     library_.Forget();
 }
 
+bool AddinDriver::Offer(const UserInput &input, Clock::time_point now)
+{
+    return input.click ? TakeClick(input.row, input.column, now) : TakeKey(input.key, now);
+}
+
 bool AddinDriver::TakeKey(int key, Clock::time_point now)
 {
     if (!running_)
         return false;
     const std::string label = KeyLabel(key);
-    if (label.empty() || Evaluate("ON(\"KEY\", \"" + label + "\")").empty())
+    if (label.empty() || interpreter_->TrapOn(label).empty())
         return false;
     // The host's clock first catches up, so the trap's command sees the
     // add-in as its timer left it now.
-    Tick(now);
+    Advance(now);
     Run([&] { interpreter_->UserKey(label); });
     library_.Forget();
     Follow();
@@ -228,18 +161,19 @@ bool AddinDriver::TakeClick(int row, int column, Clock::time_point now)
     if (!running_)
         return false;
     interpreter_->SetPointer(row, column);
-    if (Evaluate("ON(\"KEY\", \"LEFTMOUSE\")").empty())
+    if (interpreter_->TrapOn("LEFTMOUSE").empty())
         return false;
-    Tick(now);
+    Advance(now);
     Run([&] { interpreter_->UserClick(row, column); });
     library_.Forget();
     Follow();
     return true;
 }
 
-void AddinDriver::On(const DriverEvent &event)
+void AddinDriver::On(const DriverEvent &event, const TextForm &)
 {
     switch (event.kind) {
+    case DriverEvent::Kind::StopOrStart: StopOrStart(); return;
     case DriverEvent::Kind::Withdraw:
         // The host's hook before it saves or leaves the text: the add-in
         // withdraws a suggestion shown in the window in front.
@@ -253,13 +187,13 @@ void AddinDriver::On(const DriverEvent &event)
         library_.Forget();
         Follow();
         return;
-    case DriverEvent::Kind::Rewrite: message_ = "The add-in does not rewrite a selection"; return;
+    case DriverEvent::Kind::Rewrite: messages_.Say("The add-in does not rewrite a selection"); return;
     case DriverEvent::Kind::AskNow:
     case DriverEvent::Kind::NextOne:
     case DriverEvent::Kind::PreviousOne:
         // Keys only a running add-in answers: a stopped one says so.
         if (!running_)
-            message_ = "The add-in is stopped: F9 starts it again";
+            messages_.Say("The add-in is stopped: F9 starts it again");
         return;
     default:
         // Typing and moving the add-in sees for itself at its next tick; a
@@ -268,7 +202,12 @@ void AddinDriver::On(const DriverEvent &event)
     }
 }
 
-void AddinDriver::Tick(Clock::time_point now)
+void AddinDriver::Tick(Clock::time_point now, const TextForm &)
+{
+    Advance(now);
+}
+
+void AddinDriver::Advance(Clock::time_point now)
 {
 #ifdef CODEWREN_HOSTLANG_HTTP
     // The wait may have woken for a request's socket or deadline: it moves
@@ -345,22 +284,22 @@ void AddinDriver::Follow()
     }
     // The add-in's own figures: asking, its counts, and its timer's
     // interval now (shorter while an answer is awaited).
-    const std::string figures = Evaluate(
-        "IIF(goCodewren.lAsking, \"1\", \"0\") + \" \" + TRANSFORM(goCodewren.nShownCount) + \" \" + "
-        "TRANSFORM(goCodewren.nAcceptedCount) + \" \" + TRANSFORM(goCodewren.nPartlyCount) + \" \" + "
-        "TRANSFORM(goCodewren.nWithdrawnCount) + \" \" + TRANSFORM(goCodewren.nCachedCount) + \" \" + "
-        "TRANSFORM(goCodewren.Interval)");
-    std::istringstream in(figures);
-    int asking = 0;
-    double interval = 0;
-    SuggestionCounts counts;
-    if (in >> asking >> counts.shown >> counts.accepted >> counts.partly >> counts.withdrawn >>
-        counts.fromCache >> interval) {
-        waiting_ = asking != 0;
-        counts_ = counts;
-        if (interval > 0)
-            tickMs_ = interval;
-    }
+    const std::optional<hostlang::Value> asking = Read("goCodewren.lAsking");
+    const auto number = [this](const char *property) -> std::optional<int> {
+        const std::optional<hostlang::Value> v = Read(std::string("goCodewren.") + property);
+        return v && v->IsNum() ? std::optional<int>(static_cast<int>(v->num())) : std::nullopt;
+    };
+    const std::optional<int> offered = number("nShownCount"), accepted = number("nAcceptedCount"),
+                             partly = number("nPartlyCount"), withdrawn = number("nWithdrawnCount"),
+                             cached = number("nCachedCount");
+    const std::optional<hostlang::Value> interval = Read("goCodewren.Interval");
+    if (!asking || !asking->IsBool() || !offered || !accepted || !partly || !withdrawn || !cached ||
+        !interval || !interval->IsNum())
+        return;
+    waiting_ = asking->boolean();
+    counts_ = SuggestionCounts{*offered, *accepted, *partly, *withdrawn, *cached};
+    if (interval->num() > 0)
+        tickMs_ = interval->num();
 }
 
 const ShownSuggestion *AddinDriver::Suggestion() const
@@ -368,34 +307,33 @@ const ShownSuggestion *AddinDriver::Suggestion() const
     return shown_ && host_.Front() == suggestion_.window ? &suggestion_ : nullptr;
 }
 
-std::string AddinDriver::KeysHint() const
+void AddinDriver::Report(DriverStatus *status) const
 {
-    if (Suggestion() == nullptr)
-        return "";
-    return " The add-in's keys: Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line  Ctrl-N/P others";
+    status->drivenBy = running_ ? "add-in drives" : "add-in stopped";
+    if (Suggestion() != nullptr)
+        status->keysHint =
+            " The add-in's keys: Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line  Ctrl-N/P others";
+    status->waitingFor = waiting_ ? "asking the model server" : "";
+    status->counts = counts_;
+    status->ownsTab = false;
+    status->stoppable = interpreter_ != nullptr;
 }
 
-std::string AddinDriver::DrivenBy() const
-{
-    return running_ ? "add-in drives" : "add-in stopped";
-}
-
-bool AddinDriver::StopOrStart()
+void AddinDriver::StopOrStart()
 {
     if (interpreter_ == nullptr)
-        return false;
+        return;
     if (running_) {
         // As the user stops it on the host: DO codewren WITH "stop" withdraws
         // a shown suggestion, clears the key traps and releases the library.
         RunAction("stop");
-        running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+        running_ = AddinThere();
     } else {
         Run([this] { interpreter_->RunFile(options_.program, {}); });
-        running_ = Evaluate("TYPE(\"goCodewren\")") == "O";
+        running_ = AddinThere();
     }
     library_.Forget();
     Follow();
-    return true;
 }
 
 } // namespace codewren_edit

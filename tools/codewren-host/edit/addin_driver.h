@@ -13,12 +13,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
-#include "interpreter.h"
-#include "suggestion_driver.h"
+#include "hostlang/interpreter.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {
@@ -30,28 +33,25 @@ struct AddinOptions {
     int contextLines = 30;
 };
 
-// The ON KEY LABEL name of a key the editor read ("TAB", "CTRL+N"); "" for
-// one the host has no label for.
-std::string KeyLabel(int key);
-// The editor's key for a label the add-in gives back (with the character's
-// code, for a typed one); -1 for none.
-int KeyForLabel(const std::string &label, int code);
-
 class AddinDriver : public SuggestionDriver
 {
   public:
-    AddinDriver(hostsim::Host &host, AddinOptions options);
+    // The library's state is read through `library`, the editor's; the
+    // add-in's words (its WAIT WINDOW text, its faults) go on the editor's
+    // message line.
+    AddinDriver(hostsim::Host &host, Library &library, MessageLine &messages, AddinOptions options);
 
     // DO the add-in; DO it WITH "stop", then the session ends.
     bool Start() override;
     void Stop() override;
-    // Runs the add-in's "stop", or the add-in again, in the same host.
-    bool StopOrStart() override;
 
-    void On(const DriverEvent &event) override;
-    bool TakeKey(int key, Clock::time_point now) override;
-    bool TakeClick(int row, int column, Clock::time_point now) override;
-    void Tick(Clock::time_point now) override;
+    // A key to the host's ON KEY LABEL traps, a click to its LEFTMOUSE trap.
+    bool Offer(const UserInput &input, Clock::time_point now) override;
+    // F9 runs the add-in's "stop", or the add-in again, in the same host.
+    // The document's form is the add-in's to find through the library, as
+    // on the host, where no editor hands it over.
+    void On(const DriverEvent &event, const TextForm &form) override;
+    void Tick(Clock::time_point now, const TextForm &form) override;
     // The add-in's next tick, or sooner what one of its HTTP requests in
     // flight waits for (libcurl's timer, a time limit); their sockets.
     Clock::time_point NextDeadline() const override;
@@ -66,50 +66,22 @@ class AddinDriver : public SuggestionDriver
     }
     // Tab is the add-in's only through its own trap: one it did not take
     // types a tab, whatever is shown.
-    bool OwnsTab() const override
-    {
-        return false;
-    }
-    std::string Which() const override
-    {
-        return "";
-    }
-    std::string KeysHint() const override;
-    bool Waiting() const override
-    {
-        return waiting_;
-    }
-    std::string WaitingFor() const override
-    {
-        return "asking the model server";
-    }
-    const SuggestionCounts &Counted() const override
-    {
-        return counts_;
-    }
-    const std::string &Message() const override
-    {
-        return message_;
-    }
-    void Say(std::string message) override
-    {
-        message_ = std::move(message);
-    }
-    Library &Calls() override
-    {
-        return library_;
-    }
-    std::string DrivenBy() const override;
-    // The add-in makes a suggestion's line ends the document's itself, as it
-    // must on the host, where no editor does it for it.
-    void UseLineEnd(LineEnd) override {}
+    void Report(DriverStatus *status) const override;
 
   private:
+    bool TakeKey(int key, Clock::time_point now);
+    bool TakeClick(int row, int column, Clock::time_point now);
+    void StopOrStart();
+    // The host's clock caught up with `now`: the add-in's timer runs when due.
+    void Advance(Clock::time_point now);
     // Runs host-language code; its output's last line becomes the message,
     // an error that stops it is said too. False when it stopped.
     bool Run(const std::function<void()> &code);
-    // The text of a host-language expression, "" when it cannot be had.
-    std::string Evaluate(const std::string &expression);
+    // The value of a host-language expression, read through the
+    // interpreter; nothing when it cannot be had (an error).
+    std::optional<hostlang::Value> Read(const std::string &expression);
+    // Whether the add-in's object is there: it runs.
+    bool AddinThere();
     // After the add-in ran: what the library shows now, and where; whether
     // a request is out; the add-in's counts.
     void Follow();
@@ -118,8 +90,9 @@ class AddinDriver : public SuggestionDriver
     void RunAction(const std::string &action);
 
     hostsim::Host &host_;
+    Library &library_;
+    MessageLine &messages_;
     AddinOptions options_;
-    Library library_;
     std::ostringstream out_;
     std::unique_ptr<hostlang::Interpreter> interpreter_;
     bool running_ = false;
@@ -130,7 +103,6 @@ class AddinDriver : public SuggestionDriver
     bool waiting_ = false;
     ShownSuggestion suggestion_;
     SuggestionCounts counts_;
-    std::string message_;
     DriverFollowUp givenBack_;
 };
 

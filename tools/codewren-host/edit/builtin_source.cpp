@@ -2,11 +2,13 @@
 // the innermost open block, an earlier line that begins as the current one
 // does, a statement shape of the host language, and an earlier word that the
 // last partial word begins; the first that fits gives the suggestion.
-#include "builtin_source.h"
+#include "tools/codewren-host/edit/builtin_source.h"
 
 #include <array>
 #include <cctype>
 #include <vector>
+
+#include "hostlang/words.h"
 
 namespace codewren_edit
 {
@@ -62,18 +64,12 @@ bool IsBlank(char c)
 
 std::string Upper(std::string_view s)
 {
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return hostlang::Upper(std::string(s));
 }
 
 std::string Lower(std::string_view s)
 {
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return hostlang::Lower(std::string(s));
 }
 
 std::string_view TrimLeft(std::string_view s)

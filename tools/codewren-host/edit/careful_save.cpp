@@ -1,5 +1,5 @@
 // The two ways of saving, and the checks that choose between them.
-#include "careful_save.h"
+#include "tools/codewren-host/edit/careful_save.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "file_names.h"
+#include "tools/codewren-host/edit/file_names.h"
 
 namespace codewren_edit
 {

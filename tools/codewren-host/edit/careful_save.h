@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "document_file.h"
+#include "tools/codewren-host/edit/careful_read.h"
 
 namespace codewren_edit
 {

@@ -1,5 +1,5 @@
 // The user actions built from several of the library's functions.
-#include "compositions.h"
+#include "tools/codewren-host/edit/compositions.h"
 
 #include <cctype>
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor.h"
-#include "layout.h"
-#include "library_calls.h"
+#include "hostsim/editor.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/library_calls.h"
 
 namespace codewren_edit
 {

@@ -1,6 +1,6 @@
 // Fixed slots and plain system calls: a handler of a fatal signal may not
 // allocate, lock or call into the C++ library.
-#include "crash_rescue.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
 
 #include <climits>
 #include <csignal>
@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "recovery.h"
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/recovery.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 namespace codewren_edit
 {

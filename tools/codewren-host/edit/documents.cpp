@@ -1,27 +1,23 @@
 // Windows and documents: opening, switching, closing, unsaved state.
-#include "documents.h"
+#include "tools/codewren-host/edit/documents.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "crash_rescue.h"
-#include "file_names.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
+#include "tools/codewren-host/edit/file_names.h"
 
 namespace codewren_edit
 {
 
-std::string BaseName(const std::string &path)
+Documents::Documents(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
+                     std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp,
+                     CodePage page)
+    : host_(host), driver_(driver), library_(library), messages_(messages), page_(page)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-Documents::Documents(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window,
-                     const std::string &path, std::string saved, const FileStamp &stamp)
-    : host_(host), driver_(driver)
-{
-    docs_.push_back(std::make_unique<Document>(window, path, host.EditorOf(window).text, std::move(saved)));
+    docs_.push_back(
+        std::make_unique<Document>(window, path, host.EditorOf(window).text, std::move(saved), page_));
     front_ = docs_.front().get();
     front_->serial = ++opened_;
     firstNotice_ = NoteRead(*front_, stamp);
@@ -39,14 +35,14 @@ std::string Documents::NoteRead(Document &doc, const FileStamp &stamp)
 {
     doc.stamp = stamp;
     doc.key = KeyOf(doc.path);
-    doc.lineEnd = DetectLineEnd(host_.EditorOf(doc.handle).text.str());
+    doc.form.lineEnd = DetectLineEnd(host_.EditorOf(doc.handle).text.str());
     const Leftovers left = TidyLeftovers(doc.path);
     std::string said;
     for (const std::string &path : left.removed)
-        said += (said.empty() ? "" : "; ") + std::string("removed ") + BaseName(path) +
+        said += (said.empty() ? "" : "; ") + std::string("removed ") + NameOf(path) +
                 ", left by an interrupted save";
     for (const std::string &path : left.kept)
-        said += (said.empty() ? "" : "; ") + BaseName(path) + " beside it was left by an interrupted save";
+        said += (said.empty() ? "" : "; ") + NameOf(path) + " beside it was left by an interrupted save";
     return said.empty() ? said : doc.name + ": " + said;
 }
 
@@ -87,7 +83,7 @@ void Documents::SwitchTo(Document *doc)
     host_.BringToFront(doc->handle);
     front_ = doc;
     // A request or an answer on its way was for the window left behind.
-    driver_.On({DriverEvent::Kind::Cancel});
+    driver_.On({DriverEvent::Kind::WindowChanged}, front_->form);
     switched_ = true;
 }
 
@@ -95,43 +91,43 @@ bool Documents::Open(const std::string &name)
 {
     const ReadFile read = ReadDocument(name);
     if (read.outcome == ReadFile::Outcome::Refused) {
-        driver_.Say("Cannot open " + name + ": " + read.reason);
+        messages_.Say("Cannot open " + name + ": " + read.reason);
         return false;
     }
     if (Document *doc = Holding(KeyOf(name))) {
         SwitchTo(doc);
-        driver_.Say(doc->name + " is open already: brought to the front");
+        messages_.Say(doc->name + " is open already: brought to the front");
         return false;
     }
     std::int32_t handle = 0;
     std::string saved;
-    if (read.outcome == ReadFile::Outcome::Read && driver_.Calls().Logical("CODEWREN_SETWINDOW", {name})) {
+    if (read.outcome == ReadFile::Outcome::Read && library_.Logical("CODEWREN_SETWINDOW", {name})) {
         handle = host_.Front();
         bound_ = handle;
         saved = host_.EditorOf(handle).text;
     } else if (read.outcome == ReadFile::Outcome::Read) {
-        driver_.Say("Cannot open " + name + ": the host did not open it");
+        messages_.Say("Cannot open " + name + ": the host did not open it");
         return false;
     } else {
         handle = host_.OpenEditor("", false, name);
     }
-    docs_.push_back(std::make_unique<Document>(handle, name, host_.EditorOf(handle).text, saved));
+    docs_.push_back(std::make_unique<Document>(handle, name, host_.EditorOf(handle).text, saved, page_));
     Document *doc = docs_.back().get();
     doc->serial = ++opened_;
     front_ = doc; // the host put it in front already
-    driver_.On({DriverEvent::Kind::Cancel});
-    switched_ = true;
     const std::string notice = NoteRead(*doc, read.stamp);
-    driver_.Say("Opened " + doc->name + " in window " + std::to_string(docs_.size()) + " of " +
-                std::to_string(docs_.size()) + (bound_ == handle ? "" : " (a new file)") +
-                (notice.empty() ? "" : "; " + notice));
+    driver_.On({DriverEvent::Kind::WindowChanged}, doc->form);
+    switched_ = true;
+    messages_.Say("Opened " + doc->name + " in window " + std::to_string(docs_.size()) + " of " +
+                  std::to_string(docs_.size()) + (bound_ == handle ? "" : " (a new file)") +
+                  (notice.empty() ? "" : "; " + notice));
     return true;
 }
 
 void Documents::Step(int step)
 {
     if (docs_.size() < 2) {
-        driver_.Say("Only one window: Ctrl-O opens another file");
+        messages_.Say("Only one window: Ctrl-O opens another file");
         return;
     }
     const std::size_t i = FrontIndex();
@@ -142,7 +138,7 @@ void Documents::Step(int step)
         "Window " + std::to_string(next + 1) + " of " + std::to_string(n) + ": " + front_->name;
     if (ShownIn(driver_, front_->handle))
         message += " (its suggestion is still shown)";
-    driver_.Say(message);
+    messages_.Say(message);
 }
 
 bool Documents::CloseFront()
@@ -150,11 +146,11 @@ bool Documents::CloseFront()
     const std::string name = front_->name;
     if (front_->handle == bound_) {
         // The library withdraws a suggestion shown there and forgets the window.
-        driver_.Calls().Logical("CODEWREN_CLOSEWIN");
-        driver_.On({DriverEvent::Kind::Refresh});
+        library_.Logical("CODEWREN_CLOSEWIN");
+        driver_.On({DriverEvent::Kind::Refresh}, front_->form);
         bound_ = 0;
     } else if (ShownIn(driver_, front_->handle)) {
-        driver_.On({DriverEvent::Kind::Withdraw});
+        driver_.On({DriverEvent::Kind::Withdraw}, front_->form);
     }
     if (docs_.size() == 1)
         return false;
@@ -162,7 +158,6 @@ bool Documents::CloseFront()
     // loop sets them out again after the key.
     RescueBegin();
     host_.CloseWindow(front_->handle);
-    driver_.On({DriverEvent::Kind::Cancel});
     docs_.erase(
         std::find_if(docs_.begin(), docs_.end(), [this](const auto &d) { return d.get() == front_; }));
     front_ = nullptr;
@@ -173,8 +168,9 @@ bool Documents::CloseFront()
         front_ = docs_.front().get();
         host_.BringToFront(front_->handle);
     }
+    driver_.On({DriverEvent::Kind::WindowChanged}, front_->form);
     switched_ = true;
-    driver_.Say("Closed " + name + "; " + front_->name + " in front");
+    messages_.Say("Closed " + name + "; " + front_->name + " in front");
     return true;
 }
 

@@ -1,6 +1,5 @@
-// The editor's windows: one document per file, each in an editor window of
-// the host's, with the layout, the undo history and the keyboard selection
-// the editor keeps for it; which one is in front; opening, switching and
+// The editor's windows: one document (document.h) per file, each in an
+// editor window of the host's; which one is in front; opening, switching and
 // closing; and whether a document has changes not saved.
 #ifndef CODEWREN_EDIT_DOCUMENTS_H
 #define CODEWREN_EDIT_DOCUMENTS_H
@@ -10,56 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "document_file.h"
-#include "host.h"
-#include "keyboard_selection.h"
-#include "layout.h"
-#include "line_ends.h"
-#include "suggestion_driver.h"
-#include "undo.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/document.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {
-
-// The last part of a path.
-std::string BaseName(const std::string &path);
-
-// One window: a file in an editor of the host's, with what the editor keeps
-// for it.
-struct Document {
-    std::int32_t handle = 0;
-    std::string path;
-    std::string name;
-    std::string saved;
-    TextLayout layout; // follows the editor's text; read it through Documents::LayoutOf
-    UndoHistory undo;
-    SelectionEnds ends;
-    int goalColumn = -1;
-    std::uint64_t recorded; // the text's version when the history last saw it
-    // The history last saw the editor's own text, no suggestion in it: what
-    // the text says unchanged since then need not be compared again.
-    bool recordedPlain = true;
-    std::uint64_t saves = 0;  // counted, so that a view knows to compare again
-    std::uint64_t serial = 0; // which document this is, never reused in a session
-    FileStamp stamp;          // the file as read or last saved, to tell a change made by another program
-    FileKey key;              // which file this is, however its path was written
-    LineEnd lineEnd = LineEnd::CrLf; // the file's own, given to what goes into it
-    std::string recovery;            // a recovery file whose text was taken in, removed once saved
-    Document(std::int32_t h, std::string p, const hostsim::Text &text, std::string savedText)
-        : handle(h), path(std::move(p)), name(BaseName(path)), saved(std::move(savedText)), layout(text),
-          undo({text.str(), 0}), recorded(text.Version())
-    {
-    }
-};
 
 class Documents
 {
   public:
     // The first window, `window`, holding `path` as saved (`saved` is its
     // bytes on disk, "" for a new file).
-    Documents(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-              std::string saved, const FileStamp &stamp);
+    // Every file is read in the code page `page`. `driver` is told when
+    // another window comes to the front; the library's calls go through
+    // `library`, and what opening, switching and closing say goes on
+    // `messages`.
+    Documents(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
+              std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp,
+              CodePage page);
 
     Document &Front()
     {
@@ -109,7 +81,7 @@ class Documents
     // The window holding `key`'s file, if one does.
     Document *Holding(const FileKey &key);
     // Notes a document's file as read: its stamp, its identity, its line
-    // ends; tidies what interrupted saves left beside it and gives the words
+    // ends (its form's); tidies what interrupted saves left beside it and gives the words
     // that say so ("" when nothing was there).
     std::string NoteRead(Document &doc, const FileStamp &stamp);
     // What opening the first window found beside its file, once.
@@ -127,6 +99,9 @@ class Documents
   private:
     hostsim::Host &host_;
     SuggestionDriver &driver_;
+    Library &library_;
+    MessageLine &messages_;
+    CodePage page_;
     std::vector<std::unique_ptr<Document>> docs_; // in the order opened
     Document *front_ = nullptr;
     std::int32_t bound_ = 0; // the window CODEWREN_SETWINDOW opened last

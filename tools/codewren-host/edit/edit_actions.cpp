@@ -1,12 +1,12 @@
 // The keys' actions on the document in front.
-#include "edit_actions.h"
+#include "tools/codewren-host/edit/edit_actions.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "compositions.h"
-#include "document_file.h"
-#include "text_edits.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/compositions.h"
+#include "tools/codewren-host/edit/text_edits.h"
 
 namespace codewren_edit
 {
@@ -23,15 +23,15 @@ void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)
 {
     // A UTF-8 character goes whole: its bytes are selected and removed
     // together; a byte that is no part of one goes alone.
-    if (remove != nullptr && page_ == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
+    if (remove != nullptr && Page() == CodePage::Utf8 && !Ed().HasSelection() && !ShownHere()) {
         const std::string_view text = Ed().text.str();
         const auto cursor = static_cast<std::size_t>(Ed().cursor);
         std::size_t from = cursor;
         std::size_t to = cursor;
         if (remove == &hostsim::Editor::Backspace)
-            from = CharStartBefore(text, cursor, page_);
+            from = CharStartBefore(text, cursor, Page());
         else
-            to = CharEndAfter(text, cursor, page_);
+            to = CharEndAfter(text, cursor, Page());
         if (to - from > 1)
             Ed().Select(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
     }
@@ -40,7 +40,7 @@ void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)
         documents_.Front().goalColumn = -1;
         editKind_ = EditKind::Other;
         if (!PutText(typed)) {
-            driver_.Say("The library did not replace the selection; nothing changed");
+            messages_.Say("The library did not replace the selection; nothing changed");
             return;
         }
         Tell(DriverEvent::Kind::Edited, now);
@@ -63,7 +63,8 @@ void EditActions::Enter(Clock::time_point now)
     // The document's own line end, the one suggestions and pastes get too.
     std::string text = NewlineText(Ed(), documents_.FrontLayout().Lines());
     const std::size_t end = text.find_first_not_of("\r\n");
-    text.replace(0, end == std::string::npos ? text.size() : end, LineEndBytes(documents_.Front().lineEnd));
+    text.replace(0, end == std::string::npos ? text.size() : end,
+                 LineEndBytes(documents_.Front().form.lineEnd));
     Edit(text, nullptr, now);
 }
 
@@ -71,7 +72,7 @@ void EditActions::Tab(Clock::time_point now)
 {
     held_.Hold(kVkTab, now);
     // While a suggestion is shown, Tab is the driver's: it accepts.
-    if (driver_.Suggestion() != nullptr && driver_.OwnsTab()) {
+    if (driver_.Suggestion() != nullptr && StatusOf(driver_).ownsTab) {
         Tell(DriverEvent::Kind::Trapped);
         return;
     }
@@ -173,7 +174,7 @@ void EditActions::AcceptLine()
         Indent(true, Clock::now());
         return;
     }
-    driver_.Say("Shift-Tab accepts a suggestion's first line, or outdents selected lines; neither is here");
+    messages_.Say("Shift-Tab accepts a suggestion's first line, or outdents selected lines; neither is here");
 }
 
 void EditActions::Indent(bool outdent, Clock::time_point now)
@@ -182,14 +183,14 @@ void EditActions::Indent(bool outdent, Clock::time_point now)
     const std::optional<BlockEdit> edit =
         IndentLines(editor.text, documents_.FrontLayout().Lines(), editor.selStart, editor.selEnd, outdent);
     if (!edit) {
-        driver_.Say("Nothing to outdent: the selected lines have no indentation");
+        messages_.Say("Nothing to outdent: the selected lines have no indentation");
         return;
     }
     Document &doc = documents_.Front();
     doc.undo.Break();
     editor.Select(edit->from, edit->to);
     if (!PutText(edit->replacement)) {
-        driver_.Say("The library did not replace the lines (4095 characters at most at once)");
+        messages_.Say("The library did not replace the lines (4095 characters at most at once)");
         editor.Select(edit->selStart, edit->selStart);
         return;
     }
@@ -197,7 +198,7 @@ void EditActions::Indent(bool outdent, Clock::time_point now)
     doc.ends = {edit->selStart, edit->selEnd};
     doc.goalColumn = -1;
     Tell(DriverEvent::Kind::Edited, now);
-    driver_.Say(outdent ? "Lines outdented" : "Lines indented");
+    messages_.Say(outdent ? "Lines outdented" : "Lines indented");
 }
 
 void EditActions::SelectAll()
@@ -236,20 +237,20 @@ bool EditActions::Find(const std::string &typed)
 {
     // Typed on the terminal in UTF-8; looked for in the document's code page.
     std::string needle;
-    if (page_ == CodePage::Utf8) {
+    if (Page() == CodePage::Utf8) {
         needle = typed;
     } else {
         Utf8Keys reader;
         for (const char byte : typed)
             if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
-                needle += BytesFor(*c, page_);
+                needle += BytesFor(*c, Page());
     }
     Leave();
     hostsim::Editor &editor = Ed();
     const std::int32_t from = editor.HasSelection() ? editor.selStart + 1 : editor.cursor;
     const std::optional<std::int32_t> at = FindText(editor.text.str(), needle, from);
     if (!at) {
-        driver_.Say("\"" + typed + "\" is not in " + documents_.Front().name);
+        messages_.Say("\"" + typed + "\" is not in " + documents_.Front().name);
         return false;
     }
     Document &doc = documents_.Front();
@@ -259,8 +260,8 @@ bool EditActions::Find(const std::string &typed)
     editor.Select(*at, end);
     doc.ends = {*at, end};
     Tell(DriverEvent::Kind::Moved);
-    driver_.Say(std::string(*at < from ? "Found, from the top: \"" : "Found: \"") + typed +
-                "\" (Enter or Ctrl-F the next, Esc ends)");
+    messages_.Say(std::string(*at < from ? "Found, from the top: \"" : "Found: \"") + typed +
+                  "\" (Enter or Ctrl-F the next, Esc ends)");
     return true;
 }
 
@@ -274,7 +275,7 @@ void EditActions::GoToLine(int line)
     doc.goalColumn = -1;
     Ed().SetPos(lines[index].start);
     Tell(DriverEvent::Kind::Moved);
-    driver_.Say("Line " + std::to_string(index + 1) + " of " + std::to_string(lines.size()));
+    messages_.Say("Line " + std::to_string(index + 1) + " of " + std::to_string(lines.size()));
 }
 
 void EditActions::AskNow(Clock::time_point now)
@@ -291,7 +292,7 @@ bool EditActions::RefusedWhileShown()
 {
     if (!ShownHere())
         return false;
-    driver_.Say("A suggestion is shown: Tab accepts it, Esc withdraws it first");
+    messages_.Say("A suggestion is shown: Tab accepts it, Esc withdraws it first");
     return true;
 }
 
@@ -302,7 +303,7 @@ void EditActions::Rewrite(Clock::time_point now)
     // A suggestion cannot hold a NUL byte, so neither can a rewrite shown as
     // one, nor the text it would put back: refused before anything changes.
     if (SelectionBytes().find('\0') != std::string_view::npos) {
-        driver_.Say("The selection holds a NUL byte, which a suggestion cannot hold: not rewritten");
+        messages_.Say("The selection holds a NUL byte, which a suggestion cannot hold: not rewritten");
         return;
     }
     documents_.Front().undo.Break();
@@ -314,15 +315,15 @@ void EditActions::Paste(Clock::time_point now)
     if (RefusedWhileShown())
         return;
     if (clipboard_.empty()) {
-        driver_.Say("Nothing to paste: Ctrl-C or Ctrl-X copies a selection first");
+        messages_.Say("Nothing to paste: Ctrl-C or Ctrl-X copies a selection first");
         return;
     }
     // In this document's line ends, whichever document it was copied from.
-    const std::string text = WithLineEnds(clipboard_, documents_.Front().lineEnd);
-    const bool pasted = LibraryTakes(text) ? codewren_edit::Paste(driver_.Calls(), text) : PutText(text);
+    const std::string text = WithLineEnds(clipboard_, documents_.Front().form.lineEnd);
+    const bool pasted = LibraryTakes(text) ? codewren_edit::Paste(library_, text) : PutText(text);
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
-    driver_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
+    messages_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
 }
 
 void EditActions::PasteText(const std::string &text, Clock::time_point now)
@@ -335,7 +336,7 @@ void EditActions::PasteText(const std::string &text, Clock::time_point now)
         Tell(DriverEvent::Kind::Withdraw);
         driver_.TakeFollowUp(); // the paste goes at the cursor, not over the text put back
         if (ShownHere()) {
-            driver_.Say("Not pasted: the suggestion shown could not be withdrawn (Esc withdraws it)");
+            messages_.Say("Not pasted: the suggestion shown could not be withdrawn (Esc withdraws it)");
             return;
         }
     }
@@ -343,15 +344,15 @@ void EditActions::PasteText(const std::string &text, Clock::time_point now)
     doc.undo.Break();
     doc.goalColumn = -1;
     editKind_ = EditKind::Other;
-    const std::string inLineEnds = WithLineEnds(text, doc.lineEnd);
+    const std::string inLineEnds = WithLineEnds(text, doc.form.lineEnd);
     const bool pasted =
-        LibraryTakes(inLineEnds) ? codewren_edit::Paste(driver_.Calls(), inLineEnds) : PutText(inLineEnds);
+        LibraryTakes(inLineEnds) ? codewren_edit::Paste(library_, inLineEnds) : PutText(inLineEnds);
     if (!pasted) {
-        driver_.Say("The library did not take the paste; nothing changed");
+        messages_.Say("The library did not take the paste; nothing changed");
         return;
     }
     Tell(DriverEvent::Kind::Edited, now);
-    driver_.Say("Pasted " + WithThousands(static_cast<std::int64_t>(inLineEnds.size())) + " characters");
+    messages_.Say("Pasted " + WithThousands(static_cast<std::int64_t>(inLineEnds.size())) + " characters");
 }
 
 void EditActions::Copy(Clock::time_point now)
@@ -368,7 +369,7 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
 {
     if (RefusedWhileShown())
         return;
-    Library &lib = driver_.Calls();
+    Library &lib = library_;
     ClipOutcome outcome = ClipOutcome::Done;
     const std::string_view selected = SelectionBytes();
     if (LibraryTakes(selected)) {
@@ -387,31 +388,33 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
     case ClipOutcome::Done:
         if (cut)
             Tell(DriverEvent::Kind::Edited, now);
-        driver_.Say(std::string(cut ? "Cut " : "Copied ") + std::to_string(clipboard_.size()) +
-                    " characters");
+        messages_.Say(std::string(cut ? "Cut " : "Copied ") + std::to_string(clipboard_.size()) +
+                      " characters");
         break;
-    case ClipOutcome::NoSelection: driver_.Say("Nothing selected: Shift with the arrow keys selects"); break;
+    case ClipOutcome::NoSelection:
+        messages_.Say("Nothing selected: Shift with the arrow keys selects");
+        break;
     case ClipOutcome::TooLong:
-        driver_.Say("The selection is too long to copy (4095 characters at most)");
+        messages_.Say("The selection is too long to copy (4095 characters at most)");
         break;
-    case ClipOutcome::Failed: driver_.Say("The library did not copy the selection"); break;
+    case ClipOutcome::Failed: messages_.Say("The library did not copy the selection"); break;
     }
 }
 
 std::int32_t EditActions::WholeCharacter(std::int32_t at, bool forward)
 {
-    if (page_ != CodePage::Utf8 || at < 0)
+    if (Page() != CodePage::Utf8 || at < 0)
         return at;
     const std::string_view text = Ed().text.str();
-    const std::size_t start = CharStartAt(text, static_cast<std::size_t>(at), page_);
+    const std::size_t start = CharStartAt(text, static_cast<std::size_t>(at), Page());
     if (start == static_cast<std::size_t>(at))
         return at;
-    return static_cast<std::int32_t>(forward ? CharEndAfter(text, start, page_) : start);
+    return static_cast<std::int32_t>(forward ? CharEndAfter(text, start, Page()) : start);
 }
 
 bool EditActions::LibraryTakes(std::string_view text) const
 {
-    return driver_.Calls().Loaded() && text.find('\0') == std::string_view::npos;
+    return library_.Loaded() && text.find('\0') == std::string_view::npos;
 }
 
 std::string_view EditActions::SelectionBytes()
@@ -425,7 +428,7 @@ std::string_view EditActions::SelectionBytes()
 bool EditActions::PutText(const std::string &text)
 {
     if (LibraryTakes(text))
-        return ReplaceSelection(driver_.Calls(), text);
+        return ReplaceSelection(library_, text);
     Ed().TypeText(text);
     return true;
 }
@@ -440,11 +443,11 @@ void EditActions::UndoRedo(bool redo)
     std::optional<Snapshot> to = redo ? history.Redo() : history.Undo();
     if (!to) {
         if (!redo && history.LetGo() > 0)
-            driver_.Say("Nothing more to undo: the " +
-                        WithThousands(static_cast<std::int64_t>(history.LetGo())) +
-                        " oldest changes were let go, to keep the history within 128 MiB");
+            messages_.Say("Nothing more to undo: the " +
+                          WithThousands(static_cast<std::int64_t>(history.LetGo())) +
+                          " oldest changes were let go, to keep the history within 128 MiB");
         else
-            driver_.Say(redo ? "Nothing to redo" : "Nothing to undo");
+            messages_.Say(redo ? "Nothing to redo" : "Nothing to undo");
         return;
     }
     hostsim::Editor &editor = Ed();
@@ -454,13 +457,13 @@ void EditActions::UndoRedo(bool redo)
     doc.recorded = editor.text.Version();
     doc.recordedPlain = !ShownIn(driver_, doc.handle);
     Tell(DriverEvent::Kind::Cancel);
-    driver_.Say(std::string(redo ? "Redone" : "Undone") + " (" + std::to_string(history.UndoSteps()) +
-                " to undo, " + std::to_string(history.RedoSteps()) + " to redo)");
+    messages_.Say(std::string(redo ? "Redone" : "Undone") + " (" + std::to_string(history.UndoSteps()) +
+                  " to undo, " + std::to_string(history.RedoSteps()) + " to redo)");
 }
 
 void EditActions::Realign(const std::string &indent)
 {
-    RealignLine(Ed(), driver_.Calls(), documents_.LayoutOf(documents_.Front()), indent);
+    RealignLine(Ed(), library_, documents_.LayoutOf(documents_.Front()), indent);
 }
 
 DriverFollowUp EditActions::FollowUp(Clock::time_point now)
@@ -475,9 +478,9 @@ DriverFollowUp EditActions::FollowUp(Clock::time_point now)
     if (next.refused == "TAB") {
         // The suggestion stays in its own window; here Tab is a Tab.
         Edit("\t", nullptr, now);
-        driver_.Say("Tab typed: the suggestion belongs to another window, where Tab accepts it");
+        messages_.Say("Tab typed: the suggestion belongs to another window, where Tab accepts it");
     } else if (next.refused == "ESC") {
-        driver_.Say("The suggestion belongs to another window: F6 goes back to it");
+        messages_.Say("The suggestion belongs to another window: F6 goes back to it");
     }
     return next;
 }

@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "documents.h"
-#include "held_keys.h"
-#include "plain_editing.h"
-#include "suggestion_driver.h"
-#include "undo.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/plain_editing.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/undo.h"
 
 namespace codewren_edit
 {
@@ -23,8 +25,9 @@ namespace codewren_edit
 class EditActions
 {
   public:
-    EditActions(Documents &documents, SuggestionDriver &driver, HeldKeys &held)
-        : documents_(documents), driver_(driver), held_(held)
+    EditActions(Documents &documents, SuggestionDriver &driver, Library &library, MessageLine &messages,
+                HeldKeys &held)
+        : documents_(documents), driver_(driver), library_(library), messages_(messages), held_(held)
     {
     }
 
@@ -32,12 +35,6 @@ class EditActions
     void SetPageRows(int rows)
     {
         pageRows_ = rows;
-    }
-    // In a UTF-8 document the cursor moves, and Backspace and Delete remove,
-    // whole characters.
-    void SetCodePage(CodePage page)
-    {
-        page_ = page;
     }
 
     // A new key: its change is one step of its own unless it goes on typing.
@@ -107,13 +104,19 @@ class EditActions
     }
     void Tell(DriverEvent::Kind kind, Clock::time_point now = {}, std::string typed = {})
     {
-        driver_.On({kind, now, std::move(typed)});
+        driver_.On({kind, now, std::move(typed)}, documents_.Front().form);
     }
     void Clipboard(bool cut, Clock::time_point now);
     // Whether the library can be given `text` whole: it is loaded (a stopped
     // add-in has released it) and the text holds no NUL byte, where the
     // library's text ends.
     bool LibraryTakes(std::string_view text) const;
+    // The code page of the document in front: in a UTF-8 document the
+    // cursor moves, and Backspace and Delete remove, whole characters.
+    CodePage Page()
+    {
+        return documents_.Front().form.codePage;
+    }
     // A place inside a UTF-8 character moved to the character's end
     // (`forward`) or start; any other place as it is.
     std::int32_t WholeCharacter(std::int32_t at, bool forward);
@@ -130,11 +133,12 @@ class EditActions
 
     Documents &documents_;
     SuggestionDriver &driver_;
+    Library &library_;
+    MessageLine &messages_;
     HeldKeys &held_;
     std::string clipboard_;
     EditKind editKind_ = EditKind::Other;
     int pageRows_ = 10;
-    CodePage page_ = CodePage::Windows1252;
 };
 
 } // namespace codewren_edit

@@ -8,7 +8,7 @@
 // the editor are let through only by the wait; when one comes, or the
 // terminal is gone, every window with unsaved text is written to a
 // recovery file before the terminal is restored and the editor ends.
-#include "edit_app.h"
+#include "tools/codewren-host/edit/edit_app.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,21 +24,21 @@
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
-#include "compositions.h"
-#include "crash_rescue.h"
-#include "documents.h"
-#include "edit_actions.h"
-#include "held_keys.h"
-#include "key_map.h"
-#include "prompts.h"
-#include "recovery.h"
-#include "saving.h"
-#include "screen.h"
-#include "status_line.h"
-#include "stop_signals.h"
-#include "terminal_keys.h"
-#include "trace_pane.h"
+#include "tools/codewren-host/edit/compositions.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/edit_actions.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/key_map.h"
+#include "tools/codewren-host/edit/prompts.h"
+#include "tools/codewren-host/edit/recovery.h"
+#include "tools/codewren-host/edit/saving.h"
+#include "tools/codewren-host/edit/screen.h"
+#include "tools/codewren-host/edit/status_line.h"
+#include "tools/codewren-host/edit/stop_signals.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/trace_pane.h"
 
 namespace codewren_edit
 {
@@ -185,7 +185,7 @@ void EditLoop::EndPaste(Clock::time_point now)
         Utf8Keys reader;
         for (const char byte : bytes)
             if (const std::optional<char32_t> c = reader.Add(static_cast<unsigned char>(byte)))
-                text += BytesFor(*c, page_);
+                text += BytesFor(*c, documents_.Front().form.codePage);
     } else {
         text = bytes;
     }
@@ -214,7 +214,7 @@ void EditLoop::Key(int key, Clock::time_point now)
         const std::optional<char32_t> c = utf8_.Add(static_cast<unsigned char>(key));
         if (!c)
             return;
-        const std::string bytes = BytesFor(*c, page_);
+        const std::string bytes = BytesFor(*c, documents_.Front().form.codePage);
         actions_.BeginKey();
         actions_.Edit(bytes, nullptr, now);
         return;
@@ -228,7 +228,7 @@ void EditLoop::Key(int key, Clock::time_point now)
     else {
         actions_.BeginKey();
         // A driver may take the key first (the add-in's key traps).
-        if (!driver_.TakeKey(key, now))
+        if (!driver_.Offer(UserInput::Key(key), now))
             Perform(binding, now);
     }
 }
@@ -238,7 +238,7 @@ void EditLoop::Click(int y, int x, Clock::time_point now, bool offer)
     if (prompts_.Asking() || helpShown_)
         return;
     actions_.BeginKey();
-    if (offer && driver_.TakeClick(y, x, now))
+    if (offer && driver_.Offer(UserInput::Click(y, x), now))
         return;
     actions_.Leave();
     // Where the click points in the text as it is now, the suggestion gone:
@@ -297,18 +297,20 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::Help: helpShown_ = !helpShown_; return;
     case Action::ToggleTrace: screen_->ToggleTrace(); return;
     case Action::StopOrStartAddin:
-        if (!driver_.StopOrStart())
-            driver_.Say("F9 stops and starts an add-in: this editor runs the built-in cycle");
+        if (StatusOf(driver_).stoppable)
+            driver_.On({DriverEvent::Kind::StopOrStart}, documents_.Front().form);
+        else
+            messages_.Say("F9 stops and starts an add-in: this editor runs the built-in cycle");
         return;
     case Action::Diagnose: {
         screen_->OpenTrace(); // where the diagnosis goes
-        std::vector<std::string> lines = DiagnosisLines(driver_.Calls());
+        std::vector<std::string> lines = DiagnosisLines(library_);
         const int count = static_cast<int>(lines.size());
         for (std::string &line : lines)
             trace_.Add(std::move(line));
         // From its first line; Ctrl-Down goes on through it.
         screen_->ShowPaneFrom(count);
-        driver_.Say("Diagnosis in the trace pane (Ctrl-Up/Down scroll it, F2 hides it)");
+        messages_.Say("Diagnosis in the trace pane (Ctrl-Up/Down scroll it, F2 hides it)");
         return;
     }
     // Another window in front, or this one closed: a suggestion shown here
@@ -354,7 +356,7 @@ void EditLoop::Perform(const KeyBinding &binding, Clock::time_point now)
     case Action::Select: actions_.Select(binding.move); return;
     case Action::Type: actions_.Edit(std::string(1, static_cast<char>(binding.key)), nullptr, now); return;
     case Action::Unknown:
-        driver_.Say(KeyName(binding.key) + " does nothing here (F1 lists the keys)");
+        messages_.Say(KeyName(binding.key) + " does nothing here (F1 lists the keys)");
         return;
     }
 }
@@ -363,7 +365,7 @@ int EditLoop::Run()
 {
     host_.OnTrace([this](const std::string &line) {
         // Each line says which call gave it.
-        const char *call = driver_.Calls().Current();
+        const char *call = library_.Current();
         trace_.Add(call != nullptr ? std::string("[") + call + "] " + line : line);
     });
     // For the tests: every call's name, one a line, in the file named by
@@ -372,29 +374,28 @@ int EditLoop::Run()
     if (const char *path = std::getenv("CODEWREN_EDIT_CALL_LOG"); path != nullptr && *path != '\0') {
         callLog.reset(std::fopen(path, "ae")); // close-on-exec: no provider inherits it
         if (callLog)
-            driver_.Calls().OnCall([log = callLog.get()](const char *name) {
+            library_.OnCall([log = callLog.get()](const char *name) {
                 std::fprintf(log, "%s\n", name);
                 std::fflush(log);
             });
     }
     if (!driver_.Start()) {
-        std::fprintf(stderr, "codewren-host edit: %s\n", driver_.Message().c_str());
+        std::fprintf(stderr, "codewren-host edit: %s\n", messages_.Text().c_str());
         return 1;
     }
     const std::string notice = documents_.TakeFirstNotice();
     // What the driver said on starting (an add-in: its source, its settings'
     // faults) comes first and stays; the editor's own words follow it.
-    const std::string started = driver_.Message();
-    driver_.Say((started.empty() ? "" : started + " | ") + "Codewren " +
-                driver_.Calls().Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
-                (notice.empty() ? "" : "; " + notice));
+    const std::string started = messages_.Text();
+    messages_.Say((started.empty() ? "" : started + " | ") + "Codewren " + library_.Text("CODEWREN_VERSION") +
+                  " loaded; F1 lists the keys" + (notice.empty() ? "" : "; " + notice));
     prompts_.OfferRecovery();
     std::vector<std::string> recovered;
     int ended = 0;
     // Before the screen is set up: the terminal's settings to put back after a crash.
     InstallCrashRescue();
     {
-        Screen screen(page_);
+        Screen screen;
         screen_ = &screen;
         DefineKeys();
         int silent = 0;
@@ -407,7 +408,7 @@ int EditLoop::Run()
             // One time for everything this pass does.
             const Clock::time_point now = Clock::now();
             actions_.SetPageRows(screen.TextRows() - 1);
-            messages_.BeforeUser(driver_.Message());
+            hold_.BeforeUser(messages_.Text());
             bool anyKey = false;
             for (int key = NextKey(); key >= 0 && !prompts_.Done(); key = NextKey()) {
                 anyKey = true;
@@ -438,22 +439,22 @@ int EditLoop::Run()
                 terminalLost_ = true;
                 continue;
             }
-            driver_.UseLineEnd(documents_.Front().lineEnd);
             if (held_.ReleaseDue(now))
-                driver_.On({DriverEvent::Kind::Released});
+                driver_.On({DriverEvent::Kind::Released}, documents_.Front().form);
             FollowUp(now);
             // What the user's keys said stays until their next key, whatever
             // the driver says on its own meanwhile.
-            messages_.AfterUser(driver_.Message(), anyKey, std::exchange(asked_, false));
-            driver_.Tick(now);
-            if (const std::optional<std::string> held = messages_.Replaced(driver_.Message()))
-                driver_.Say(*held);
+            hold_.AfterUser(messages_.Text(), anyKey, std::exchange(asked_, false));
+            driver_.Tick(now, documents_.Front().form);
+            if (const std::optional<std::string> held = hold_.Replaced(messages_.Text()))
+                messages_.Say(*held);
             FollowUp(now);
             actions_.KeepOutOfLineEnds();
             actions_.RecordUndo(EditKind::Other);
             // The listener has the lines; the host need not keep them too.
             host_.ClearTrace();
-            const Status &status = statusLine_.Gather(documents_, driver_, prompts_.Text(), helpShown_);
+            const Status &status =
+                statusLine_.Gather(documents_, driver_, library_, messages_, prompts_.Text(), helpShown_);
             if (documents_.TakeSwitched())
                 screen.Invalidate();
             screen.Draw(documents_.FrontEditor(), documents_.FrontLayout(), status, trace_);

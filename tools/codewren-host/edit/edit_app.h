@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "documents.h"
-#include "edit_actions.h"
-#include "held_keys.h"
-#include "key_map.h"
-#include "prompts.h"
-#include "status_line.h"
-#include "stop_signals.h"
-#include "suggestion_driver.h"
-#include "terminal_keys.h"
-#include "trace_pane.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/edit_actions.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/key_map.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/prompts.h"
+#include "tools/codewren-host/edit/status_line.h"
+#include "tools/codewren-host/edit/stop_signals.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/trace_pane.h"
 
 namespace codewren_edit
 {
@@ -30,15 +32,19 @@ class Screen;
 class EditLoop
 {
   public:
-    EditLoop(hostsim::Host &host, SuggestionDriver &driver, std::int32_t window, const std::string &path,
-             std::string saved, const FileStamp &stamp, CodePage page, StopSignals &signals)
-        : host_(host), driver_(driver), documents_(host, driver, window, path, std::move(saved), stamp),
-          prompts_(documents_, driver), held_(host), actions_(documents_, driver, held_), statusLine_(page),
-          page_(page), signals_(signals)
+    // `driver` makes its calls through `library` and speaks on `messages`,
+    // as the editor's own rooms do; every file is read in the code page
+    // `page`.
+    EditLoop(hostsim::Host &host, SuggestionDriver &driver, Library &library, MessageLine &messages,
+             std::int32_t window, const std::string &path, std::string saved, const FileStamp &stamp,
+             CodePage page, StopSignals &signals)
+        : host_(host), driver_(driver), library_(library), messages_(messages),
+          documents_(host, driver, library, messages, window, path, std::move(saved), stamp, page),
+          prompts_(documents_, driver, messages), held_(host),
+          actions_(documents_, driver, library, messages, held_), signals_(signals)
     {
         prompts_.find = [this](const std::string &needle) { return actions_.Find(needle); };
         prompts_.goToLine = [this](int line) { actions_.GoToLine(line); };
-        actions_.SetCodePage(page);
     }
 
     int Run();
@@ -73,17 +79,18 @@ class EditLoop
 
     hostsim::Host &host_;
     SuggestionDriver &driver_;
+    Library &library_;
+    MessageLine &messages_;
     Documents documents_;
     Prompts prompts_;
     HeldKeys held_;
     EditActions actions_;
     StatusLine statusLine_;
-    MessageHold messages_;
+    MessageHold hold_;
     bool asked_ = false; // a key of this pass asked the driver for an answer still to come
     TraceLog trace_;
     Screen *screen_ = nullptr;
     bool helpShown_ = false;
-    CodePage page_;
     StopSignals &signals_;
     Utf8Keys utf8_;
     bool terminalLost_ = false;

@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "edit_start.h"
+#include "tools/codewren-host/edit/edit_start.h"
 
 namespace codewren_edit
 {

@@ -1,7 +1,7 @@
 // Starting the editor: the signals it takes, the code page, the library
 // loaded, the first file read (a regular file only), the terminal checked,
 // and the loop run with the built-in cycle or an add-in driving.
-#include "edit_start.h"
+#include "tools/codewren-host/edit/edit_start.h"
 
 #include <csignal>
 #include <cstdio>
@@ -10,12 +10,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "addin_driver.h"
-#include "code_page.h"
-#include "document_file.h"
-#include "edit_app.h"
-#include "stop_signals.h"
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/addin_driver.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/edit_app.h"
+#include "tools/codewren-host/edit/stop_signals.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
+#include "tools/codewren-host/edit/text_encoding.h"
 
 namespace codewren_edit
 {
@@ -34,8 +34,8 @@ int RunEdit(const EditOptions &options)
                      options.encoding.c_str());
         return 1;
     }
-    // What a provider reads and must answer in, and the time it has.
-    setenv("CODEWREN_ENCODING", CodePageName(*page), 1);
+    // The time a provider has (the code page it reads and answers in is
+    // its document's, given with each run).
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f",
                   static_cast<double>(options.cycle.timeout.count()) / 1000.0);
@@ -71,15 +71,20 @@ int RunEdit(const EditOptions &options)
                      isatty(STDIN_FILENO) == 0 ? "input" : "output");
         return 2;
     }
+    // One way to the library and one message line, for the driver and the
+    // editor alike.
+    Library library(host);
+    MessageLine messages;
     if (!options.addin.empty()) {
-        AddinDriver addin(host,
+        AddinDriver addin(host, library, messages,
                           {options.addin, options.library, static_cast<int>(options.cycle.debounce.count()),
                            options.cycle.contextLines});
-        EditLoop loop(host, addin, window, options.file, saved, read.stamp, *page, signals);
+        EditLoop loop(host, addin, library, messages, window, options.file, saved, read.stamp, *page,
+                      signals);
         return loop.Run();
     }
-    SuggestionCycle cycle(host, options.cycle);
-    EditLoop loop(host, cycle, window, options.file, saved, read.stamp, *page, signals);
+    SuggestionCycle cycle(host, library, messages, options.cycle);
+    EditLoop loop(host, cycle, library, messages, window, options.file, saved, read.stamp, *page, signals);
     return loop.Run();
 }
 

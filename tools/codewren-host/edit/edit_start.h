@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
 
 namespace codewren_edit
 {

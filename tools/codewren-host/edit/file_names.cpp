@@ -1,5 +1,5 @@
 // Path handling on the bytes of the names: no locale, no normalization.
-#include "file_names.h"
+#include "tools/codewren-host/edit/file_names.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,5 @@
 // Keys held down on the host, and let go when their time is up.
-#include "held_keys.h"
+#include "tools/codewren-host/edit/held_keys.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <map>
 
-#include "host.h"
-#include "suggestion_driver.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {

@@ -1,10 +1,10 @@
 // The key table and F1's list.
-#include "key_map.h"
+#include "tools/codewren-host/edit/key_map.h"
 
 #include <curses.h>
 #include <iterator>
 
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 namespace codewren_edit
 {

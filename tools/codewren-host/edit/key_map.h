@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plain_editing.h"
+#include "tools/codewren-host/edit/plain_editing.h"
 
 namespace codewren_edit
 {

@@ -1,5 +1,5 @@
 // Keyboard selection on the host's editor model.
-#include "keyboard_selection.h"
+#include "tools/codewren-host/edit/keyboard_selection.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor.h"
-#include "plain_editing.h"
+#include "hostsim/editor.h"
+#include "tools/codewren-host/edit/plain_editing.h"
 
 namespace codewren_edit
 {

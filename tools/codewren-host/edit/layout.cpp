@@ -1,5 +1,5 @@
 // Line spans and display columns over the host editor's text.
-#include "layout.h"
+#include "tools/codewren-host/edit/layout.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
+#include "hostsim/editor.h"
 
 namespace codewren_edit
 {

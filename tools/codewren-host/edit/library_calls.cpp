@@ -1,11 +1,11 @@
 // The library's functions called by name, and CODEWREN_STATUS kept until a
 // call that could change the library's state.
-#include "library_calls.h"
+#include "tools/codewren-host/edit/library_calls.h"
 
 #include <optional>
 #include <stdexcept>
 
-#include "status_text.h"
+#include "hostsim/status_text.h"
 
 namespace codewren_edit
 {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host.h"
+#include "hostsim/host.h"
 
 namespace codewren_edit
 {

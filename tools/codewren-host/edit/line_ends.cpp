@@ -1,6 +1,6 @@
 // Line ends counted and rewritten byte by byte; CR LF is one line end, never
 // a CR and an LF.
-#include "line_ends.h"
+#include "tools/codewren-host/edit/line_ends.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Cursor movement and Enter for the host editor.
-#include "plain_editing.h"
+#include "tools/codewren-host/edit/plain_editing.h"
 
 #include <cctype>
 #include <string_view>
 
-#include "compositions.h"
-#include "layout.h"
+#include "tools/codewren-host/edit/compositions.h"
+#include "tools/codewren-host/edit/layout.h"
 
 namespace codewren_edit
 {

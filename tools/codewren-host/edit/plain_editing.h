@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
-#include "layout.h"
+#include "hostsim/editor.h"
+#include "tools/codewren-host/edit/layout.h"
 
 namespace codewren_edit
 {

@@ -1,5 +1,5 @@
 // Greedy breaking: each row takes as many whole words as fit.
-#include "prompt_rows.h"
+#include "tools/codewren-host/edit/prompt_rows.h"
 
 namespace codewren_edit
 {

@@ -1,5 +1,5 @@
 // The questions and what their answers do.
-#include "prompts.h"
+#include "tools/codewren-host/edit/prompts.h"
 
 #include <curses.h>
 #include <fstream>
@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "document_file.h"
-#include "file_names.h"
-#include "recovery.h"
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/file_names.h"
+#include "tools/codewren-host/edit/recovery.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 namespace codewren_edit
 {
@@ -72,7 +72,7 @@ bool Prompts::OneKey() const
 void Prompts::Save()
 {
     consent_ = {};
-    Saved(SaveDocument(documents_, documents_.Front(), driver_), Then::Nothing);
+    Saved(SaveDocument(documents_, documents_.Front(), driver_, messages_), Then::Nothing);
 }
 
 void Prompts::Saved(const SaveAttempt &attempt, Then then)
@@ -107,11 +107,11 @@ void Prompts::Saved(const SaveAttempt &attempt, Then then)
 void Prompts::Cancelled()
 {
     if (then_ == Then::Quit)
-        driver_.Say("Quit cancelled");
+        messages_.Say("Quit cancelled");
     else if (then_ == Then::Close)
-        driver_.Say("Close cancelled");
+        messages_.Say("Close cancelled");
     else
-        driver_.Say("Not saved");
+        messages_.Say("Not saved");
     then_ = Then::Nothing;
     savingAs_ = false;
 }
@@ -135,7 +135,7 @@ void Prompts::CloseFront()
 
 void Prompts::Quit()
 {
-    driver_.On({DriverEvent::Kind::Withdraw});
+    driver_.On({DriverEvent::Kind::Withdraw}, documents_.Front().form);
     toAsk_.clear();
     for (const auto &doc : documents_.All())
         if (documents_.Unsaved(*doc))
@@ -165,7 +165,7 @@ bool Prompts::OfferRecovery()
     // Beside the file its name is enough; in the temporary folder the whole path is said.
     const std::string folder = FolderOf(LinkTarget(documents_.Front().path));
     const auto named = [&](const std::string &path) {
-        return FolderOf(path) == folder ? BaseName(path) : path;
+        return FolderOf(path) == folder ? NameOf(path) : path;
     };
     std::string others;
     for (std::size_t i = 1; i < found.size(); ++i)
@@ -185,9 +185,9 @@ void Prompts::AnswerField(Asked asked, int key)
     if (key == kKeyEsc) {
         Clear();
         if (asked == Asked::FileName)
-            driver_.Say("No file opened");
+            messages_.Say("No file opened");
         else if (asked == Asked::SaveAsName)
-            driver_.Say("Not saved");
+            messages_.Say("Not saved");
         return;
     }
     if (IsEnter(key) || (asked == Asked::Find && key == kCtrlF)) {
@@ -201,7 +201,7 @@ void Prompts::AnswerField(Asked asked, int key)
         }
         Clear();
         if (answer.empty()) {
-            driver_.Say(asked == Asked::FileName ? "No file opened" : "Nothing done");
+            messages_.Say(asked == Asked::FileName ? "No file opened" : "Nothing done");
             return;
         }
         if (asked == Asked::FileName) {
@@ -211,14 +211,15 @@ void Prompts::AnswerField(Asked asked, int key)
             saveAsPath_ = answer;
             savingAs_ = true;
             consent_ = {};
-            const SaveAttempt attempt = SaveDocumentAs(documents_, documents_.Front(), driver_, answer);
+            const SaveAttempt attempt =
+                SaveDocumentAs(documents_, documents_.Front(), driver_, messages_, answer);
             Saved(attempt, then_);
             if (!Asking())
                 savingAs_ = false;
         } else if (asked == Asked::Line) {
             const int line = std::atoi(answer.c_str());
             if (line < 1)
-                driver_.Say("Not a line number: " + answer);
+                messages_.Say("Not a line number: " + answer);
             else if (goToLine)
                 goToLine(line);
         }
@@ -238,7 +239,7 @@ void Prompts::Paste(const std::string &bytes)
 {
     if (asking_ != Asked::FileName && asking_ != Asked::SaveAsName && asking_ != Asked::Find &&
         asking_ != Asked::Line) {
-        driver_.Say("A paste does not answer the question above: type the answer, or Esc to cancel it");
+        messages_.Say("A paste does not answer the question above: type the answer, or Esc to cancel it");
         return;
     }
     for (const char byte : bytes) {
@@ -261,7 +262,7 @@ void Prompts::Answer(int key)
     if (key == kKeyEsc) {
         Clear();
         if (asked == Asked::Recovery)
-            driver_.Say(BaseName(recovery_) + " kept as it is; the file's own text is shown");
+            messages_.Say(NameOf(recovery_) + " kept as it is; the file's own text is shown");
         else
             Cancelled();
         return;
@@ -269,7 +270,7 @@ void Prompts::Answer(int key)
     // A question not yet seen whole takes no answer: the key was meant for
     // the text, typed before the question came.
     if (!OneKey()) {
-        driver_.Say("Answer the question above first, or Esc to cancel it");
+        messages_.Say("Answer the question above first, or Esc to cancel it");
         return;
     }
     const Then then = then_;
@@ -279,12 +280,12 @@ void Prompts::Answer(int key)
         if (key == 'y' || key == 'Y') {
             Clear();
             consent_ = {};
-            Saved(SaveDocument(documents_, documents_.Front(), driver_), then);
+            Saved(SaveDocument(documents_, documents_.Front(), driver_, messages_), then);
         } else if (key == kCtrlD) {
             Clear();
             Saved({SaveAttempt::Answer::Saved, "", false}, then);
         } else {
-            driver_.Say("y saves, Ctrl-D discards the changes, Esc cancels");
+            messages_.Say("y saves, Ctrl-D discards the changes, Esc cancels");
         }
         return;
     case Asked::ConfirmReadOnly:
@@ -297,8 +298,9 @@ void Prompts::Answer(int key)
             const SaveConsent consent = consent_;
             // A second question may follow (read-only, and changed as well).
             const SaveAttempt attempt =
-                savingAs_ ? SaveDocumentAs(documents_, documents_.Front(), driver_, saveAsPath_, consent)
-                          : SaveDocument(documents_, documents_.Front(), driver_, consent);
+                savingAs_
+                    ? SaveDocumentAs(documents_, documents_.Front(), driver_, messages_, saveAsPath_, consent)
+                    : SaveDocument(documents_, documents_.Front(), driver_, messages_, consent);
             Saved(attempt, then);
             if (!Asking())
                 savingAs_ = false;
@@ -310,24 +312,24 @@ void Prompts::Answer(int key)
             then_ = then;
             Ask(Asked::SaveAsName, label_ + answer_);
         } else {
-            driver_.Say("Ctrl-S saves it anyway, F12 saves it under another name, Esc cancels");
+            messages_.Say("Ctrl-S saves it anyway, F12 saves it under another name, Esc cancels");
         }
         return;
     case Asked::Recovery:
         if (key == kCtrlD) {
             Clear();
-            const std::string name = BaseName(recovery_);
+            const std::string name = NameOf(recovery_);
             if (std::remove(recovery_.c_str()) != 0) {
-                driver_.Say("Could not delete " + name);
+                messages_.Say("Could not delete " + name);
                 return;
             }
             // The next rescue newer than the file, if there is one, is offered in its turn.
             if (!OfferRecovery())
-                driver_.Say("Deleted " + name + "; the file's own text is shown");
+                messages_.Say("Deleted " + name + "; the file's own text is shown");
             return;
         }
         if (key != 'r' && key != 'R') {
-            driver_.Say("r opens the rescued text, Ctrl-D deletes it, Esc keeps the file as saved");
+            messages_.Say("r opens the rescued text, Ctrl-D deletes it, Esc keeps the file as saved");
             return;
         }
         {
@@ -335,7 +337,7 @@ void Prompts::Answer(int key)
             std::ifstream in(recovery_, std::ios::binary);
             std::ostringstream bytes;
             if (!in || !(bytes << in.rdbuf()) || in.bad()) {
-                driver_.Say("Could not read " + BaseName(recovery_) + "; the file's own text is shown");
+                messages_.Say("Could not read " + NameOf(recovery_) + "; the file's own text is shown");
                 return;
             }
             Document &doc = documents_.Front();
@@ -344,8 +346,8 @@ void Prompts::Answer(int key)
             editor.SetPos(0);
             editor.dirty = true;
             doc.recovery = recovery_;
-            driver_.Say("The text of " + BaseName(recovery_) +
-                        " is shown, not saved yet: Ctrl-S saves it to " + doc.name);
+            messages_.Say("The text of " + NameOf(recovery_) +
+                          " is shown, not saved yet: Ctrl-S saves it to " + doc.name);
         }
         return;
     default: return;

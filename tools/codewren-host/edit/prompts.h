@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "documents.h"
-#include "saving.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/saving.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {
@@ -24,7 +25,10 @@ namespace codewren_edit
 class Prompts
 {
   public:
-    Prompts(Documents &documents, SuggestionDriver &driver) : documents_(documents), driver_(driver) {}
+    Prompts(Documents &documents, SuggestionDriver &driver, MessageLine &messages)
+        : documents_(documents), driver_(driver), messages_(messages)
+    {
+    }
 
     bool Asking() const
     {
@@ -101,6 +105,7 @@ class Prompts
 
     Documents &documents_;
     SuggestionDriver &driver_;
+    MessageLine &messages_;
     Asked asking_ = Asked::Nothing;
     Then then_ = Then::Nothing;
     bool savingAs_ = false; // the confirmation is for a save under a new name

@@ -1,7 +1,7 @@
 // The provider run: a guard process leading a process group of its own, the
 // command under /bin/sh in it, non-blocking pipes for all three standard
 // streams, and an outcome decided from the exit status and what was printed.
-#include "provider.h"
+#include "tools/codewren-host/edit/provider.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -202,16 +202,18 @@ void EndShell(int)
 
 ProviderRun::ProviderRun(const std::string &command, const std::string &input,
                          std::chrono::milliseconds timeout, std::chrono::steady_clock::time_point now,
-                         const std::string &mode)
+                         const std::string &mode, CodePage page)
     : input_(input), deadline_(now + timeout), timeout_(timeout)
 {
     // The child's environment is made here: between fork and exec only
     // async-signal-safe calls may run.
     std::vector<std::string> environment;
     for (char **e = environ; *e != nullptr; ++e)
-        if (!std::string_view(*e).starts_with("CODEWREN_MODE="))
+        if (!std::string_view(*e).starts_with("CODEWREN_MODE=") &&
+            !std::string_view(*e).starts_with("CODEWREN_ENCODING="))
             environment.emplace_back(*e);
     environment.push_back("CODEWREN_MODE=" + mode);
+    environment.push_back(std::string("CODEWREN_ENCODING=") + CodePageName(page));
     std::vector<char *> envp;
     for (std::string &e : environment)
         envp.push_back(e.data());

@@ -20,6 +20,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tools/codewren-host/edit/text_encoding.h"
+
 namespace codewren_edit
 {
 
@@ -30,10 +32,13 @@ class ProviderRun
 
     // Starts `command` under /bin/sh with CODEWREN_MODE=`mode` in its
     // environment ("complete": the input is the context before the cursor;
-    // "rewrite": the input is the selection to rewrite). When it cannot even
-    // start, Poll answers Failed at once with the reason in Message.
+    // "rewrite": the input is the selection to rewrite) and CODEWREN_ENCODING
+    // the document's code page, which the input comes in and the answer is
+    // to be given in. When it cannot even start, Poll answers Failed at once
+    // with the reason in Message.
     ProviderRun(const std::string &command, const std::string &input, std::chrono::milliseconds timeout,
-                std::chrono::steady_clock::time_point now, const std::string &mode = "complete");
+                std::chrono::steady_clock::time_point now, const std::string &mode = "complete",
+                CodePage page = CodePage::Windows1252);
     ~ProviderRun();
     ProviderRun(const ProviderRun &) = delete;
     ProviderRun &operator=(const ProviderRun &) = delete;

@@ -3,7 +3,7 @@
 // of a rename, which would replace what is there. The writing side makes its
 // names in fixed buffers with plain system calls, so that the crash handler
 // can run it.
-#include "recovery.h"
+#include "tools/codewren-host/edit/recovery.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,8 +18,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "careful_save.h"
-#include "file_names.h"
+#include "tools/codewren-host/edit/careful_save.h"
+#include "tools/codewren-host/edit/file_names.h"
 
 namespace codewren_edit
 {

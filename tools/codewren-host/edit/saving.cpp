@@ -1,12 +1,12 @@
 // Saving a document through the careful save, and what the document keeps
 // of it: the text saved, the file's new stamp and identity.
-#include "saving.h"
+#include "tools/codewren-host/edit/saving.h"
 
 #include <cstdio>
 
-#include "careful_save.h"
-#include "file_names.h"
-#include "recovery.h"
+#include "tools/codewren-host/edit/careful_save.h"
+#include "tools/codewren-host/edit/file_names.h"
+#include "tools/codewren-host/edit/recovery.h"
 
 namespace codewren_edit
 {
@@ -14,12 +14,12 @@ namespace codewren_edit
 namespace
 {
 
-SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, const std::string &path,
-                 const FileStamp &known, SaveConsent consent)
+SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, MessageLine &messages,
+                 const std::string &path, const FileStamp &known, SaveConsent consent)
 {
     // An offered suggestion is not the user's text until accepted.
     if (ShownIn(driver, doc.handle) && &doc == &documents.Front())
-        driver.On({DriverEvent::Kind::Withdraw});
+        driver.On({DriverEvent::Kind::Withdraw}, doc.form);
     const std::string text = documents.UserText(doc).text;
     SaveRequest request;
     request.path = path;
@@ -28,7 +28,7 @@ SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, 
     request.overwriteReadOnly = consent.readOnly;
     request.overwriteChanged = consent.changed;
     const SaveResult result = SaveCarefully(request);
-    const std::string name = BaseName(path);
+    const std::string name = NameOf(path);
     SaveAttempt attempt;
     switch (result.outcome) {
     case SaveResult::Outcome::ReadOnly:
@@ -47,7 +47,7 @@ SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, 
         // itself: no other program did.
         if (result.touched && path == doc.path)
             doc.stamp = result.stamp;
-        driver.Say("Cannot save " + name + ": " + result.message + "; F12 saves it under another name");
+        messages.Say("Cannot save " + name + ": " + result.message + "; F12 saves it under another name");
         return attempt;
     case SaveResult::Outcome::Saved: break;
     }
@@ -68,31 +68,32 @@ SaveAttempt Save(Documents &documents, Document &doc, SuggestionDriver &driver, 
         std::remove(doc.recovery.c_str());
         doc.recovery.clear();
     }
-    driver.Say("Saved " + name + " (" + std::to_string(text.size()) + " bytes" +
-               (result.inPlace ? ", written in place" : "") + ")");
+    messages.Say("Saved " + name + " (" + std::to_string(text.size()) + " bytes" +
+                 (result.inPlace ? ", written in place" : "") + ")");
     attempt.answer = SaveAttempt::Answer::Saved;
     return attempt;
 }
 
 } // namespace
 
-SaveAttempt SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver, SaveConsent consent)
+SaveAttempt SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver, MessageLine &messages,
+                         SaveConsent consent)
 {
-    return Save(documents, doc, driver, doc.path, doc.stamp, consent);
+    return Save(documents, doc, driver, messages, doc.path, doc.stamp, consent);
 }
 
 SaveAttempt SaveDocumentAs(Documents &documents, Document &doc, SuggestionDriver &driver,
-                           const std::string &path, SaveConsent consent)
+                           MessageLine &messages, const std::string &path, SaveConsent consent)
 {
     const FileKey key = KeyOf(path);
     if (key == doc.key)
-        return SaveDocument(documents, doc, driver, consent);
+        return SaveDocument(documents, doc, driver, messages, consent);
     if (Document *other = documents.Holding(key)) {
-        driver.Say("Not saved: " + other->name + " is open in another window");
+        messages.Say("Not saved: " + other->name + " is open in another window");
         return {};
     }
     // A file there already is asked about, as if it had been made since.
-    return Save(documents, doc, driver, path, FileStamp{}, consent);
+    return Save(documents, doc, driver, messages, path, FileStamp{}, consent);
 }
 
 } // namespace codewren_edit

@@ -7,8 +7,9 @@
 
 #include <string>
 
-#include "documents.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {
@@ -28,14 +29,14 @@ struct SaveAttempt {
 };
 
 // Ctrl-S, and a yes to saving on closing or quitting; says how it went on
-// the status line.
-SaveAttempt SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver,
+// `messages`. A suggestion shown in it is withdrawn first, through `driver`.
+SaveAttempt SaveDocument(Documents &documents, Document &doc, SuggestionDriver &driver, MessageLine &messages,
                          SaveConsent consent = {});
 
 // The save-as key: the document saved under `path`, which it then goes by.
 // A file open in another window is refused.
 SaveAttempt SaveDocumentAs(Documents &documents, Document &doc, SuggestionDriver &driver,
-                           const std::string &path, SaveConsent consent = {});
+                           MessageLine &messages, const std::string &path, SaveConsent consent = {});
 
 } // namespace codewren_edit
 

@@ -3,7 +3,7 @@
 // document's code page gives is drawn as itself on a UTF-8 terminal (as '?'
 // on another, or when it is no printable character). Only the visible lines
 // are laid out, and only what differs from what the terminal shows is drawn.
-#include "screen.h"
+#include "tools/codewren-host/edit/screen.h"
 
 #include <algorithm>
 #include <clocale>
@@ -12,8 +12,8 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include "prompt_rows.h"
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/prompt_rows.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 namespace codewren_edit
 {
@@ -35,7 +35,7 @@ void Put(const char *sequence)
 
 } // namespace
 
-Screen::Screen(CodePage page) : page_(page)
+Screen::Screen()
 {
     // The terminal's character set comes from the locale.
     std::setlocale(LC_ALL, "");
@@ -291,6 +291,7 @@ void Screen::PutRow(int y, const std::vector<Cell> &row)
 void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
                   const TraceLog &trace)
 {
+    page_ = status.codePage;
     helpShown_ = !status.help.empty();
     helpLines_ = status.help.size();
     hintShown_ = !status.hint.empty();

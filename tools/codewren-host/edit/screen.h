@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
-#include "editor.h"
-#include "layout.h"
-#include "status_line.h"
-#include "trace_pane.h"
+#include "hostsim/editor.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/status_line.h"
+#include "tools/codewren-host/edit/text_encoding.h"
+#include "tools/codewren-host/edit/trace_pane.h"
 
 namespace codewren_edit
 {
@@ -26,7 +26,7 @@ namespace codewren_edit
 class Screen
 {
   public:
-    explicit Screen(CodePage page);
+    Screen();
     ~Screen();
     Screen(const Screen &) = delete;
     Screen &operator=(const Screen &) = delete;
@@ -46,7 +46,8 @@ class Screen
                                            const TextLayout &layout) const;
     // Draws what changed since the last time of the editor's visible lines,
     // the status line and, when it is open, the trace pane. `layout` holds
-    // the editor text's lines.
+    // the editor text's lines; the text's bytes are drawn in the code page
+    // `status` gives, its document's.
     void Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
               const TraceLog &trace);
     void ToggleTrace()
@@ -104,7 +105,7 @@ class Screen
     std::vector<std::string> promptRows_; // a message the status line would cut, then the question
     std::size_t messageRows_ = 0;
     std::string drawnPrompt_;
-    CodePage page_;
+    CodePage page_ = CodePage::Windows1252; // the code page of the text the last Draw drew
     bool utf8_ = false;
     int paneBack_ = 0; // rows the trace pane is scrolled back from its end
     int top_ = 0;

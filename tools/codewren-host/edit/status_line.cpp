@@ -1,10 +1,10 @@
 // The status line's figures and text.
-#include "status_line.h"
+#include "tools/codewren-host/edit/status_line.h"
 
 #include <algorithm>
 
-#include "key_map.h"
-#include "keyboard_selection.h"
+#include "tools/codewren-host/edit/key_map.h"
+#include "tools/codewren-host/edit/keyboard_selection.h"
 
 namespace codewren_edit
 {
@@ -49,21 +49,21 @@ std::string StatusText(const Status &status, int width)
     return line;
 }
 
-const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver, const std::string &prompt,
-                                 bool helpShown)
+const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver, Library &library,
+                                 const MessageLine &messages, const std::string &prompt, bool helpShown)
 {
     Document &front = documents.Front();
     const hostsim::Editor &editor = documents.FrontEditor();
     const bool sameDoc = doc_ == front.serial;
     const bool textMoved = !sameDoc || editor.text.Version() != version_;
-    if (!driver.Calls().Loaded()) {
+    if (!library.Loaded()) {
         // No library to ask (a stopped add-in released it): the editor's own row.
         status_.row = static_cast<int>(front.layout.LineOf(editor.cursor)) + 1;
         status_.column = -1;
         cursor_ = -1;
     } else if (textMoved || editor.cursor != cursor_) {
-        status_.row = driver.Calls().Integer("CODEWREN_GETROW");
-        status_.column = driver.Calls().Integer("CODEWREN_GETCOL");
+        status_.row = library.Integer("CODEWREN_GETROW");
+        status_.column = library.Integer("CODEWREN_GETCOL");
         cursor_ = editor.cursor;
     }
     if (textMoved || front.saves != saves_)
@@ -76,26 +76,26 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     const std::size_t count = documents.All().size();
     if (count > 1)
         status_.file += " (" + std::to_string(documents.FrontIndex() + 1) + "/" + std::to_string(count) + ")";
-    status_.library = driver.Calls().Loaded()
-                          ? "Library: " + LibraryStateWords(StatusState(driver.Calls().Status()))
-                          : std::string("Library: not loaded");
-    if (!driver.DrivenBy().empty())
-        status_.library = driver.DrivenBy() + ", " + status_.library;
+    status_.library = library.Loaded() ? "Library: " + LibraryStateWords(StatusState(library.Status()))
+                                       : std::string("Library: not loaded");
+    const DriverStatus said = StatusOf(driver);
+    if (!said.drivenBy.empty())
+        status_.library = said.drivenBy + ", " + status_.library;
     const bool shownHere = ShownIn(driver, front.handle);
     if (driver.Suggestion() != nullptr && !shownHere)
         status_.library += " in another window";
-    if (!driver.Which().empty() && shownHere)
-        status_.library += " " + driver.Which();
-    if (driver.Waiting())
-        status_.library += ", " + driver.WaitingFor();
-    status_.message = driver.Message();
+    if (!said.which.empty() && shownHere)
+        status_.library += " " + said.which;
+    if (!said.waitingFor.empty())
+        status_.library += ", " + said.waitingFor;
+    status_.message = messages.Text();
     status_.prompt = prompt;
-    const SuggestionCounts &n = driver.Counted();
+    const SuggestionCounts &n = said.counts;
     status_.counts = "shown " + std::to_string(n.shown) + ", accepted " + std::to_string(n.accepted) + " + " +
                      std::to_string(n.partly) + " in part, withdrawn " + std::to_string(n.withdrawn);
     if (n.fromCache > 0)
         status_.counts += ", " + std::to_string(n.fromCache) + " from cache";
-    status_.hint = driver.KeysHint();
+    status_.hint = said.keysHint;
     status_.cursor = ShownCursor(editor, front.ends);
     {
         const std::int32_t at =
@@ -104,8 +104,10 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
         const std::string_view text =
             std::string_view(editor.text.str()).substr(static_cast<std::size_t>(line.start));
         status_.screenColumn =
-            ColumnsBefore(text, static_cast<std::size_t>(at - line.start), page_, kTabWidth) + 1;
+            ColumnsBefore(text, static_cast<std::size_t>(at - line.start), front.form.codePage, kTabWidth) +
+            1;
     }
+    status_.codePage = front.form.codePage;
     status_.shownStart = status_.shownEnd = -1;
     if (const ShownSuggestion *shown = driver.Suggestion();
         shown != nullptr && shown->window == front.handle) {
@@ -117,23 +119,6 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     if (helpShown)
         status_.help = KeyHelp();
     return status_;
-}
-
-void MessageHold::AfterUser(const std::string &message, bool keyed, bool asked)
-{
-    if (asked)
-        held_.reset();
-    else if (message != before_ && !message.empty())
-        held_ = message;
-    else if (keyed || (held_ && *held_ != message))
-        held_.reset();
-}
-
-std::optional<std::string> MessageHold::Replaced(const std::string &message) const
-{
-    if (held_ && message != *held_)
-        return held_;
-    return std::nullopt;
 }
 
 } // namespace codewren_edit

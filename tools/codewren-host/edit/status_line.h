@@ -5,12 +5,13 @@
 #define CODEWREN_EDIT_STATUS_LINE_H
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "documents.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {
@@ -30,6 +31,7 @@ struct Status {
     std::int32_t cursor = -1;      // where the cursor shows, when not at the editor's own
     std::int32_t shownStart = -1;  // a suggestion shown in the front window, not yet the user's
     std::int32_t shownEnd = -1;
+    CodePage codePage = CodePage::Windows1252; // the front document's, which its text is drawn in
 };
 
 // The status line's text, `width` columns wide.
@@ -42,46 +44,15 @@ std::string StatusText(const Status &status, int width);
 class StatusLine
 {
   public:
-    explicit StatusLine(CodePage page = CodePage::Windows1252) : page_(page) {}
-    const Status &Gather(Documents &documents, SuggestionDriver &driver, const std::string &prompt,
-                         bool helpShown);
+    const Status &Gather(Documents &documents, SuggestionDriver &driver, Library &library,
+                         const MessageLine &messages, const std::string &prompt, bool helpShown);
 
   private:
-    CodePage page_;
     Status status_;
     std::uint64_t doc_ = 0; // the document the figures are of (its serial)
     std::int32_t cursor_ = -1;
     std::uint64_t version_ = 0;
     std::uint64_t saves_ = 0;
-};
-
-// The message a user's action leaves on the status line stays there until
-// their next key, as in editors users know: what the driver says meanwhile
-// on its own (a suggestion arriving after the pause, a provider's answer)
-// does not replace it, so "Saved a.prg" is not taken away by a suggestion's
-// hint a moment later. The loop tells it the message around the user's part
-// of each pass (keys, a held key's release) and puts the held message back
-// after the driver's own part.
-class MessageHold
-{
-  public:
-    // Before the pass's keys: the message standing then.
-    void BeforeUser(const std::string &message)
-    {
-        before_ = message;
-    }
-    // After the user's part: `keyed` when a key came, `asked` when a key
-    // asked the driver for an answer still to come (Ctrl-Space, Ctrl-K),
-    // which is then the user's to see. A message the user's part set is
-    // held; any other key ends the hold.
-    void AfterUser(const std::string &message, bool keyed, bool asked);
-    // After the driver's own part: the held message when the driver
-    // replaced it, to be put back; nothing otherwise.
-    std::optional<std::string> Replaced(const std::string &message) const;
-
-  private:
-    std::string before_;
-    std::optional<std::string> held_;
 };
 
 } // namespace codewren_edit

@@ -1,5 +1,5 @@
 // One process-wide flag: the handler only records the signal's number.
-#include "stop_signals.h"
+#include "tools/codewren-host/edit/stop_signals.h"
 
 namespace codewren_edit
 {

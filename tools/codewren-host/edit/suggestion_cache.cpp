@@ -1,5 +1,5 @@
 // The suggestion cache: a short list, latest first, searched whole.
-#include "suggestion_cache.h"
+#include "tools/codewren-host/edit/suggestion_cache.h"
 
 namespace codewren_edit
 {

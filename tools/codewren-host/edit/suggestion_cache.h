@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "builtin_source.h"
+#include "tools/codewren-host/edit/builtin_source.h"
 
 namespace codewren_edit
 {

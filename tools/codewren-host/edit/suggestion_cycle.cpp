@@ -5,14 +5,14 @@
 // moves, and ends it with accept, withdraw or the library's own forgetting
 // when the cursor has left. It keeps no clock of its own: every time it acts
 // on comes from its caller.
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "builtin_source.h"
-#include "compositions.h"
-#include "status_text.h"
+#include "hostsim/status_text.h"
+#include "tools/codewren-host/edit/builtin_source.h"
+#include "tools/codewren-host/edit/compositions.h"
 
 namespace codewren_edit
 {
@@ -49,15 +49,16 @@ std::string TrailingLineEnd(const std::string &text)
 
 } // namespace
 
-SuggestionCycle::SuggestionCycle(hostsim::Host &host, CycleOptions options)
-    : host_(host), library_(host), options_(std::move(options))
+SuggestionCycle::SuggestionCycle(hostsim::Host &host, Library &library, MessageLine &messages,
+                                 CycleOptions options)
+    : host_(host), library_(library), messages_(messages), options_(std::move(options))
 {
 }
 
 bool SuggestionCycle::Start()
 {
     if (!library_.Logical("CODEWREN_INIT")) {
-        message_ = "CODEWREN_INIT failed";
+        messages_.Say("CODEWREN_INIT failed");
         return false;
     }
     return true;
@@ -70,45 +71,49 @@ void SuggestionCycle::Stop()
     library_.Logical("CODEWREN_SHUTDOWN");
 }
 
-void SuggestionCycle::On(const DriverEvent &event)
+void SuggestionCycle::On(const DriverEvent &event, const TextForm &form)
 {
     using Kind = DriverEvent::Kind;
     switch (event.kind) {
-    case Kind::Edited: Edited(event.now, event.typed); break;
+    case Kind::Edited: Edited(event.now, event.typed, form); break;
     case Kind::Moved: Moved(); break;
     case Kind::Trapped: Trapped(); break;
     case Kind::Released: Released(); break;
     case Kind::Withdraw: Withdraw(); break;
+    case Kind::WindowChanged:
     case Kind::Cancel: Cancel(); break;
     case Kind::Refresh: Refresh(); break;
     case Kind::AcceptWord: AcceptWord(); break;
     case Kind::AcceptLine: AcceptLine(); break;
     case Kind::NextOne: Alternate(1); break;
     case Kind::PreviousOne: Alternate(-1); break;
-    case Kind::Rewrite: Rewrite(event.now); break;
+    case Kind::Rewrite: Rewrite(event.now, form); break;
+    case Kind::StopOrStart: break; // the built-in cycle runs as long as the editor
     case Kind::AskNow:
         if (shown_) {
-            message_ = "A suggestion is shown: Tab accepts it, Esc withdraws it";
+            messages_.Say("A suggestion is shown: Tab accepts it, Esc withdraws it");
             break;
         }
         run_.reset();
         pending_ = false;
-        Request(event.now, true);
-        if (!shown_ && !run_ && message_.empty())
-            message_ = "No suggestion here";
+        Request(event.now, form, true);
+        if (!shown_ && !run_ && messages_.Text().empty())
+            messages_.Say("No suggestion here");
         break;
     }
 }
 
-void SuggestionCycle::InLineEnds(std::vector<Candidate> *candidates) const
+void SuggestionCycle::Report(DriverStatus *status) const
 {
-    for (Candidate &c : *candidates)
-        c.text = WithLineEnds(c.text, lineEnd_);
+    status->which = Which();
+    status->keysHint = KeysHint();
+    status->waitingFor = Waiting() ? "asking the provider" : "";
+    status->counts = counts_;
 }
 
-void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
+void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed, const TextForm &form)
 {
-    message_.clear();
+    messages_.Clear();
     if (shown_ && ShownHere()) {
         // The editor has already typed over the selected suggestion; what
         // stands there now is the user's, so the record is dropped and the
@@ -116,7 +121,7 @@ void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
         // bytes and could remove the user's own characters).
         library_.Logical("CODEWREN_CLEARSTATE");
         shown_ = false;
-        message_ = "Suggestion typed over: your text stays";
+        messages_.Say("Suggestion typed over: your text stays");
         if (!typed.empty() && !at_.rewrite) {
             // Typed what it held next: the rest of it stays shown at once,
             // the alternative shown first, then the others that agree.
@@ -131,7 +136,7 @@ void SuggestionCycle::Edited(Clock::time_point now, const std::string &typed)
             if (!rests.empty()) {
                 run_.reset();
                 pending_ = false;
-                Show(std::move(rests), context_ + typed, false);
+                Show(std::move(rests), context_ + typed, false, form.lineEnd);
                 if (shown_)
                     return;
             }
@@ -150,7 +155,7 @@ void SuggestionCycle::Moved()
         // The library has forgotten it; its text stays as ordinary text.
         shown_ = StillShown();
         if (!shown_)
-            message_ = "Cursor left the suggestion: kept as text";
+            messages_.Say("Cursor left the suggestion: kept as text");
     }
 }
 
@@ -178,13 +183,13 @@ void SuggestionCycle::Withdraw()
     if (!library_.Logical("CODEWREN_ISSELECTED")) {
         pending_ = false;
         shown_ = StillShown();
-        message_ = "The cursor had left the suggestion: nothing removed";
+        messages_.Say("The cursor had left the suggestion: nothing removed");
         return;
     }
     const bool rewrite = at_.rewrite;
     if (rewrite ? WithdrawRewrite(library_, at_.original) : library_.Logical("CODEWREN_HIDE")) {
         ++counts_.withdrawn;
-        message_ = rewrite ? "Rewrite withdrawn: your text is back" : "Suggestion withdrawn";
+        messages_.Say(rewrite ? "Rewrite withdrawn: your text is back" : "Suggestion withdrawn");
         if (rewrite)
             reselect_ = {at_.start, at_.start + static_cast<std::int32_t>(at_.original.size())};
     }
@@ -237,7 +242,7 @@ void SuggestionCycle::Watch(std::vector<pollfd> *fds) const
         run_->Watch(fds);
 }
 
-void SuggestionCycle::Tick(Clock::time_point now)
+void SuggestionCycle::Tick(Clock::time_point now, const TextForm &form)
 {
     if (shown_)
         return;
@@ -257,24 +262,24 @@ void SuggestionCycle::Tick(Clock::time_point now)
                 for (Candidate &c : texts)
                     if (TrailingLineEnd(c.text).empty())
                         c.text += end;
-                ShowRewrite(std::move(texts), runInput_);
+                ShowRewrite(std::move(texts), runInput_, form.lineEnd);
             } else {
                 cache_.Put(runInput_, texts);
-                Show(std::move(texts), runInput_, true);
+                Show(std::move(texts), runInput_, true, form.lineEnd);
             }
         } else {
-            message_ = run_->Message();
+            messages_.Say(run_->Message());
             run_.reset();
         }
         return;
     }
     if (pending_ && now - lastEdit_ >= options_.debounce) {
         pending_ = false;
-        Request(now);
+        Request(now, form);
     }
 }
 
-void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
+void SuggestionCycle::Request(Clock::time_point now, const TextForm &form, bool anywhere)
 {
     // Only at the end of a line: a completion in the middle of one would push
     // the rest of the line along.
@@ -282,7 +287,7 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
     const std::int32_t column = library_.Integer("CODEWREN_GETCOL");
     if (column < 1) {
         if (!library_.Problem().empty())
-            message_ = library_.Problem();
+            messages_.Say(library_.Problem());
         return;
     }
     if (!anywhere && static_cast<std::size_t>(column - 1) < line.size() &&
@@ -297,14 +302,14 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
     }
     if (context.empty()) {
         if (!library_.Problem().empty())
-            message_ = library_.Problem();
+            messages_.Say(library_.Problem());
         return;
     }
     // Asked here before, or typed on into what was offered here: the rest
     // comes back without asking the source.
     if (std::vector<Candidate> kept = cache_.Find(context); !kept.empty()) {
         ++counts_.fromCache;
-        Show(std::move(kept), context, true);
+        Show(std::move(kept), context, true, form.lineEnd);
         return;
     }
     if (options_.provider.empty()) {
@@ -312,27 +317,28 @@ void SuggestionCycle::Request(Clock::time_point now, bool anywhere)
         if (candidates.empty())
             return;
         cache_.Put(context, candidates);
-        Show(std::move(candidates), context, true);
+        Show(std::move(candidates), context, true, form.lineEnd);
         return;
     }
     runInput_ = context;
     runRewrite_ = false;
-    run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now);
+    run_ = std::make_unique<ProviderRun>(options_.provider, context, options_.timeout, now, "complete",
+                                         form.codePage);
 }
 
-void SuggestionCycle::Rewrite(Clock::time_point now)
+void SuggestionCycle::Rewrite(Clock::time_point now, const TextForm &form)
 {
     if (shown_) {
-        message_ = "A suggestion is shown: Tab keeps it, Esc withdraws it";
+        messages_.Say("A suggestion is shown: Tab keeps it, Esc withdraws it");
         return;
     }
     if (!library_.Logical("CODEWREN_HASSELECTION")) {
-        message_ = "Select the text to rewrite first (Shift with the arrow keys)";
+        messages_.Say("Select the text to rewrite first (Shift with the arrow keys)");
         return;
     }
     std::string original = library_.Text("CODEWREN_GETSELECTED");
     if (original.empty()) {
-        message_ = "The selection is too long to rewrite (4095 characters at most)";
+        messages_.Say("The selection is too long to rewrite (4095 characters at most)");
         return;
     }
     run_.reset();
@@ -340,23 +346,26 @@ void SuggestionCycle::Rewrite(Clock::time_point now)
     if (options_.provider.empty()) {
         const std::string rewritten = BuiltinRewrite(original);
         if (rewritten.empty()) {
-            message_ = "Nothing in the selection to rewrite";
+            messages_.Say("Nothing in the selection to rewrite");
             return;
         }
-        ShowRewrite({{rewritten, "", false}}, original);
+        ShowRewrite({{rewritten, "", false}}, original, form.lineEnd);
         return;
     }
     runInput_ = std::move(original);
     runRewrite_ = true;
-    run_ = std::make_unique<ProviderRun>(options_.provider, runInput_, options_.timeout, now, "rewrite");
-    message_ = "Asking the provider for a rewrite of the selection";
+    run_ = std::make_unique<ProviderRun>(options_.provider, runInput_, options_.timeout, now, "rewrite",
+                                         form.codePage);
+    messages_.Say("Asking the provider for a rewrite of the selection");
 }
 
-void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh)
+void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh,
+                           LineEnd lineEnd)
 {
     // In the document's line ends; then what the library will show, so that
     // parts and typing through agree with the document.
-    InLineEnds(&alternatives);
+    for (Candidate &c : alternatives)
+        c.text = WithLineEnds(c.text, lineEnd);
     bool cut = false;
     for (Candidate &c : alternatives) {
         if (c.text.size() > kSuggestionCap) {
@@ -365,8 +374,8 @@ void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::strin
         }
     }
     if (!library_.Logical("CODEWREN_SUGGEST", {alternatives.front().text})) {
-        message_ =
-            library_.Problem().empty() ? "The library did not show the suggestion" : library_.Problem();
+        messages_.Say(library_.Problem().empty() ? "The library did not show the suggestion"
+                                                 : library_.Problem());
         return;
     }
     alternatives_ = std::move(alternatives);
@@ -378,26 +387,28 @@ void SuggestionCycle::Show(std::vector<Candidate> alternatives, const std::strin
         ++counts_.shown;
     NoteShown();
     if (cut)
-        message_ = "The suggestion was cut to 2047 characters, the most the library shows";
+        messages_.Say("The suggestion was cut to 2047 characters, the most the library shows");
 }
 
-void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original)
+void SuggestionCycle::ShowRewrite(std::vector<Candidate> alternatives, const std::string &original,
+                                  LineEnd lineEnd)
 {
     // The selection must still be the text that was sent: the user may have
     // changed it while the provider ran.
     if (!library_.Logical("CODEWREN_HASSELECTION") || library_.Text("CODEWREN_GETSELECTED") != original) {
-        message_ = "The selection changed: rewrite dropped";
+        messages_.Say("The selection changed: rewrite dropped");
         return;
     }
-    InLineEnds(&alternatives);
+    for (Candidate &c : alternatives)
+        c.text = WithLineEnds(c.text, lineEnd);
     // A rewrite is kept whole or not at all: one the library would cut short is not shown.
     std::erase_if(alternatives, [](const Candidate &c) { return c.text.size() > kSuggestionCap; });
     if (alternatives.empty()) {
-        message_ = "The rewrite is too long to show (2047 characters at most); your text is as it was";
+        messages_.Say("The rewrite is too long to show (2047 characters at most); your text is as it was");
         return;
     }
     if (!codewren_edit::ShowRewrite(library_, original, alternatives.front().text)) {
-        message_ = "The library did not show the rewrite; your text is as it was";
+        messages_.Say("The library did not show the rewrite; your text is as it was");
         return;
     }
     alternatives_ = std::move(alternatives);
@@ -424,8 +435,8 @@ void SuggestionCycle::NoteShown()
 
 void SuggestionCycle::Hint()
 {
-    message_ = at_.rewrite ? "Rewrite: Tab keeps it, Esc puts your text back"
-                           : "Suggestion: Tab accepts, Esc withdraws";
+    messages_.Say(at_.rewrite ? "Rewrite: Tab keeps it, Esc puts your text back"
+                              : "Suggestion: Tab accepts, Esc withdraws");
 }
 
 std::string SuggestionCycle::KeysHint() const
@@ -443,18 +454,18 @@ std::string SuggestionCycle::KeysHint() const
 void SuggestionCycle::Alternate(int step)
 {
     if (!ShownHere()) {
-        message_ = "No suggestion shown here";
+        messages_.Say("No suggestion shown here");
         return;
     }
     if (alternatives_.size() < 2) {
-        message_ = "No other suggestion here";
+        messages_.Say("No other suggestion here");
         return;
     }
     const std::size_t n = alternatives_.size();
     const std::size_t next = (index_ + n + static_cast<std::size_t>(step % static_cast<int>(n) + n)) % n;
     if (!ShowInstead(library_, alternatives_[next].text)) {
         shown_ = StillShown();
-        message_ = "The library did not show the other suggestion";
+        messages_.Say("The library did not show the other suggestion");
         return;
     }
     index_ = next;
@@ -476,7 +487,7 @@ bool SuggestionCycle::AcceptNextPart(bool line)
     if (!ShownHere())
         return false;
     if (at_.rewrite) {
-        message_ = "A rewrite is kept whole (Tab) or not at all (Esc)";
+        messages_.Say("A rewrite is kept whole (Tab) or not at all (Esc)");
         return true;
     }
     const Candidate shown = alternatives_[index_];
@@ -488,7 +499,7 @@ bool SuggestionCycle::AcceptNextPart(bool line)
     }
     if (outcome == PartOutcome::Failed) {
         shown_ = StillShown();
-        message_ = "Part of the suggestion not accepted";
+        messages_.Say("Part of the suggestion not accepted");
         return true;
     }
     // The part is the user's now; the alternatives that agree with it go on.
@@ -512,7 +523,7 @@ bool SuggestionCycle::AcceptNextPart(bool line)
 void SuggestionCycle::Accepted()
 {
     ++counts_.accepted;
-    message_ = at_.rewrite ? "Rewrite kept" : "Suggestion accepted";
+    messages_.Say(at_.rewrite ? "Rewrite kept" : "Suggestion accepted");
     const Candidate &c = alternatives_[index_];
     if (!at_.rewrite && c.realign)
         realign_ = c.indent;
@@ -535,7 +546,7 @@ void SuggestionCycle::CheckKeys()
         if (!ShownHere())
             refused_ = keys;
         else
-            message_ = "Suggestion not accepted";
+            messages_.Say("Suggestion not accepted");
         shown_ = StillShown();
     } else if (keys == "ESC") {
         trapped_ = false;
@@ -551,9 +562,9 @@ void SuggestionCycle::CheckKeys()
         }
         if (library_.Logical("CODEWREN_HIDE")) {
             ++counts_.withdrawn;
-            message_ = "Suggestion withdrawn";
+            messages_.Say("Suggestion withdrawn");
         } else {
-            message_ = "Suggestion not withdrawn: the text there changed, nothing removed";
+            messages_.Say("Suggestion not withdrawn: the text there changed, nothing removed");
         }
         pending_ = false;
         shown_ = StillShown();

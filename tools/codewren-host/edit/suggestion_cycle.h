@@ -15,11 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "builtin_source.h"
-#include "host.h"
-#include "provider.h"
-#include "suggestion_cache.h"
-#include "suggestion_driver.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/builtin_source.h"
+#include "tools/codewren-host/edit/library_calls.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/provider.h"
+#include "tools/codewren-host/edit/suggestion_cache.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
 
 namespace codewren_edit
 {
@@ -38,15 +40,13 @@ class SuggestionCycle final : public SuggestionDriver
   public:
     using Counts = SuggestionCounts;
 
-    SuggestionCycle(hostsim::Host &host, CycleOptions options);
+    // Its calls go through `library`, the editor's; what it has to say goes
+    // on the editor's message line.
+    SuggestionCycle(hostsim::Host &host, Library &library, MessageLine &messages, CycleOptions options);
 
     bool Start() override;
     void Stop() override;
-    void On(const DriverEvent &event) override;
-    void UseLineEnd(LineEnd style) override
-    {
-        lineEnd_ = style;
-    }
+    void On(const DriverEvent &event, const TextForm &form) override;
     const ShownSuggestion *Suggestion() const override
     {
         return shown_ ? &at_ : nullptr;
@@ -60,10 +60,13 @@ class SuggestionCycle final : public SuggestionDriver
         return next;
     }
 
+    void Report(DriverStatus *status) const override;
+
+    // The events, one by one, in a document of `form`:
     // The user changed the text (a suggestion shown was typed over).
     // `typed` is what was typed, when it was typing: the characters a shown
     // suggestion held next keep the rest of it shown at once.
-    void Edited(Clock::time_point now, const std::string &typed = "");
+    void Edited(Clock::time_point now, const std::string &typed, const TextForm &form);
     // The user moved the cursor without changing the text: while a
     // suggestion is shown the library is asked at once whether the cursor is
     // still inside it.
@@ -86,7 +89,7 @@ class SuggestionCycle final : public SuggestionDriver
     void Alternate(int step);
     // Ctrl-K: the selection to the source in rewrite mode; the answer is
     // shown in the selection's place.
-    void Rewrite(Clock::time_point now);
+    void Rewrite(Clock::time_point now, const TextForm &form);
     // Nothing pending: no request due, no provider running (after an undo).
     void Cancel();
     // Learns again whether a suggestion is shown, after a call made outside
@@ -94,7 +97,7 @@ class SuggestionCycle final : public SuggestionDriver
     void Refresh();
     // Runs the cycle on: the debounce's end, the provider's answer or time
     // limit. Nothing happens here that is not due at `now`.
-    void Tick(Clock::time_point now) override;
+    void Tick(Clock::time_point now, const TextForm &form) override;
     // When Tick next has something to do without any key or answer arriving;
     // Clock::time_point::max() while nothing is pending.
     Clock::time_point NextDeadline() const override;
@@ -118,12 +121,12 @@ class SuggestionCycle final : public SuggestionDriver
         return shown_ && at_.rewrite;
     }
     // "2/3" while one of several alternatives is shown, else "".
-    std::string Which() const override;
+    std::string Which() const;
     // The keys that act on the suggestion shown in the window in front, for
     // the row above the status line; "" when none is shown there.
-    std::string KeysHint() const override;
+    std::string KeysHint() const;
     // The session's counts, for the status line.
-    const Counts &Counted() const override
+    const Counts &Counted() const
     {
         return counts_;
     }
@@ -145,31 +148,19 @@ class SuggestionCycle final : public SuggestionDriver
     {
         return std::exchange(reselect_, std::nullopt);
     }
-    bool Waiting() const override
+    // True while the provider's answer is awaited.
+    bool Waiting() const
     {
         return run_ != nullptr;
-    }
-    const std::string &Message() const override
-    {
-        return message_;
-    }
-    void Say(std::string message) override
-    {
-        message_ = std::move(message);
-    }
-    Library &Calls() override
-    {
-        return library_;
     }
 
   private:
     // `anywhere`: also in the middle of a line (Ctrl-Space).
-    void Request(Clock::time_point now, bool anywhere = false);
-    // The candidates in the document's line ends.
-    void InLineEnds(std::vector<Candidate> *candidates) const;
-    // Shows the first of `alternatives`, asked for at `context`.
-    void Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh);
-    void ShowRewrite(std::vector<Candidate> alternatives, const std::string &original);
+    void Request(Clock::time_point now, const TextForm &form, bool anywhere = false);
+    // Shows the first of `alternatives`, asked for at `context`, in the
+    // document's line ends.
+    void Show(std::vector<Candidate> alternatives, const std::string &context, bool fresh, LineEnd lineEnd);
+    void ShowRewrite(std::vector<Candidate> alternatives, const std::string &original, LineEnd lineEnd);
     // Records the shown suggestion's window and range; the hint on the status line.
     void NoteShown();
     void Hint();
@@ -180,7 +171,8 @@ class SuggestionCycle final : public SuggestionDriver
     bool StillShown();
 
     hostsim::Host &host_;
-    Library library_;
+    Library &library_;
+    MessageLine &messages_;
     CycleOptions options_;
     SuggestionCache cache_;
     Counts counts_;
@@ -199,8 +191,6 @@ class SuggestionCycle final : public SuggestionDriver
     bool pending_ = false;
     Clock::time_point lastEdit_;
     std::unique_ptr<ProviderRun> run_;
-    std::string message_;
-    LineEnd lineEnd_ = LineEnd::CrLf;
 };
 
 } // namespace codewren_edit

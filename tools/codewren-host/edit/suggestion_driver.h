@@ -1,8 +1,19 @@
 // What the editor's loop asks of whatever drives the suggestion cycle: the
 // built-in cycle (suggestion_cycle.h) or another driver beside it, such as
-// host-language code run by an interpreter. The loop tells a driver what the
-// user did and how time passes; the driver makes the library calls, and the
-// loop reads back only what is shown and what the editor has to do next.
+// host-language code run by an interpreter (addin_driver.h). The loop tells a
+// driver what the user did and how time passes, handing it the form of the
+// document in front (its line ends and code page) with each request; the
+// driver makes the library calls, and the loop reads back only what is
+// shown, what the editor has to do next, and the driver's status. A driver's
+// calls go through the editor's library and its words onto the editor's
+// message line, both handed to it when it is made.
+//
+// A driver implements ten methods: Start and Stop around the session; Offer,
+// On and Tick for the events (a key or a click before the editor acts on it,
+// what the user did and a window changed after, a pause or an answer or a
+// timer falling due); NextDeadline and Watch for its timing; Suggestion for
+// what is shown; TakeFollowUp for what the editor is to do next; Report for
+// the status it fills in.
 #ifndef CODEWREN_EDIT_SUGGESTION_DRIVER_H
 #define CODEWREN_EDIT_SUGGESTION_DRIVER_H
 
@@ -14,8 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "library_calls.h"
-#include "line_ends.h"
+#include "tools/codewren-host/edit/document.h"
 
 namespace codewren_edit
 {
@@ -31,22 +41,41 @@ struct ShownSuggestion {
     std::string original; // for a rewrite: the user's text that withdrawing puts back
 };
 
+// A key, or a click of the left button on the screen's row and column,
+// offered to the driver before the editor acts on it.
+struct UserInput {
+    static UserInput Key(int key)
+    {
+        return {false, key, 0, 0};
+    }
+    static UserInput Click(int row, int column)
+    {
+        return {true, 0, row, column};
+    }
+    bool click = false;
+    int key = 0;
+    int row = 0;
+    int column = 0;
+};
+
 // What the user did, told to the driver after the editor has acted on it.
 struct DriverEvent {
     enum class Kind {
-        Edited,      // the text changed; `typed` holds what was typed, when it was typing
-        Moved,       // the cursor moved, the text did not change
-        Trapped,     // Tab or Esc pressed, held down on the host for the library to read
-        Released,    // a key held down on the host was let go
-        Withdraw,    // take a shown suggestion out (before saving, leaving, undoing)
-        Cancel,      // forget anything pending: no request due, no answer awaited
-        Refresh,     // learn again whether a suggestion is shown, after a call made elsewhere
-        AcceptWord,  // Ctrl-Right: keep the next word
-        AcceptLine,  // Shift-Tab: keep the first line
-        NextOne,     // Ctrl-N: the next alternative in its place
-        PreviousOne, // Ctrl-P: the previous alternative
-        Rewrite,     // Ctrl-K: ask for a rewrite of the selection
-        AskNow,      // Ctrl-Space: ask for a suggestion now, wherever the cursor is on its line
+        Edited,        // the text changed; `typed` holds what was typed, when it was typing
+        Moved,         // the cursor moved, the text did not change
+        Trapped,       // Tab or Esc pressed, held down on the host for the library to read
+        Released,      // a key held down on the host was let go
+        Withdraw,      // take a shown suggestion out (before saving, leaving, undoing)
+        WindowChanged, // another window came to the front, or the one in front closed
+        Cancel,        // forget anything pending: no request due, no answer awaited (after an undo)
+        Refresh,       // learn again whether a suggestion is shown, after a call made elsewhere
+        AcceptWord,    // Ctrl-Right: keep the next word
+        AcceptLine,    // Shift-Tab: keep the first line
+        NextOne,       // Ctrl-N: the next alternative in its place
+        PreviousOne,   // Ctrl-P: the previous alternative
+        Rewrite,       // Ctrl-K: ask for a rewrite of the selection
+        AskNow,        // Ctrl-Space: ask for a suggestion now, wherever the cursor is on its line
+        StopOrStart,   // F9: stop the driver, or start it again (where its status says it can)
     };
     DriverEvent(Kind k, Clock::time_point at = {}, std::string text = {})
         : kind(k), now(at), typed(std::move(text))
@@ -78,83 +107,57 @@ struct SuggestionCounts {
     int fromCache = 0;
 };
 
+// What a driver says of itself, filled in for the status line and the keys.
+struct DriverStatus {
+    std::string drivenBy;   // who drives the cycle ("add-in drives"); "" for the built-in cycle
+    std::string which;      // "2/3" while one of several alternatives is shown
+    std::string keysHint;   // the keys that act on a suggestion shown in the window in front; "" when none is
+    std::string waitingFor; // what the status line says while an answer is awaited; "" while none is
+    SuggestionCounts counts;
+    // Tab, pressed while a suggestion is shown here, is the driver's (it
+    // accepts) rather than a tab typed.
+    bool ownsTab = true;
+    // F9 stops the driver and starts it again (an add-in, as its own stop
+    // command does).
+    bool stoppable = false;
+};
+
 class SuggestionDriver
 {
   public:
     virtual ~SuggestionDriver() = default;
 
-    // CODEWREN_INIT and CODEWREN_SHUTDOWN, around the session.
+    // The session's start and end (CODEWREN_INIT and CODEWREN_SHUTDOWN, for
+    // the built-in cycle). A start that fails says why on the message line.
     virtual bool Start() = 0;
     virtual void Stop() = 0;
 
-    // A key: what the user did.
-    virtual void On(const DriverEvent &event) = 0;
-    // A key offered to the driver before the editor acts on it (the host's
-    // key traps, for an add-in); true when the driver took it, and the
-    // editor then does nothing with it.
-    virtual bool TakeKey(int /*key*/, Clock::time_point /*now*/)
+    // A key or a click before the editor acts on it (the host's key traps,
+    // for an add-in): true when the driver took it, and the editor then does
+    // nothing with it.
+    virtual bool Offer(const UserInput & /*input*/, Clock::time_point /*now*/)
     {
         return false;
     }
-    // A click of the left button on the screen's row and column, offered the
-    // same way (an add-in's trap of the mouse).
-    virtual bool TakeClick(int /*row*/, int /*column*/, Clock::time_point /*now*/)
-    {
-        return false;
-    }
-    // Stops a driver the user can stop (an add-in, as its own stop command
-    // does), or starts it again; false when this driver has no such stop.
-    virtual bool StopOrStart()
-    {
-        return false;
-    }
-    // A pause and an answer: acts on what is due at `now` (a debounce's end,
-    // an answer arrived, a time limit); when it next has something to do
-    // without a key (Clock::time_point::max() when nothing is pending); the
-    // descriptors an answer arrives on.
-    virtual void Tick(Clock::time_point now) = 0;
+    // What the user did, after the editor acted on it, in a document of
+    // `form`.
+    virtual void On(const DriverEvent &event, const TextForm &form) = 0;
+    // Time: acts on what is due at `now` (a pause's end, an answer arrived,
+    // a time limit, a timer's tick), in the document in front, of `form`.
+    virtual void Tick(Clock::time_point now, const TextForm &form) = 0;
+
+    // When it next has something to do without a key
+    // (Clock::time_point::max() when nothing is pending); the descriptors an
+    // answer arrives on.
     virtual Clock::time_point NextDeadline() const = 0;
     virtual void Watch(std::vector<pollfd> *fds) const = 0;
 
     // The suggestion shown, in whatever window; nullptr when none is.
     virtual const ShownSuggestion *Suggestion() const = 0;
+    // What its calls leave for the editor to do, once.
     virtual DriverFollowUp TakeFollowUp() = 0;
-
-    // For the status line: "2/3" while one of several alternatives is shown;
-    // the keys that act on a suggestion in the window in front; whether an
-    // answer is awaited; the counts; the last message.
-    virtual std::string Which() const = 0;
-    virtual std::string KeysHint() const = 0;
-    virtual bool Waiting() const = 0;
-    // What the status line says while an answer is awaited.
-    virtual std::string WaitingFor() const
-    {
-        return "asking the provider";
-    }
-    virtual const SuggestionCounts &Counted() const = 0;
-    virtual const std::string &Message() const = 0;
-    virtual void Say(std::string message) = 0;
-
-    // The calls the driver makes, by which the editor makes its own.
-    virtual Library &Calls() = 0;
-
-    // The line end of the document in front: what the driver puts into it
-    // (a suggestion, a rewrite) gets it.
-    virtual void UseLineEnd(LineEnd style) = 0;
-
-    // Who drives the cycle, for the status line ("add-in drives"); "" for
-    // the built-in cycle.
-    virtual std::string DrivenBy() const
-    {
-        return "";
-    }
-
-    // Whether Tab, pressed while a suggestion is shown here, is the driver's
-    // (the built-in cycle's) rather than a tab typed.
-    virtual bool OwnsTab() const
-    {
-        return true;
-    }
+    // Its status, filled in.
+    virtual void Report(DriverStatus *status) const = 0;
 };
 
 // Whether a suggestion stands in `window`.
@@ -162,6 +165,14 @@ inline bool ShownIn(const SuggestionDriver &driver, std::int32_t window)
 {
     const ShownSuggestion *shown = driver.Suggestion();
     return shown != nullptr && shown->window == window;
+}
+
+// The driver's status.
+inline DriverStatus StatusOf(const SuggestionDriver &driver)
+{
+    DriverStatus status;
+    driver.Report(&status);
+    return status;
 }
 
 } // namespace codewren_edit

@@ -1,6 +1,6 @@
 // Key sequences of xterm-like terminals bound to ncurses key codes, and the
 // names users know keys by.
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/terminal_keys.h"
 
 #include <cctype>
 
@@ -146,6 +146,68 @@ std::string KeyName(int key)
     if (key >= 32 && key < 127)
         return std::string(1, static_cast<char>(key));
     return "a key this terminal has no name for";
+}
+
+std::string KeyLabel(int key)
+{
+    switch (key) {
+    case kKeyShiftF6: return "SHIFT+F6";
+    case '\t': return "TAB";
+    case KEY_BTAB: return "BACKTAB";
+    case kKeyEsc: return "ESC";
+    case 0: return "CTRL+SPACEBAR"; // what terminals send for Ctrl-Space
+    case '\r':
+    case '\n':
+    case KEY_ENTER: return "ENTER";
+    case ' ': return "SPACEBAR";
+    case '{': return "LBRACE";
+    case '}': return "RBRACE";
+    case KEY_BACKSPACE:
+    case kKeyDel: return "BACKSPACE";
+    case KEY_DC: return "DEL";
+    case KEY_IC: return "INS";
+    case KEY_LEFT: return "LEFTARROW";
+    case KEY_RIGHT: return "RIGHTARROW";
+    case KEY_UP: return "UPARROW";
+    case KEY_DOWN: return "DNARROW";
+    case KEY_HOME: return "HOME";
+    case KEY_END: return "END";
+    case KEY_PPAGE: return "PGUP";
+    case KEY_NPAGE: return "PGDN";
+    case kKeyCtrlRight: return "CTRL+RIGHTARROW";
+    case kKeyCtrlLeft: return "CTRL+LEFTARROW";
+    case kKeyCtrlHome: return "CTRL+HOME";
+    case kKeyCtrlEnd: return "CTRL+END";
+    default: break;
+    }
+    if (key >= KEY_F(1) && key <= KEY_F(12))
+        return "F" + std::to_string(key - KEY_F(0));
+    if (key >= 1 && key <= 26)
+        return std::string("CTRL+") + static_cast<char>('A' + key - 1);
+    if (key > ' ' && key < 127)
+        return std::string(1, static_cast<char>(std::toupper(key)));
+    return "";
+}
+
+int KeyForLabel(const std::string &label, int code)
+{
+    // A character typed by KEYBOARD carries its own code.
+    if ((label.size() == 1 || label == "SPACEBAR") && code >= 32 && code < 256)
+        return code;
+    static const int keys[] = {'\t',          KEY_BTAB,      kKeyEsc,      0,           '\r',       '{',
+                               '}',           KEY_BACKSPACE, KEY_DC,       KEY_IC,      KEY_LEFT,   KEY_RIGHT,
+                               KEY_UP,        KEY_DOWN,      KEY_HOME,     KEY_END,     KEY_PPAGE,  KEY_NPAGE,
+                               kKeyCtrlRight, kKeyCtrlLeft,  kKeyCtrlHome, kKeyCtrlEnd, kKeyShiftF6};
+    for (const int key : keys)
+        if (KeyLabel(key) == label)
+            return key;
+    for (int f = 1; f <= 12; ++f)
+        if (KeyLabel(KEY_F(f)) == label)
+            return KEY_F(f);
+    for (int ctrl = 1; ctrl <= 26; ++ctrl)
+        if (KeyLabel(ctrl) == label)
+            return ctrl;
+    return -1;
 }
 
 } // namespace codewren_edit

@@ -1,8 +1,8 @@
 // The keys as the terminal sends them: the control keys' codes, the modified
 // arrows and function keys as xterm-like terminals (and tmux) send them, each
 // bound to a key code beyond what the terminal's description names; Alt with
-// a key (the terminal sends Esc before it); and a key's name for the status
-// line, as users know it.
+// a key (the terminal sends Esc before it); a key's name for the status
+// line, as users know it; and the host's label for it, as its key traps name it.
 #ifndef CODEWREN_EDIT_TERMINAL_KEYS_H
 #define CODEWREN_EDIT_TERMINAL_KEYS_H
 
@@ -86,6 +86,13 @@ void DefineKeys();
 // "Ctrl-T", "F5", "Shift-F5", "Alt-X", "Ctrl-Shift-Right" and the like;
 // never a terminal's own code for it.
 std::string KeyName(int key);
+
+// The host's name for a key, as ON KEY LABEL traps it ("TAB", "CTRL+N",
+// "LEFTARROW"); "" for one the host has no label for.
+std::string KeyLabel(int key);
+// The key for a label the host gives back (KEYBOARD "{LABEL}" PLAIN), with
+// the character's code for a typed one; -1 for none.
+int KeyForLabel(const std::string &label, int code);
 
 } // namespace codewren_edit
 

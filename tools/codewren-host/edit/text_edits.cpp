@@ -1,7 +1,7 @@
 // Indenting works on whole lines: the block from the first selected line's
 // start to the last one's end is rebuilt and replaced at once, so it is one
 // step to undo.
-#include "text_edits.h"
+#include "tools/codewren-host/edit/text_edits.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout.h"
+#include "tools/codewren-host/edit/layout.h"
 
 namespace codewren_edit
 {

@@ -1,6 +1,6 @@
 // The undo history: the last document seen, a stack of the changes that led
 // to it and one of the changes undone.
-#include "undo.h"
+#include "tools/codewren-host/edit/undo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,4 @@
-// The add-in driver's names for the keys the editor reads: the ON KEY LABEL
-// names the host's traps are set with; and the add-in's asynchronous HTTP
-// requests handed to the editor's one wait.
+// The add-in's asynchronous HTTP requests handed to the editor's one wait.
 #include <curses.h>
 #include <gtest/gtest.h>
 
@@ -10,67 +8,19 @@
 #include <fstream>
 #include <string>
 
-#include "addin_driver.h"
-#include "library_fixture.h"
-#include "terminal_keys.h"
+#include "tools/codewren-host/edit/addin_driver.h"
+#include "tools/codewren-host/edit/tests/library_fixture.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
-#include "http_transfers.h"
-#include "loopback_server.h"
-#include "program_runner.h"
+#include "hostlang/http_transfers.h"
+#include "hostlang/tests/loopback_server.h"
+#include "hostlang/tests/program_runner.h"
 #endif
 
 namespace codewren_edit
 {
 namespace
 {
-
-TEST(AddinKeyLabel, KeysHaveTheHostsLabels)
-{
-    const struct {
-        int key;
-        const char *label;
-    } cases[] = {
-        {'\t', "TAB"},
-        {KEY_BTAB, "BACKTAB"},
-        {kKeyEsc, "ESC"},
-        {0, "CTRL+SPACEBAR"},
-        {kKeyCtrlRight, "CTRL+RIGHTARROW"},
-        {kKeyCtrlLeft, "CTRL+LEFTARROW"},
-        {kKeyCtrlN, "CTRL+N"},
-        {kKeyCtrlP, "CTRL+P"},
-        {kKeyCtrlS, "CTRL+S"},
-        {1, "CTRL+A"},
-        {'\r', "ENTER"},
-        {KEY_ENTER, "ENTER"},
-        {' ', "SPACEBAR"},
-        {kKeyDel, "BACKSPACE"},
-        {KEY_BACKSPACE, "BACKSPACE"},
-        {KEY_DC, "DEL"},
-        {KEY_LEFT, "LEFTARROW"},
-        {KEY_DOWN, "DNARROW"},
-        {KEY_NPAGE, "PGDN"},
-        {KEY_F(1), "F1"},
-        {KEY_F(12), "F12"},
-        {'a', "A"},
-        {'7', "7"},
-        {'{', "LBRACE"},
-        {'}', "RBRACE"},
-        {kKeyShiftF6, "SHIFT+F6"},
-        {KEY_F(17), ""},
-        {200, ""},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(KeyLabel(c.key), c.label) << "key " << c.key;
-        // A key the add-in gives back (KEYBOARD "{LABEL}" PLAIN) is the key it took.
-        if (*c.label != '\0' && c.key != KEY_ENTER && c.key != kKeyDel) {
-            EXPECT_EQ(KeyForLabel(c.label, c.key < 256 ? c.key : 0), c.key) << c.label;
-        }
-    }
-    EXPECT_EQ(KeyForLabel("A", 'a'), 'a');
-    EXPECT_EQ(KeyForLabel("SPACEBAR", ' '), ' ');
-    EXPECT_EQ(KeyForLabel("LEFTMOUSE", 0), -1);
-}
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 
@@ -79,6 +29,8 @@ using hostlang::testing::LoopbackServer;
 using hostlang::testing::MsSince;
 using hostlang::testing::Response;
 using hostlang::testing::Silent;
+
+const TextForm kForm;
 
 // An add-in of the test's own: at its start it sends one request
 // asynchronously, with `receiveMs` as its receive limit; its Timer ticks only
@@ -138,7 +90,7 @@ Waited WaitLikeTheEditor(AddinDriver &driver, double limitMs)
                             std::min(driver.NextDeadline(),
                                      start + std::chrono::milliseconds(static_cast<long long>(limitMs))));
         const Clock::time_point tick = Clock::now();
-        driver.Tick(tick);
+        driver.Tick(tick, kForm);
         w.longestTick = std::max(w.longestTick, MsSince(tick));
         ++w.passes;
     }
@@ -150,21 +102,23 @@ TEST(AddinHttp, TheEditorsWaitCarriesARequestToItsAnswer)
     LoopbackServer server(After(1500, Response("200 OK", "application/json", "{\"text\":\"answered\"}")));
     hostsim::Host host;
     const hostlang::testing::ScratchFolder folder("addin_http");
-    AddinDriver driver(host,
+    Library library(host);
+    MessageLine messages;
+    AddinDriver driver(host, library, messages,
                        {RequestingAddin(folder, server.Url(), 10000), codewren_edit_test::LibraryPath()});
-    ASSERT_TRUE(driver.Start()) << driver.Message();
-    driver.TakeKey(KEY_F(5), Clock::now());
-    EXPECT_EQ(driver.Message(), "state 2");
+    ASSERT_TRUE(driver.Start()) << messages.Text();
+    driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
+    EXPECT_EQ(messages.Text(), "state 2");
     const Waited w = WaitLikeTheEditor(driver, 4000);
     EXPECT_TRUE(w.watched) << "the request's socket reached the wait";
     EXPECT_GE(w.doneMs, 1400);
     EXPECT_LT(w.doneMs, 2500) << "woken by the answer, not by the 5 s tick";
     EXPECT_LT(w.passes, 30) << "each pass ended by an event: no busy loop";
     EXPECT_LT(w.longestTick, 100) << "a pass never waits for the server";
-    driver.TakeKey(KEY_F(5), Clock::now());
-    EXPECT_EQ(driver.Message(), "state 4");
-    driver.TakeKey(KEY_F(6), Clock::now());
-    EXPECT_EQ(driver.Message(), "{\"text\":\"answered\"}");
+    driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
+    EXPECT_EQ(messages.Text(), "state 4");
+    driver.Offer(UserInput::Key(KEY_F(6)), Clock::now());
+    EXPECT_EQ(messages.Text(), "{\"text\":\"answered\"}");
     driver.Stop();
 }
 
@@ -173,15 +127,18 @@ TEST(AddinHttp, ARequestsTimeLimitIsADeadlineOfTheWait)
     LoopbackServer server(Silent());
     hostsim::Host host;
     const hostlang::testing::ScratchFolder folder("addin_http");
-    AddinDriver driver(host, {RequestingAddin(folder, server.Url(), 400), codewren_edit_test::LibraryPath()});
-    ASSERT_TRUE(driver.Start()) << driver.Message();
+    Library library(host);
+    MessageLine messages;
+    AddinDriver driver(host, library, messages,
+                       {RequestingAddin(folder, server.Url(), 400), codewren_edit_test::LibraryPath()});
+    ASSERT_TRUE(driver.Start()) << messages.Text();
     const Waited w = WaitLikeTheEditor(driver, 4000);
     EXPECT_TRUE(w.watched);
     EXPECT_GE(w.doneMs, 390);
     EXPECT_LT(w.doneMs, 1500) << "the limit ended the wait, not the 5 s tick";
     EXPECT_LT(w.passes, 30);
-    driver.TakeKey(KEY_F(5), Clock::now());
-    EXPECT_EQ(driver.Message(), "state 4");
+    driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
+    EXPECT_EQ(messages.Text(), "state 4");
     driver.Stop();
 }
 

@@ -3,7 +3,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include "builtin_source.h"
+#include "tools/codewren-host/edit/builtin_source.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // paste and typing over a selection work on saved and new files.
 #include <gtest/gtest.h>
 
-#include "compositions.h"
-#include "library_fixture.h"
+#include "tools/codewren-host/edit/compositions.h"
+#include "tools/codewren-host/edit/tests/library_fixture.h"
 
 namespace
 {

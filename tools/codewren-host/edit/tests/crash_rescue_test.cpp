@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "crash_rescue.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
 
 namespace
 {

@@ -21,10 +21,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "careful_save.h"
-#include "document_file.h"
-#include "file_names.h"
-#include "recovery.h"
+#include "tools/codewren-host/edit/careful_read.h"
+#include "tools/codewren-host/edit/careful_save.h"
+#include "tools/codewren-host/edit/file_names.h"
+#include "tools/codewren-host/edit/recovery.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "key_map.h"
+#include "tools/codewren-host/edit/key_map.h"
 
 namespace
 {

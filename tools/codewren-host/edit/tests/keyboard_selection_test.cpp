@@ -1,8 +1,8 @@
 // Keyboard selection on the editor model.
 #include <gtest/gtest.h>
 
-#include "keyboard_selection.h"
-#include "text_edits.h"
+#include "tools/codewren-host/edit/keyboard_selection.h"
+#include "tools/codewren-host/edit/text_edits.h"
 
 namespace
 {

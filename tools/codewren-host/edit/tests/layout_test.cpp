@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "layout.h"
+#include "tools/codewren-host/edit/layout.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host.h"
-#include "library_calls.h"
+#include "hostsim/host.h"
+#include "tools/codewren-host/edit/library_calls.h"
 
 namespace codewren_edit_test
 {

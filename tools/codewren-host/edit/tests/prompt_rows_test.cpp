@@ -1,7 +1,7 @@
 // Prompts broken into rows that show every word of them.
 #include <gtest/gtest.h>
 
-#include "prompt_rows.h"
+#include "tools/codewren-host/edit/prompt_rows.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "provider.h"
+#include "tools/codewren-host/edit/provider.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <set>
 
-#include "crash_rescue.h"
-#include "stop_signals.h"
+#include "tools/codewren-host/edit/crash_rescue.h"
+#include "tools/codewren-host/edit/stop_signals.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "status_line.h"
-#include "suggestion_cycle.h"
+#include "tools/codewren-host/edit/message_line.h"
+#include "tools/codewren-host/edit/suggestion_cycle.h"
 
 namespace
 {
@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 constexpr int kVkTab = 9;
 constexpr int kVkEscape = 27;
 constexpr Clock::time_point kNever = Clock::time_point::max();
+// The document's form: the host's own, CR LF line ends and Windows-1252.
+const codewren_edit::TextForm kForm;
 
 // A started cycle before an editor whose cursor ends "IF llReady\n  EN": the
 // built-in source completes it with "DIF".
@@ -33,6 +35,7 @@ class CycleTest : public ::testing::Test
     {
         // A host of its own each time, so that table rows start alike.
         cycle.reset();
+        library.reset();
         hostOwned = std::make_unique<hostsim::Host>();
         hostsim::Host &host = *hostOwned;
         host.Load(CODEWREN_LIBRARY_FILE);
@@ -43,7 +46,9 @@ class CycleTest : public ::testing::Test
 
     SuggestionCycle &Started(CycleOptions options = {})
     {
-        cycle = std::make_unique<SuggestionCycle>(*hostOwned, options);
+        library = std::make_unique<codewren_edit::Library>(*hostOwned);
+        messages.Clear();
+        cycle = std::make_unique<SuggestionCycle>(*hostOwned, *library, messages, options);
         EXPECT_TRUE(cycle->Start());
         return *cycle;
     }
@@ -52,8 +57,8 @@ class CycleTest : public ::testing::Test
     SuggestionCycle &Shown()
     {
         SuggestionCycle &c = Started();
-        c.Edited(t0);
-        c.Tick(t0 + 400ms);
+        c.Edited(t0, "", kForm);
+        c.Tick(t0 + 400ms, kForm);
         EXPECT_TRUE(c.Shown());
         EXPECT_EQ(editor->text, "IF llReady\n  ENDIF");
         return c;
@@ -61,6 +66,8 @@ class CycleTest : public ::testing::Test
 
     std::unique_ptr<hostsim::Host> hostOwned;
     hostsim::Editor *editor = nullptr;
+    std::unique_ptr<codewren_edit::Library> library;
+    codewren_edit::MessageLine messages;
     std::unique_ptr<SuggestionCycle> cycle;
     const Clock::time_point t0 = Clock::time_point{} + 1h;
 };
@@ -69,19 +76,19 @@ TEST_F(CycleTest, TheDebounceEndsOnTheCallersClock)
 {
     SuggestionCycle &c = Started();
     EXPECT_EQ(c.NextDeadline(), kNever) << "nothing pending before an edit";
-    c.Edited(t0);
+    c.Edited(t0, "", kForm);
     EXPECT_EQ(c.NextDeadline(), t0 + 400ms);
-    c.Tick(t0 + 399ms);
+    c.Tick(t0 + 399ms, kForm);
     EXPECT_FALSE(c.Shown());
     EXPECT_EQ(editor->text, "IF llReady\n  EN");
     // A later edit moves the deadline on.
-    c.Edited(t0 + 300ms);
-    c.Tick(t0 + 400ms);
+    c.Edited(t0 + 300ms, "", kForm);
+    c.Tick(t0 + 400ms, kForm);
     EXPECT_FALSE(c.Shown());
     EXPECT_EQ(c.NextDeadline(), t0 + 700ms);
-    c.Tick(t0 + 700ms);
+    c.Tick(t0 + 700ms, kForm);
     EXPECT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
+    EXPECT_EQ(messages.Text(), "Suggestion: Tab accepts, Esc withdraws");
     // Shown, nothing is due on a clock: keys and moves end it.
     EXPECT_EQ(c.NextDeadline(), kNever);
     std::vector<pollfd> fds;
@@ -115,8 +122,8 @@ TEST_F(CycleTest, APressIsActedOnWhenItArrives)
         c.Trapped();
         EXPECT_EQ(c.Shown(), k.shownAfter);
         EXPECT_EQ(editor->text, k.text);
-        EXPECT_EQ(c.Message(), k.message);
-        EXPECT_EQ(codewren_edit::StatusState(c.Calls().Status()), k.shownAfter ? 2 : 1);
+        EXPECT_EQ(messages.Text(), k.message);
+        EXPECT_EQ(codewren_edit::StatusState(library->Status()), k.shownAfter ? 2 : 1);
     }
 }
 
@@ -128,7 +135,7 @@ TEST_F(CycleTest, APressSeenOnlyOnceAnotherKeyIsLetGo)
     hostOwned->PressKey(kVkTab);
     c.Released();
     EXPECT_FALSE(c.Shown());
-    EXPECT_EQ(c.Message(), "Suggestion accepted");
+    EXPECT_EQ(messages.Text(), "Suggestion accepted");
 }
 
 TEST_F(CycleTest, AMoveOutOfTheSuggestionIsCheckedAtOnce)
@@ -140,7 +147,7 @@ TEST_F(CycleTest, AMoveOutOfTheSuggestionIsCheckedAtOnce)
     editor->SetPos(0);
     c.Moved();
     EXPECT_FALSE(c.Shown());
-    EXPECT_EQ(c.Message(), "Cursor left the suggestion: kept as text");
+    EXPECT_EQ(messages.Text(), "Cursor left the suggestion: kept as text");
     EXPECT_EQ(editor->text, "IF llReady\n  ENDIF");
 }
 
@@ -151,33 +158,33 @@ TEST_F(CycleTest, TheProvidersTimeLimitIsADeadline)
     options.provider = "exec sleep 30";
     options.timeout = 2s;
     SuggestionCycle &c = Started(options);
-    c.Edited(t0);
-    c.Tick(t0 + 400ms);
+    c.Edited(t0, "", kForm);
+    c.Tick(t0 + 400ms, kForm);
     ASSERT_TRUE(c.Waiting());
     EXPECT_EQ(c.NextDeadline(), t0 + 2400ms);
     std::vector<pollfd> fds;
     c.Watch(&fds);
     EXPECT_FALSE(fds.empty()) << "the provider's answer is waited on";
-    c.Tick(t0 + 2399ms);
+    c.Tick(t0 + 2399ms, kForm);
     EXPECT_TRUE(c.Waiting());
-    c.Tick(t0 + 2400ms);
+    c.Tick(t0 + 2400ms, kForm);
     EXPECT_FALSE(c.Waiting());
-    EXPECT_EQ(c.Message(), "Provider timed out after 2.0 s; no suggestion");
+    EXPECT_EQ(messages.Text(), "Provider timed out after 2.0 s; no suggestion");
     EXPECT_EQ(c.NextDeadline(), kNever);
 }
 
 // One pass of the editor's loop as it treats the status line's message: the
 // user's part (`user`, with `keyed` when a key came), then the driver's own
 // at `now`, after which a message the user's part left is put back.
-void Pass(SuggestionCycle &c, codewren_edit::MessageHold &hold, bool keyed, const std::function<void()> &user,
-          Clock::time_point now)
+void Pass(SuggestionCycle &c, codewren_edit::MessageLine &messages, codewren_edit::MessageHold &hold,
+          bool keyed, const std::function<void()> &user, Clock::time_point now)
 {
-    hold.BeforeUser(c.Message());
+    hold.BeforeUser(messages.Text());
     user();
-    hold.AfterUser(c.Message(), keyed, false);
-    c.Tick(now);
-    if (const std::optional<std::string> held = hold.Replaced(c.Message()))
-        c.Say(*held);
+    hold.AfterUser(messages.Text(), keyed, false);
+    c.Tick(now, kForm);
+    if (const std::optional<std::string> held = hold.Replaced(messages.Text()))
+        messages.Say(*held);
 }
 
 TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
@@ -185,26 +192,26 @@ TEST_F(CycleTest, TheMessageOfAKeyStaysWhenASuggestionArrivesAfterIt)
     SuggestionCycle &c = Started();
     codewren_edit::MessageHold hold;
     Pass(
-        c, hold, true, [&] { c.Edited(t0); }, t0);
+        c, messages, hold, true, [&] { c.Edited(t0, "", kForm); }, t0);
     // Saved before the pause ended: the suggestion comes after the save.
     Pass(
-        c, hold, true, [&] { c.Say("Saved t.prg (15 bytes)"); }, t0 + 10ms);
+        c, messages, hold, true, [&] { messages.Say("Saved t.prg (15 bytes)"); }, t0 + 10ms);
     Pass(
-        c, hold, false, [] {}, t0 + 400ms);
+        c, messages, hold, false, [] {}, t0 + 400ms);
     ASSERT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), "Saved t.prg (15 bytes)");
+    EXPECT_EQ(messages.Text(), "Saved t.prg (15 bytes)");
     // The next key says its own.
     hostOwned->PressKey(kVkEscape);
     Pass(
-        c, hold, true, [&] { c.Trapped(); }, t0 + 500ms);
-    EXPECT_EQ(c.Message(), "Suggestion withdrawn");
+        c, messages, hold, true, [&] { c.Trapped(); }, t0 + 500ms);
+    EXPECT_EQ(messages.Text(), "Suggestion withdrawn");
     // Typing says nothing, so the next suggestion's hint is shown.
     Pass(
-        c, hold, true, [&] { c.Edited(t0 + 600ms); }, t0 + 600ms);
+        c, messages, hold, true, [&] { c.Edited(t0 + 600ms, "", kForm); }, t0 + 600ms);
     Pass(
-        c, hold, false, [] {}, t0 + 1000ms);
+        c, messages, hold, false, [] {}, t0 + 1000ms);
     ASSERT_TRUE(c.Shown());
-    EXPECT_EQ(c.Message(), "Suggestion: Tab accepts, Esc withdraws");
+    EXPECT_EQ(messages.Text(), "Suggestion: Tab accepts, Esc withdraws");
 }
 
 // The hold's rules, pass by pass: what the user's part leaves, then what the

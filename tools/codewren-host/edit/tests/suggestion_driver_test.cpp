@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "documents.h"
-#include "edit_actions.h"
-#include "held_keys.h"
-#include "layout.h"
-#include "library_fixture.h"
-#include "suggestion_driver.h"
+#include "tools/codewren-host/edit/documents.h"
+#include "tools/codewren-host/edit/edit_actions.h"
+#include "tools/codewren-host/edit/held_keys.h"
+#include "tools/codewren-host/edit/layout.h"
+#include "tools/codewren-host/edit/suggestion_driver.h"
+#include "tools/codewren-host/edit/tests/library_fixture.h"
 
 namespace
 {
@@ -23,7 +23,8 @@ using codewren_edit::DriverEvent;
 class FixedDriver final : public codewren_edit::SuggestionDriver
 {
   public:
-    FixedDriver(hostsim::Host &host, std::string text) : host_(host), library_(host), text_(std::move(text))
+    FixedDriver(hostsim::Host &host, codewren_edit::Library &library, std::string text)
+        : host_(host), library_(library), text_(std::move(text))
     {
     }
 
@@ -35,7 +36,7 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     {
         library_.Logical("CODEWREN_SHUTDOWN");
     }
-    void On(const DriverEvent &event) override
+    void On(const DriverEvent &event, const codewren_edit::TextForm &) override
     {
         switch (event.kind) {
         case DriverEvent::Kind::Edited: pending_ = !shown_; break;
@@ -58,7 +59,7 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
         default: break;
         }
     }
-    void Tick(Clock::time_point) override
+    void Tick(Clock::time_point, const codewren_edit::TextForm &) override
     {
         if (!pending_)
             return;
@@ -82,45 +83,15 @@ class FixedDriver final : public codewren_edit::SuggestionDriver
     {
         return {};
     }
-    std::string Which() const override
-    {
-        return "";
-    }
-    std::string KeysHint() const override
-    {
-        return "";
-    }
-    bool Waiting() const override
-    {
-        return false;
-    }
-    const codewren_edit::SuggestionCounts &Counted() const override
-    {
-        return counts_;
-    }
-    const std::string &Message() const override
-    {
-        return message_;
-    }
-    void Say(std::string message) override
-    {
-        message_ = std::move(message);
-    }
-    codewren_edit::Library &Calls() override
-    {
-        return library_;
-    }
-    void UseLineEnd(codewren_edit::LineEnd) override {}
+    void Report(codewren_edit::DriverStatus *) const override {}
 
   private:
     hostsim::Host &host_;
-    codewren_edit::Library library_;
+    codewren_edit::Library &library_;
     std::string text_;
     bool pending_ = false;
     bool shown_ = false;
     codewren_edit::ShownSuggestion at_;
-    codewren_edit::SuggestionCounts counts_;
-    std::string message_;
 };
 
 // The layout's lines are those of a fresh split of the editor's text.
@@ -141,10 +112,13 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
     host.Load(codewren_edit_test::LibraryPath());
     const std::int32_t window = host.OpenEditor("IF x\n", true, "t.prg");
     host.EditorOf(window).SetPos(5);
-    FixedDriver driver(host, "NDIF\nDO y\n");
-    codewren_edit::Documents docs(host, driver, window, "t.prg", "IF x\n", {});
+    codewren_edit::Library library(host);
+    codewren_edit::MessageLine messages;
+    FixedDriver driver(host, library, "NDIF\nDO y\n");
+    codewren_edit::Documents docs(host, driver, library, messages, window, "t.prg", "IF x\n", {},
+                                  codewren_edit::CodePage::Windows1252);
     codewren_edit::HeldKeys held(host);
-    codewren_edit::EditActions actions(docs, driver, held);
+    codewren_edit::EditActions actions(docs, driver, library, messages, held);
     ASSERT_TRUE(driver.Start());
     const Clock::time_point t0 = Clock::now();
     const auto key = [&](auto act) {
@@ -155,7 +129,7 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
     };
 
     key([&] { actions.Edit("E", nullptr, t0); });
-    driver.Tick(t0);
+    driver.Tick(t0, docs.Front().form);
     ASSERT_NE(driver.Suggestion(), nullptr);
     EXPECT_EQ(docs.FrontEditor().text, "IF x\nENDIF\nDO y\n");
     ExpectLinesOf(docs, "suggestion shown");
@@ -183,7 +157,7 @@ TEST(SuggestionDriver, AnotherDriverPlugsIntoTheEditorsActions)
 
     // Shown again and withdrawn with Esc: nothing of it stays, nothing to undo.
     key([&] { actions.Edit("\n", nullptr, t0); });
-    driver.Tick(t0);
+    driver.Tick(t0, docs.Front().form);
     ASSERT_NE(driver.Suggestion(), nullptr);
     ExpectLinesOf(docs, "shown again");
     key([&] { actions.Esc(t0); });

@@ -1,7 +1,7 @@
 // Indenting and outdenting selected lines, word moves and finding text.
 #include <gtest/gtest.h>
 
-#include "text_edits.h"
+#include "tools/codewren-host/edit/text_edits.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 
 #include <clocale>
 
-#include "code_page.h"
-#include "line_ends.h"
+#include "tools/codewren-host/edit/line_ends.h"
+#include "tools/codewren-host/edit/text_encoding.h"
 
 namespace
 {
@@ -60,8 +60,11 @@ TEST(CodePage, Windows1252BothWays)
         EXPECT_EQ(FromWindows1252(c.byte), c.c) << int(c.byte);
         EXPECT_EQ(ToWindows1252(c.c), c.byte) << int(c.byte);
     }
-    for (int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    for (int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
         EXPECT_EQ(FromWindows1252(static_cast<unsigned char>(undefined)), kReplacement);
+        // Nor is their C1 control typed as the byte.
+        EXPECT_FALSE(ToWindows1252(static_cast<char32_t>(undefined))) << undefined;
+    }
     EXPECT_FALSE(ToWindows1252(U'中'));
     EXPECT_FALSE(ToWindows1252(kReplacement));
     // Every byte maps back to itself, so the file's bytes come back unchanged.

@@ -256,17 +256,28 @@ save_and_quit() {
     quit
 }
 
-# model_server ANSWERS REQUEST_FILE: starts the stand-in model server
-# (stand_in_model_server.py) for the scenario; its URL in $model_url. It is
-# ended when the scenario's subshell ends.
-model_server() {
-    local port_file
-    port_file=$(mktemp -p "$work")
-    python3 "$(dirname "${BASH_SOURCE[0]}")/stand_in_model_server.py" "$port_file" "$2" "$1" &
+# start_model_server PORT_FILE OPTION...: the stand-in model server
+# (examples/loopback-model-server.py, its options in the README) started on
+# loopback with OPTION..., stopping by itself after 300 s unless OPTION says
+# otherwise; once it listens, its URL in $model_url and its process in
+# $model_server_pid.
+start_model_server() {
+    local port_file=$1
+    shift
+    rm -f "$port_file"
+    python3 "$examples/loopback-model-server.py" --port-file "$port_file" --seconds 300 "$@" &
     model_server_pid=$!
-    trap 'kill "$model_server_pid" 2>/dev/null || true' EXIT
     wait_until "the stand-in server to start" 10 test -s "$port_file"
     model_url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
+}
+
+# model_server ANSWERS REQUEST_FILE: the stand-in model server for the
+# scenario, answering by the prompt's ending (its --answers) and keeping each
+# request's body, a line each, in REQUEST_FILE; its URL in $model_url. It is
+# ended when the scenario's subshell ends.
+model_server() {
+    start_model_server "$(mktemp -p "$work")" --answers "$1" --log "$2"
+    trap 'kill "$model_server_pid" 2>/dev/null || true' EXIT
 }
 
 # scenario NAME FUNCTION: runs one; $ONLY, when set, runs only the names

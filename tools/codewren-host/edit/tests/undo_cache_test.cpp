@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "suggestion_cache.h"
-#include "undo.h"
+#include "tools/codewren-host/edit/suggestion_cache.h"
+#include "tools/codewren-host/edit/undo.h"
 
 namespace
 {

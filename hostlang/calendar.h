@@ -3,8 +3,8 @@
 // and reading them from text (strict literals {^yyyy-mm-dd}, CTOD/CTOT).
 #pragma once
 
-#include "settings.h"
-#include "value.h"
+#include "hostlang/settings.h"
+#include "hostlang/value.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
-// The two platform operations. A Windows build calls the system's debugger
-// output and key state; every other build asks the host (routines 200, 201).
-#include "host/entry.h"
+// The two platform operations, the system calls the library makes. A Windows
+// build calls the system's debugger output and key state; every other build
+// asks the host (routines 200, 201).
+#include "src/host/entry.h"
 
 #if defined(_WIN32)
 #include <windows.h>

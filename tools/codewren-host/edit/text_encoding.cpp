@@ -1,24 +1,12 @@
-// Windows-1252's 32 bytes from 0x80 to 0x9F as the code page defines them;
-// from 0xA0 up it is Latin-1, which is Unicode's first 256 characters.
-#include "code_page.h"
+// A document's characters in its code page: Windows-1252 by the host's own
+// table (hostlang/code_page.h), or UTF-8.
+#include "tools/codewren-host/edit/text_encoding.h"
 
 #include <algorithm>
 #include <cwchar>
 
 namespace codewren_edit
 {
-
-namespace
-{
-
-constexpr char32_t kHigh[32] = {
-    0x20AC,       kReplacement, 0x201A, 0x0192, 0x201E, 0x2026,       0x2020, 0x2021,
-    0x02C6,       0x2030,       0x0160, 0x2039, 0x0152, kReplacement, 0x017D, kReplacement,
-    kReplacement, 0x2018,       0x2019, 0x201C, 0x201D, 0x2022,       0x2013, 0x2014,
-    0x02DC,       0x2122,       0x0161, 0x203A, 0x0153, kReplacement, 0x017E, 0x0178,
-};
-
-} // namespace
 
 const char *CodePageName(CodePage page)
 {
@@ -36,46 +24,6 @@ std::optional<CodePage> CodePageNamed(std::string_view name)
     if (lower == "windows1252" || lower == "cp1252")
         return CodePage::Windows1252;
     return std::nullopt;
-}
-
-char32_t FromWindows1252(unsigned char byte)
-{
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHigh[byte - 0x80];
-    return byte;
-}
-
-std::optional<unsigned char> ToWindows1252(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<unsigned char>(c);
-    if (c == kReplacement)
-        return std::nullopt;
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c)
-            return static_cast<unsigned char>(0x80 + i);
-    return std::nullopt;
-}
-
-std::string Utf8Of(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 Glyph GlyphAt(std::string_view text, std::size_t pos, CodePage page)

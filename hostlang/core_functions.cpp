@@ -5,13 +5,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "host.h"
-#include "number_format.h"
-#include "operators.h"
-#include "parser.h"
-#include "runtime.h"
-#include "set_options.h"
-#include "words.h"
+#include "hostlang/number_format.h"
+#include "hostlang/operators.h"
+#include "hostlang/parser.h"
+#include "hostlang/runtime.h"
+#include "hostlang/set_options.h"
+#include "hostlang/words.h"
+#include "hostsim/host.h"
 
 namespace hostlang
 {

@@ -2,13 +2,15 @@
 // they are and only drawn as the characters they stand for. Windows-1252 (the
 // host's own files) by default; UTF-8 for files written in it. Keys typed on
 // the terminal arrive as UTF-8 and go into the document in its code page.
-#ifndef CODEWREN_EDIT_CODE_PAGE_H
-#define CODEWREN_EDIT_CODE_PAGE_H
+#ifndef CODEWREN_EDIT_TEXT_ENCODING_H
+#define CODEWREN_EDIT_TEXT_ENCODING_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "hostlang/code_page.h"
 
 namespace codewren_edit
 {
@@ -19,16 +21,20 @@ enum class CodePage { Windows1252, Utf8 };
 const char *CodePageName(CodePage page);
 std::optional<CodePage> CodePageNamed(std::string_view name);
 
-constexpr char32_t kReplacement = 0xFFFD;
+using hostlang::kReplacement;
+using hostlang::Utf8Of;
 
 // The character a Windows-1252 byte stands for; kReplacement for the five
-// bytes the code page leaves undefined.
-char32_t FromWindows1252(unsigned char byte);
+// bytes the code page leaves undefined, which are no character of a document.
+inline char32_t FromWindows1252(unsigned char byte)
+{
+    return hostlang::FromWindows1252(byte, hostlang::UndefinedBytes::NoCharacter);
+}
 // The Windows-1252 byte for a character; nothing when the code page has none.
-std::optional<unsigned char> ToWindows1252(char32_t c);
-
-// A character written in UTF-8.
-std::string Utf8Of(char32_t c);
+inline std::optional<unsigned char> ToWindows1252(char32_t c)
+{
+    return hostlang::ToWindows1252(c, hostlang::UndefinedBytes::NoCharacter);
+}
 
 // One character of a document: what it stands for and how many bytes it
 // takes. Bytes that do not form a character (broken UTF-8, an undefined

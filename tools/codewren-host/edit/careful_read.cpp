@@ -1,7 +1,7 @@
 // The file is opened without blocking (O_NONBLOCK: a FIFO's open would wait
 // for a writer, a terminal's for carrier), looked at with fstat, and only a
 // regular file of a size the host can hold is read, blocking again.
-#include "document_file.h"
+#include "tools/codewren-host/edit/careful_read.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "file_names.h"
+#include "tools/codewren-host/edit/file_names.h"
 
 namespace codewren_edit
 {

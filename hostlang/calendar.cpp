@@ -1,7 +1,7 @@
-// Dates and datetimes (see dates.h).
-#include "dates.h"
+// Dates and datetimes (see calendar.h).
+#include "hostlang/calendar.h"
 
-#include "errors.h"
+#include "hostlang/errors.h"
 
 #include <array>
 #include <cctype>

@@ -5,19 +5,21 @@
 // the last change) so that a save can tell whether another program changed
 // the file since; the device and inode also tell one file however its path
 // is written.
-#ifndef CODEWREN_EDIT_DOCUMENT_FILE_H
-#define CODEWREN_EDIT_DOCUMENT_FILE_H
+#ifndef CODEWREN_EDIT_CAREFUL_READ_H
+#define CODEWREN_EDIT_CAREFUL_READ_H
 
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "hostsim/document_file.h"
+
 namespace codewren_edit
 {
 
 // The host's positions are 32-bit: a document holds at most this many bytes.
-constexpr std::int64_t kMaxDocumentBytes = 2147483647;
+constexpr std::int64_t kMaxDocumentBytes = static_cast<std::int64_t>(hostsim::kMaxDocumentBytes);
 
 struct FileStamp {
     bool exists = false;

@@ -1,7 +1,7 @@
 // The value built-ins, one function each, defined by area in this folder.
 #pragma once
 
-#include "../builtins.h"
+#include "hostlang/builtins.h"
 
 namespace hostlang::builtins
 {
