@@ -833,33 +833,18 @@ Value Runtime::FnAcopy(const Expr &c)
 
 Value Runtime::FnAins(const Expr &c)
 {
-    ArgCount(c, 2, 3);
-    std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
-    const long n = static_cast<long>(EvalNumber(*c.args[1]));
-    const bool column = c.args.size() > 2 && EvalNumber(*c.args[2]) == 2;
-    const long cols = a->cols == 0 ? 1 : a->cols;
-    auto &items = a->items;
-    if (column) {
-        if (a->cols == 0 || n < 1 || n > cols)
-            Raise(err::SubscriptOutOfRange);
-        for (long r = 0; r < a->rows; ++r) {
-            for (long k = cols - 1; k >= n; --k)
-                items[static_cast<std::size_t>(r * cols + k)] =
-                    items[static_cast<std::size_t>(r * cols + k - 1)];
-            items[static_cast<std::size_t>(r * cols + n - 1)] = Value();
-        }
-    } else {
-        if (n < 1 || n > a->rows)
-            Raise(err::SubscriptOutOfRange);
-        for (long k = static_cast<long>(items.size()) - 1; k >= (n - 1) * cols + cols; --k)
-            items[static_cast<std::size_t>(k)] = items[static_cast<std::size_t>(k - cols)];
-        for (long k = 0; k < cols; ++k)
-            items[static_cast<std::size_t>((n - 1) * cols + k)] = Value();
-    }
-    return Value::Num(1);
+    return ShiftItems(c, true);
 }
 
 Value Runtime::FnAdel(const Expr &c)
+{
+    return ShiftItems(c, false);
+}
+
+// AINS and ADEL: a row (or, with 2, a column) made empty at n, the ones after
+// it moved on by one (AINS, the last falling off) or back by one (ADEL, the
+// last left empty). The array keeps its size.
+Value Runtime::ShiftItems(const Expr &c, bool insert)
 {
     ArgCount(c, 2, 3);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -867,22 +852,37 @@ Value Runtime::FnAdel(const Expr &c)
     const bool column = c.args.size() > 2 && EvalNumber(*c.args[2]) == 2;
     const long cols = a->cols == 0 ? 1 : a->cols;
     auto &items = a->items;
+    auto at = [&items](long k) -> Value & { return items[static_cast<std::size_t>(k)]; };
     if (column) {
         if (a->cols == 0 || n < 1 || n > cols)
             Raise(err::SubscriptOutOfRange);
         for (long r = 0; r < a->rows; ++r) {
-            for (long k = n - 1; k < cols - 1; ++k)
-                items[static_cast<std::size_t>(r * cols + k)] =
-                    items[static_cast<std::size_t>(r * cols + k + 1)];
-            items[static_cast<std::size_t>(r * cols + cols - 1)] = Value();
+            const long row = r * cols;
+            if (insert) {
+                for (long k = cols - 1; k >= n; --k)
+                    at(row + k) = at(row + k - 1);
+                at(row + n - 1) = Value();
+            } else {
+                for (long k = n - 1; k < cols - 1; ++k)
+                    at(row + k) = at(row + k + 1);
+                at(row + cols - 1) = Value();
+            }
         }
     } else {
         if (n < 1 || n > a->rows)
             Raise(err::SubscriptOutOfRange);
-        for (long k = (n - 1) * cols; k + cols < static_cast<long>(items.size()); ++k)
-            items[static_cast<std::size_t>(k)] = items[static_cast<std::size_t>(k + cols)];
-        for (long k = 0; k < cols; ++k)
-            items[items.size() - 1 - static_cast<std::size_t>(k)] = Value();
+        const long size = static_cast<long>(items.size());
+        if (insert) {
+            for (long k = size - 1; k >= n * cols; --k)
+                at(k) = at(k - cols);
+            for (long k = 0; k < cols; ++k)
+                at((n - 1) * cols + k) = Value();
+        } else {
+            for (long k = (n - 1) * cols; k + cols < size; ++k)
+                at(k) = at(k + cols);
+            for (long k = 0; k < cols; ++k)
+                at(size - 1 - k) = Value();
+        }
     }
     return Value::Num(1);
 }

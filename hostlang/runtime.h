@@ -310,6 +310,7 @@ class Runtime : public BuiltinEnv, private ObjectOwner, private EventRunner
     Value FnAcopy(const Expr &c);
     Value FnAins(const Expr &c);
     Value FnAdel(const Expr &c);
+    Value ShiftItems(const Expr &c, bool insert);
     Value FnAsort(const Expr &c);
     Value FnAlines(const Expr &c);
     // The array an array function names in `arg`; `create` makes a new
