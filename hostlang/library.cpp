@@ -60,8 +60,10 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
                 }
             if (path.empty())
                 path = FindInFolder(fs::path(folder_) / asPath.parent_path(), asPath.filename().string());
-            // Then where codewren-host finds its library, for that library's name.
-            if (path.empty() && !options_.fallbackLibrary.empty()) {
+            // Then where codewren-host finds its library, for that library's
+            // name, when it is there.
+            std::error_code ec;
+            if (path.empty() && fs::is_regular_file(options_.fallbackLibrary, ec)) {
                 const std::string stem = Upper(asPath.stem().string());
                 const std::string fallbackStem = Upper(fs::path(options_.fallbackLibrary).stem().string());
                 if (stem == "CODEWREN" || stem == fallbackStem)

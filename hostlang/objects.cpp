@@ -108,7 +108,7 @@ Object::Object(BaseClass b, Interpreter *interp) : base(b), interpreter(interp)
         nativeText("CLASS", "Application");
         nativeText("NAME", "Microsoft Visual FoxPro");
         nativeText("CAPTION", "Microsoft Visual FoxPro");
-        nativeText("VERSION", "Visual FoxPro 09.00.0000.7423 for Windows");
+        nativeText("VERSION", std::string(kHostVersion));
         break;
     case BaseClass::Empty:
     case BaseClass::Http: break;

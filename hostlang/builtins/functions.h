@@ -43,6 +43,7 @@ Value Floor(BuiltinEnv &env, std::span<const Value> args);
 Value Forceext(BuiltinEnv &env, std::span<const Value> args);
 Value Forcepath(BuiltinEnv &env, std::span<const Value> args);
 Value Getenv(BuiltinEnv &env, std::span<const Value> args);
+Value Version(BuiltinEnv &env, std::span<const Value> args);
 Value Getwordcount(BuiltinEnv &env, std::span<const Value> args);
 Value Getwordnum(BuiltinEnv &env, std::span<const Value> args);
 Value Inlist(BuiltinEnv &env, std::span<const Value> args);
