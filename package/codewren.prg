@@ -296,7 +296,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.Interval = This.nTick
       This.Enabled = .T.
       This.Log("start: Codewren " + CODEWREN_VERSION() + ", asking " + This.SourceName() + ", pause " + ;
-         TRANSFORM(This.nPause) + " ms" + This.cReport)
+         TRANSFORM(ROUND(This.nPause, 0)) + " ms" + This.cReport)
       This.Warn("suggestions on (" + This.SourceName() + ")" + This.cReport)
    ENDPROC
 
@@ -2199,8 +2199,14 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
          =INKEY(0.05)
       ENDDO
       This.Enabled = .F.
-      lcRunning = IIF(ISNULL(This.oRunning), "", "; the add-in's own timer has run " + ;
-         TRANSFORM(This.oRunning.nTicks) + " times since it started")
+      DO CASE
+      CASE ISNULL(This.oRunning)
+         lcRunning = ""
+      CASE This.oRunning.nTicks = 0
+         lcRunning = "; the add-in's own timer has not run yet: it has just started"
+      OTHERWISE
+         lcRunning = "; the add-in's own timer has run " + TRANSFORM(This.oRunning.nTicks) + " times since it started"
+      ENDCASE
       DO CASE
       CASE !This.lFired
          This.Found("not ok", "timer", "no Timer event ran in 2 s of waiting (_VFP.AutoYield " + TRANSFORM(llYield) + ;
@@ -2285,6 +2291,9 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
          IF !EMPTY(loSet.cApiKey)
             loHttp.setRequestHeader("Authorization", "Bearer " + loSet.cApiKey)
          ENDIF
+         * The host waits for the answer below: say why.
+         WAIT WINDOW LEFT("Codewren check: asking the model server at " + lcUrl + " (at most " + ;
+            TRANSFORM(lnWait) + " s)", 254) NOWAIT
          lnStart = SECONDS()
          loHttp.send('{"prompt": "' + CW_CHECK_PROMPT + '", "max_tokens": 1, "temperature": 0' + ;
             IIF(EMPTY(loSet.cModel), "", ', "model": ' + This.oJson.Quote(STRCONV(loSet.cModel, 9))) + '}')
