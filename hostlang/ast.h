@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "builtins.h"
@@ -54,46 +55,46 @@ struct Expr {
 
 struct Stmt;
 using Block = std::vector<Stmt>;
+struct SetOption; // set_options.h
 
 enum class StmtKind {
     Fault,   // raises `number` (a line that could not be read) with `text` as its message
     Assign,  // e[0] = e[1]
     Eval,    // = e[0], or a bare call
-    Print,   // ? / ?? e...; flag: ??
+    Print,   // ? / ?? e...: PrintStmt
     If,      // e[0]; blocks[0] then, blocks[1] else
-    Case,    // e[i] with blocks[i], read from caseLines[i]; blocks.back() OTHERWISE when flag
+    Case,    // e[i] with blocks[i]: CaseStmt
     While,   // e[0]; blocks[0]
-    For,     // names[0] = e[0] TO e[1] [STEP e[2]]; blocks[0]
-    ForEach, // names[0] IN e[0]; blocks[0]
+    For,     // ForStmt's variable = e[0] TO e[1] [STEP e[2]]; blocks[0]
+    ForEach, // ForStmt's variable IN e[0]; blocks[0]
     Loop,
     Exit,
     Return,           // [e[0]]
-    Try,              // blocks[0] try; catches; blocks[1] finally when flag
+    Try,              // blocks[0] try: TryStmt
     Throw,            // [e[0]]
     Error,            // ERROR e...
-    OnError,          // text: the command ("" clears)
-    OnKey,            // names[0] the key label, text: the command
-    Declare,          // LOCAL/PRIVATE/PUBLIC/DIMENSION: decls; scope
-    PrivateAll,       // PRIVATE ALL [LIKE|EXCEPT text]; flag: EXCEPT
-    Parameters,       // names; flag: LPARAMETERS
+    OnError,          // OnErrorStmt
+    OnKey,            // OnKeyStmt
+    Declare,          // LOCAL/PRIVATE/PUBLIC/DIMENSION: DeclareStmt
+    PrivateAll,       // PRIVATE ALL [LIKE|EXCEPT skeleton]: PrivateAllStmt
+    Parameters,       // ParametersStmt
     Store,            // e[0] TO targets e[1..]
-    Release,          // names; flag: ALL, number: EXTENDED
+    Release,          // ReleaseStmt
     ReleaseLibrary,   // e[0] the file name expression (or text)
     ReleaseProcedure, // e[0]
-    Do,               // e[0] the routine or file name; e[1..] WITH args; text: IN file
-    Set,              // names[0] the option; e[0] its value; text: ON/OFF word; flag: ADDITIVE
+    Do,               // e[0] the routine or file name; e[1..] WITH args: DoStmt
+    Set,              // SET option ...; e its values: SetStmt
     With,             // e[0]; blocks[0]
-    Keyboard,         // e[0]; flag: PLAIN; number: CLEAR
-    DoEvents,
+    Keyboard,         // e[0]: KeyboardStmt
+    DoEvents,         // DoEventsStmt
     ReadEvents,
     ClearEvents,
     ClearTypeahead,
-    Wait, // e[0] text (or none); flags in number: 1 WINDOW, 2 NOWAIT, 4 CLEAR alone, 8 NOCLEAR; e[1] TIMEOUT;
-          // names[0] TO var
-    ModifyCommand, // e[0] file; flag NOWAIT
-    Mouse,         // MOUSE [CLICK] AT e[0], e[1]; flag: CLICK
-    Text,          // lines; text: TO variable; number: 1 ADDITIVE, 2 TEXTMERGE, 4 NOSHOW
-    Macro,         // text: the raw line, expanded and parsed each time it runs
+    Wait,          // WaitStmt
+    ModifyCommand, // [e[0] file]: ModifyCommandStmt
+    Mouse,         // MOUSE [CLICK] AT e[0], e[1]: MouseStmt
+    Text,          // TextStmt
+    Macro,         // `source`, expanded and parsed each time it runs
     NoDefault,
     External, // EXTERNAL ARRAY ...: nothing at run time
     Quit,
@@ -122,21 +123,117 @@ struct Catch {
     Block body;
 };
 
+// What a statement of each kind holds besides its expressions and blocks.
+struct PrintStmt {
+    bool sameLine = false; // ??: the values go on the line open
+};
+struct CaseStmt {
+    std::vector<LineRef> caseLines; // the CASE lines, one for each condition
+    bool otherwise = false;         // blocks.back() is OTHERWISE's
+};
+struct ForStmt {
+    std::string var; // the loop's variable
+};
+struct TryStmt {
+    std::vector<Catch> catches;
+    bool finally = false; // blocks[1] is FINALLY's
+};
+struct OnErrorStmt {
+    std::string command; // "" clears the handler
+};
+struct OnKeyStmt {
+    std::string label;   // upper case: TAB, F5, CTRL+S
+    std::string command; // "" clears the trap
+};
+struct DeclareStmt {
+    DeclScope scope = DeclScope::Local;
+    std::vector<Declaration> decls;
+};
+struct PrivateAllStmt {
+    std::string skeleton; // LIKE's or EXCEPT's names; empty: every name
+    bool except = false;
+};
+struct ParametersStmt {
+    std::vector<std::string> names;
+    bool local = false; // LPARAMETERS
+};
+struct ReleaseStmt {
+    std::vector<std::string> names; // RELEASE names
+    bool all = false;               // RELEASE ALL [EXTENDED] [LIKE|EXCEPT skeleton]
+    bool extended = false;          // publics too
+    std::string skeleton;           // empty: every name
+    bool except = false;
+};
+struct DoStmt {
+    ExprPtr inFile; // DO name IN file; null without IN
+};
+enum class SetForm { On, Off, To };
+struct SetStmt {
+    const SetOption *option = nullptr;
+    SetForm form = SetForm::To; // SET DATE's format is a TO
+    std::string format;         // SET DATE's format; empty: the default
+    bool additive = false;
+};
+struct KeyboardStmt {
+    bool plain = false;
+    bool clear = false; // the type-ahead buffer is emptied first
+};
+struct DoEventsStmt {
+    bool force = false;
+};
+struct WaitStmt {
+    ExprPtr message; // null: the host's own
+    ExprPtr timeout; // null: none
+    std::string var; // WAIT TO var; empty when none
+    bool window = false;
+    bool nowait = false;
+    bool clear = false; // WAIT CLEAR alone
+    bool noclear = false;
+};
+struct ModifyCommandStmt {
+    bool nowait = false;
+};
+struct MouseStmt {
+    bool click = false; // MOUSE CLICK: the left button clicked there
+};
+struct TextStmt {
+    std::vector<std::string> lines; // the block's raw lines
+    std::string var;                // TO var; empty when none
+    ExprPtr pretext;                // the first PRETEXT (or FLAGS) value; null when none
+    bool additive = false;
+    bool merge = false; // TEXTMERGE
+    bool noshow = false;
+};
+using StmtPayload =
+    std::variant<std::monostate, PrintStmt, CaseStmt, ForStmt, TryStmt, OnErrorStmt, OnKeyStmt, DeclareStmt,
+                 PrivateAllStmt, ParametersStmt, ReleaseStmt, DoStmt, SetStmt, KeyboardStmt, DoEventsStmt,
+                 WaitStmt, ModifyCommandStmt, MouseStmt, TextStmt>;
+
 struct Stmt {
     StmtKind kind = StmtKind::Eval;
     int line = 0;
     std::string source; // the line as written (MESSAGE(1), LineContents)
     std::vector<ExprPtr> e;
-    std::vector<std::string> names;
     std::vector<Block> blocks;
-    std::vector<Catch> catches;
-    std::vector<LineRef> caseLines; // DO CASE: the CASE lines
-    std::vector<Declaration> decls;
-    std::vector<std::string> lines; // TEXT block
-    DeclScope scope = DeclScope::Local;
-    std::string text;
+    // A line that could not be read (Fault): the error it raises.
     int number = 0;
-    bool flag = false;
+    std::string text; // its message
+    std::string details;
+    StmtPayload payload; // by kind (see StmtKind)
+
+    // The payload of a statement of its kind.
+    template <typename T> T &Make()
+    {
+        return payload.emplace<T>();
+    }
+    template <typename T> T &Get()
+    {
+        return std::get<T>(payload);
+    }
+    template <typename T> const T &Get() const
+    {
+        return std::get<T>(payload);
+    }
 };
 
 struct Program;

@@ -103,6 +103,13 @@ std::string Inserted(int number, std::string_view detail, bool upper)
     return std::string(detail);
 }
 
+std::string ReportOf(const std::string &file, int line, int number, const std::string &message)
+{
+    if (number == 0)
+        return file + ":" + std::to_string(line) + ": " + message;
+    return file + ":" + std::to_string(line) + ": Error " + std::to_string(number) + ": " + message;
+}
+
 } // namespace
 
 const char *LangError::what() const noexcept
@@ -144,6 +151,12 @@ void RaiseText(int number, std::string message, std::string details)
     e.message = std::move(message);
     e.details = std::move(details);
     throw e;
+}
+
+ProgramStop::ProgramStop(std::string f, int l, int n, std::string m)
+    : file(std::move(f)), line(l), number(n), message(std::move(m)),
+      report_(ReportOf(file, line, number, message))
+{
 }
 
 } // namespace hostlang

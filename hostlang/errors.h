@@ -1,10 +1,14 @@
-// The host language's errors: numbers, their MESSAGE() texts and the C++
-// exception that carries one through the interpreter.
+// The host language's errors: numbers, their MESSAGE() texts and the three
+// C++ exceptions that carry one through the interpreter: LangError where it
+// is raised, Raised once its line and routine are known (what TRY, ON ERROR
+// and AERROR() see), and ProgramStop when no handler took it.
 #pragma once
 
 #include <exception>
 #include <string>
 #include <string_view>
+
+#include "value.h"
 
 namespace hostlang
 {
@@ -18,6 +22,48 @@ struct LangError : std::exception {
     int line = 0;
     std::string source;
     const char *what() const noexcept override;
+};
+
+// Everything known about an error being handled.
+struct ErrorInfo {
+    int number = 0;
+    std::string message;
+    std::string details;
+    int line = 0;
+    std::string file;
+    std::string procedure;
+    std::string source;
+    Value userValue;
+    int stackLevel = 0;
+};
+
+// An error located at its line, on its way to a TRY, an ON ERROR handler or
+// the end of the program.
+struct Raised : std::exception {
+    ErrorInfo info;
+    const char *what() const noexcept override
+    {
+        return info.message.c_str();
+    }
+};
+
+// An error no handler took: the program stops. what() is the report,
+// "FILE:LINE: Error N: MESSAGE".
+class ProgramStop : public std::exception
+{
+  public:
+    ProgramStop(std::string file, int line, int number, std::string message);
+    const char *what() const noexcept override
+    {
+        return report_.c_str();
+    }
+    std::string file;
+    int line;
+    int number; // 0 for a limit of the interpreter's own
+    std::string message;
+
+  private:
+    std::string report_;
 };
 
 // Raises error `number` with its standard text; `detail` fills the text's

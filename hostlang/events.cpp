@@ -1,15 +1,12 @@
-// The host's events on the simulated clock: Timer events, ON KEY LABEL
-// traps, the type-ahead buffer of KEYBOARD, and wait states (READ EVENTS,
-// INKEY(), DOEVENTS, WAIT). With _VFP.AutoYield .T. events run between two
-// statements; with .F. only at DOEVENTS and in wait states.
+// The host's events on the simulated clock (see events.h).
+#include "events.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 
 #include "host.h"
-#include "interpreter.h"
-#include "operators.h"
-#include "source.h"
+#include "words.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "http_transfers.h"
@@ -46,21 +43,29 @@ int KeyCode(const std::string &label)
 
 } // namespace
 
-bool Interpreter::EventsDue() const
+Events::Events(EventRunner &runner, const InterpreterOptions &options)
+    : runner_(runner), host_(options.host), waitOnNetwork_(options.waitOnNetwork),
+      deliverKey_(options.deliverKey), deliverClick_(options.deliverClick)
 {
-    // Between statements: a trapped key in the type-ahead buffer (ON KEY
-    // LABEL is checked between lines whatever AutoYield says), and a due
-    // timer while _VFP.AutoYield is .T.
-    if (!typeahead_.empty() && !keyTraps_.empty())
-        return true;
-    if (!autoYield_)
-        return false;
-    if (timersDirty_)
-        return !timers_.empty();
-    return nextDue_ <= clockMs_;
+#ifdef CODEWREN_HOSTLANG_HTTP
+    transfers_ = std::make_shared<HttpTransfers>();
+#endif
 }
 
-double Interpreter::NextTimerDue()
+void Events::AddTimer(const ObjectRef &timer)
+{
+    timer->timerStart = clockMs_;
+    timers_.push_back(timer);
+    timersDirty_ = true;
+}
+
+void Events::RestartTimer(Object &timer)
+{
+    timer.timerStart = clockMs_;
+    timersDirty_ = true;
+}
+
+double Events::NextTimerDue()
 {
     double next = 1e300;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto &w) { return w.expired(); }),
@@ -82,15 +87,15 @@ double Interpreter::NextTimerDue()
     return next;
 }
 
-void Interpreter::FireTimer(const ObjectRef &timer)
+void Events::FireTimer(const ObjectRef &timer)
 {
     timer->timerStart = clockMs_;
     timersDirty_ = true;
     ++eventsRun_;
-    CallMethod(timer, "TIMER", {}, 0);
+    runner_.RunTimer(timer);
 }
 
-void Interpreter::RunDueTimers()
+void Events::RunDueTimers()
 {
     if (NextTimerDue() > clockMs_)
         return;
@@ -111,7 +116,7 @@ void Interpreter::RunDueTimers()
         FireTimer(t);
 }
 
-void Interpreter::RunEvents(bool waitState)
+void Events::Run(bool waitState)
 {
     if (inEvent_)
         return;
@@ -127,7 +132,7 @@ void Interpreter::RunEvents(bool waitState)
     inEvent_ = false;
 }
 
-bool Interpreter::Trapped(const Key &key) const
+bool Events::Trapped(const Key &key) const
 {
     // KEYBOARD ... PLAIN keeps its keys from the traps set when they were
     // put in the buffer; a trap set after that, before the key is read,
@@ -136,17 +141,17 @@ bool Interpreter::Trapped(const Key &key) const
     return it != keyTraps_.end() && (!key.plain || it->second.setAt > key.trapsAt);
 }
 
-bool Interpreter::RunTrap(const std::string &label)
+bool Events::RunTrap(const std::string &label)
 {
     const auto it = keyTraps_.find(label);
     if (it == keyTraps_.end())
         return false;
     const std::string command = it->second.command;
-    RunCommandText(command);
+    runner_.RunTrapCommand(command);
     return true;
 }
 
-void Interpreter::HandleKeys(bool waitState)
+void Events::HandleKeys(bool waitState)
 {
     // Between statements only trapped keys are taken; in a wait state every
     // key is: trapped ones run their command, the others reach the window
@@ -166,17 +171,17 @@ void Interpreter::HandleKeys(bool waitState)
     }
 }
 
-void Interpreter::DeliverToWindow(const Key &key)
+void Events::DeliverToWindow(const Key &key)
 {
     const std::string &label = key.label;
     const int code = key.code;
     if (label == "LEFTMOUSE") {
-        if (options_.deliverClick) {
-            options_.deliverClick(key.row, key.column);
+        if (deliverClick_) {
+            deliverClick_(key.row, key.column);
             return;
         }
-    } else if (options_.deliverKey) {
-        options_.deliverKey(label, code);
+    } else if (deliverKey_) {
+        deliverKey_(label, code);
         return;
     }
     hostsim::Editor *editor = host_ != nullptr ? host_->FrontEditor() : nullptr;
@@ -238,7 +243,7 @@ void Interpreter::DeliverToWindow(const Key &key)
         editor->TypeText(std::string(1, static_cast<char>(code)));
 }
 
-void Interpreter::PushKeys(const std::string &text, bool plain)
+void Events::PushKeys(const std::string &text, bool plain)
 {
     for (std::size_t i = 0; i < text.size() && typeahead_.size() < 128; ++i) {
         Key key;
@@ -267,7 +272,7 @@ void Interpreter::PushKeys(const std::string &text, bool plain)
     }
 }
 
-void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, const char *what)
+void Events::WaitState(const std::function<bool()> &done, double maxMs, const char *what)
 {
     const double until = maxMs >= 1e299 ? 1e300 : clockMs_ + maxMs;
     // A wait state inside an event lets the other events run.
@@ -286,7 +291,7 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
         // the events pass hands it to the window in front.
         if (done())
             return;
-        RunEvents(true);
+        Run(true);
         if (done())
             return;
         if (clockMs_ >= until)
@@ -295,24 +300,21 @@ void Interpreter::WaitState(const std::function<bool()> &done, double maxMs, con
         // The network's time is real: with a request in flight the wait is
         // spent on it, up to the next due timer or the wait's end.
         if (WaitOnNetwork(std::min(next, until) - clockMs_)) {
-            CheckLimits();
+            runner_.CheckLimits();
             continue;
         }
-        if (next >= 1e299 && until >= 1e299) {
-            const Frame &f = Top();
-            throw ProgramStop(f.program != nullptr ? f.program->path : "", f.line, 0,
-                              std::string("Stopped: ") + what +
-                                  " waits, and no timer is enabled and no key is coming to end it.");
-        }
+        if (next >= 1e299 && until >= 1e299)
+            runner_.Stop(std::string(what) +
+                         " waits, and no timer is enabled and no key is coming to end it.");
         clockMs_ = std::max(clockMs_, std::min(next, until));
-        CheckLimits();
+        runner_.CheckLimits();
     }
 }
 
-bool Interpreter::WaitOnNetwork(double maxMs)
+bool Events::WaitOnNetwork(double maxMs)
 {
 #ifdef CODEWREN_HOSTLANG_HTTP
-    if (!options_.waitOnNetwork || transfers_ == nullptr || !transfers_->Busy())
+    if (!waitOnNetwork_ || transfers_ == nullptr || !transfers_->Busy())
         return false;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -331,19 +333,16 @@ bool Interpreter::WaitOnNetwork(double maxMs)
 #endif
 }
 
-Interpreter::RealTime::RealTime(Interpreter &interpreter)
-    : interpreter_(interpreter), start_(std::chrono::steady_clock::now())
-{
-}
+Events::RealTime::RealTime(Events &events) : events_(events), start_(std::chrono::steady_clock::now()) {}
 
-Interpreter::RealTime::~RealTime()
+Events::RealTime::~RealTime()
 {
-    if (interpreter_.options_.waitOnNetwork)
-        interpreter_.clockMs_ +=
+    if (events_.waitOnNetwork_)
+        events_.clockMs_ +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 }
 
-Value Interpreter::Inkey(double seconds, bool wait)
+int Events::Inkey(double seconds, bool wait)
 {
     auto untrappedKey = [this] {
         // Trapped keys run their command; the first other key is the answer.
@@ -365,56 +364,87 @@ Value Interpreter::Inkey(double seconds, bool wait)
         untrappedKey();
     }
     if (typeahead_.empty())
-        return Value::Num(0);
+        return 0;
     const Key key = typeahead_.front();
     typeahead_.pop_front();
     lastKey_ = key.code;
-    return Value::Num(key.code);
+    return key.code;
 }
 
-void Interpreter::Wait(double ms)
+int Events::WaitForKey(double timeoutMs)
 {
-    const StackEntry entry(*this);
-    BeginRun();
-    try {
-        WaitState([] { return false; }, ms, "a wait");
-    } catch (const Raised &r) {
-        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
+    WaitState([this] { return !typeahead_.empty(); }, timeoutMs, "WAIT");
+    if (typeahead_.empty())
+        return 0;
+    const int key = typeahead_.front().code;
+    lastKey_ = key;
+    typeahead_.pop_front();
+    return key;
+}
+
+void Events::SetTrap(const std::string &label, const std::string &command)
+{
+    if (command.empty())
+        keyTraps_.erase(label);
+    else
+        keyTraps_[label] = Trap{command, ++trapCount_};
+}
+
+std::string Events::TrapOf(const std::string &label) const
+{
+    const auto it = keyTraps_.find(label);
+    return it != keyTraps_.end() ? it->second.command : "";
+}
+
+void Events::ReadEvents()
+{
+    clearEvents_ = false;
+    WaitState([this] { return clearEvents_; }, 1e300, "READ EVENTS");
+    clearEvents_ = false;
+}
+
+void Events::DoEvents(bool force)
+{
+    if (force) {
+        // FORCE waits until an event has run.
+        const long before = eventsRun_;
+        WaitState([this, before] { return eventsRun_ != before; }, 1e300, "DOEVENTS FORCE");
+    } else {
+        // An HTTP request in flight is the event to come: it is waited
+        // for, up to the next due timer (see WaitOnNetwork).
+        WaitOnNetwork(typeahead_.empty() ? std::max(0.0, NextTimerDue() - clockMs_) : 0.0);
     }
-    if (options_.out != nullptr)
-        options_.out->flush();
+    Run(true);
 }
 
-void Interpreter::UserInput(const Key &key)
+void Events::UserKey(const std::string &label)
 {
-    const StackEntry entry(*this);
-    BeginRun();
+    Key key;
+    key.label = Upper(label);
+    key.code = KeyCode(key.label);
     typeahead_.push_back(key);
-    try {
-        RunEvents(true);
-    } catch (const Raised &r) {
-        throw ProgramStop(r.info.file, r.info.line, r.info.number, r.info.message);
-    }
-    if (options_.out != nullptr)
-        options_.out->flush();
+    Run(true);
 }
 
-void Interpreter::UserClick(int row, int column)
+void Events::UserClick(int row, int column)
 {
     SetPointer(row, column);
     Key click;
     click.label = "LEFTMOUSE";
     click.row = row;
     click.column = column;
-    UserInput(click);
+    typeahead_.push_back(click);
+    Run(true);
 }
 
-void Interpreter::UserKey(const std::string &label)
+void Events::PushClick(int row, int column)
 {
-    Key key;
-    key.label = Upper(label);
-    key.code = KeyCode(key.label);
-    UserInput(key);
+    Key click;
+    click.label = "LEFTMOUSE";
+    click.trapsAt = trapCount_;
+    click.row = row;
+    click.column = column;
+    typeahead_.push_back(click);
 }
 
 } // namespace hostlang

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "dates.h"
 #include "host.h"
-#include "interpreter.h"
 #include "number_format.h"
 #include "operators.h"
 #include "parser.h"
-#include "source.h"
+#include "runtime.h"
+#include "set_options.h"
+#include "words.h"
 
 namespace hostlang
 {
@@ -26,59 +26,51 @@ std::string UpperText(std::string s)
 
 } // namespace
 
-const std::vector<Interpreter::CoreFunction> &Interpreter::CoreFunctions()
+// The interpreter's functions, sorted by name (names.cpp finds them).
+std::span<const Runtime::CoreFunction> Runtime::CoreFunctions()
 {
-    static const std::vector<CoreFunction> table = {
-        {"ACOPY", &Interpreter::FnAcopy},
-        {"ADDPROPERTY", &Interpreter::FnAddproperty},
-        {"ADEL", &Interpreter::FnAdel},
-        {"AERROR", &Interpreter::FnAerror},
-        {"AINS", &Interpreter::FnAins},
-        {"ALEN", &Interpreter::FnAlen},
-        {"ALINES", &Interpreter::FnAlines},
-        {"AMEMBERS", &Interpreter::FnAmembers},
-        {"ASCAN", &Interpreter::FnAscan},
-        {"ASORT", &Interpreter::FnAsort},
-        {"ASTACKINFO", &Interpreter::FnAstackinfo},
-        {"CREATEOBJECT", &Interpreter::FnCreateobject},
-        {"DODEFAULT", &Interpreter::FnDodefault},
-        {"ERROR", &Interpreter::FnError},
-        {"EVALUATE", &Interpreter::FnEvaluate},
-        {"ICASE", &Interpreter::FnIcase},
-        {"IIF", &Interpreter::FnIif},
-        {"INKEY", &Interpreter::FnInkey},
-        {"LASTKEY", &Interpreter::FnLastkey},
-        {"LINENO", &Interpreter::FnLineno},
-        {"MCOL", &Interpreter::FnMcol},
-        {"MESSAGE", &Interpreter::FnMessage},
-        {"MROW", &Interpreter::FnMrow},
-        {"NEWOBJECT", &Interpreter::FnNewobject},
-        {"ON", &Interpreter::FnOn},
-        {"PARAMETERS", &Interpreter::FnPcount},
-        {"PCOUNT", &Interpreter::FnPcount},
-        {"PEMSTATUS", &Interpreter::FnPemstatus},
-        {"PROGRAM", &Interpreter::FnProgram},
-        {"REMOVEPROPERTY", &Interpreter::FnRemoveproperty},
-        {"SET", &Interpreter::FnSet},
-        {"SYS", &Interpreter::FnSys},
-        {"TEXTMERGE", &Interpreter::FnTextmerge},
-        {"TYPE", &Interpreter::FnType},
-        {"VARTYPE", &Interpreter::FnVartype},
-        {"WONTOP", &Interpreter::FnWontop},
+    static constexpr CoreFunction kTable[] = {
+        {"ACOPY", &Runtime::FnAcopy},
+        {"ADDPROPERTY", &Runtime::FnAddproperty},
+        {"ADEL", &Runtime::FnAdel},
+        {"AERROR", &Runtime::FnAerror},
+        {"AINS", &Runtime::FnAins},
+        {"ALEN", &Runtime::FnAlen},
+        {"ALINES", &Runtime::FnAlines},
+        {"AMEMBERS", &Runtime::FnAmembers},
+        {"ASCAN", &Runtime::FnAscan},
+        {"ASORT", &Runtime::FnAsort},
+        {"ASTACKINFO", &Runtime::FnAstackinfo},
+        {"CREATEOBJECT", &Runtime::FnCreateobject},
+        {"DODEFAULT", &Runtime::FnDodefault},
+        {"ERROR", &Runtime::FnError},
+        {"EVALUATE", &Runtime::FnEvaluate},
+        {"ICASE", &Runtime::FnIcase},
+        {"IIF", &Runtime::FnIif},
+        {"INKEY", &Runtime::FnInkey},
+        {"LASTKEY", &Runtime::FnLastkey},
+        {"LINENO", &Runtime::FnLineno},
+        {"MCOL", &Runtime::FnMcol},
+        {"MESSAGE", &Runtime::FnMessage},
+        {"MROW", &Runtime::FnMrow},
+        {"NEWOBJECT", &Runtime::FnNewobject},
+        {"ON", &Runtime::FnOn},
+        {"PARAMETERS", &Runtime::FnPcount},
+        {"PCOUNT", &Runtime::FnPcount},
+        {"PEMSTATUS", &Runtime::FnPemstatus},
+        {"PROGRAM", &Runtime::FnProgram},
+        {"REMOVEPROPERTY", &Runtime::FnRemoveproperty},
+        {"SET", &Runtime::FnSet},
+        {"SYS", &Runtime::FnSys},
+        {"TEXTMERGE", &Runtime::FnTextmerge},
+        {"TYPE", &Runtime::FnType},
+        {"VARTYPE", &Runtime::FnVartype},
+        {"WONTOP", &Runtime::FnWontop},
     };
-    return table;
-}
-
-int Interpreter::FindCore(const std::string &name, bool abbreviated) const
-{
-    const auto &table = CoreFunctions();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const std::string n = table[i].name;
-        if (n == name || (abbreviated && name.size() >= 4 && n.size() > name.size() &&
-                          n.compare(0, name.size(), name) == 0))
-            return static_cast<int>(i);
-    }
-    return -1;
+    static_assert(
+        std::is_sorted(std::begin(kTable), std::end(kTable),
+                       [](const CoreFunction &a, const CoreFunction &b) { return a.name < b.name; }));
+    return kTable;
 }
 
 namespace
@@ -94,7 +86,7 @@ void ArgCount(const Expr &c, std::size_t min, std::size_t max)
 
 } // namespace
 
-std::string Interpreter::TypeOf(const std::string &text, bool arrayTest)
+std::string Runtime::TypeOf(const std::string &text, bool arrayTest)
 {
     try {
         ExprPtr e = ParseExpression(text);
@@ -128,7 +120,7 @@ std::string Interpreter::TypeOf(const std::string &text, bool arrayTest)
     }
 }
 
-Value Interpreter::FnType(const Expr &c)
+Value Runtime::FnType(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string text = EvalText(*c.args[0]);
@@ -136,7 +128,7 @@ Value Interpreter::FnType(const Expr &c)
     return Value::Text(TypeOf(text, arrayTest));
 }
 
-Value Interpreter::FnVartype(const Expr &c)
+Value Runtime::FnVartype(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const Expr &a = *c.args[0];
@@ -150,7 +142,7 @@ Value Interpreter::FnVartype(const Expr &c)
     return Value::Text(std::string(1, v.Type()));
 }
 
-Value Interpreter::FnEvaluate(const Expr &c)
+Value Runtime::FnEvaluate(const Expr &c)
 {
     ArgCount(c, 1, 1);
     const std::string text = EvalText(*c.args[0]);
@@ -158,7 +150,7 @@ Value Interpreter::FnEvaluate(const Expr &c)
     return Eval(*e);
 }
 
-Value Interpreter::FnIif(const Expr &c)
+Value Runtime::FnIif(const Expr &c)
 {
     ArgCount(c, 3, 3);
     return Eval(Condition(*c.args[0]) ? *c.args[1] : *c.args[2]);
@@ -166,7 +158,7 @@ Value Interpreter::FnIif(const Expr &c)
 
 // ICASE(l1, e1 [, l2, e2 ...] [, eOtherwise]): the result of the first true
 // condition, only that one evaluated; .NULL. counts as false.
-Value Interpreter::FnIcase(const Expr &c)
+Value Runtime::FnIcase(const Expr &c)
 {
     ArgCount(c, 2, 201);
     std::size_t i = 0;
@@ -178,13 +170,13 @@ Value Interpreter::FnIcase(const Expr &c)
     return Value::Null();
 }
 
-Value Interpreter::FnPcount(const Expr &c)
+Value Runtime::FnPcount(const Expr &c)
 {
     ArgCount(c, 0, 0);
     return Value::Num(Top().pcount);
 }
 
-Value Interpreter::FnProgram(const Expr &c)
+Value Runtime::FnProgram(const Expr &c)
 {
     ArgCount(c, 0, 1);
     if (c.args.empty())
@@ -198,7 +190,7 @@ Value Interpreter::FnProgram(const Expr &c)
     return Value::Text(UpperText(frames_[static_cast<std::size_t>(level)]->module));
 }
 
-Value Interpreter::FnLineno(const Expr &c)
+Value Runtime::FnLineno(const Expr &c)
 {
     ArgCount(c, 0, 1);
     if (!c.args.empty()) {
@@ -209,13 +201,13 @@ Value Interpreter::FnLineno(const Expr &c)
     return Value::Num(Top().line);
 }
 
-Value Interpreter::FnError(const Expr &c)
+Value Runtime::FnError(const Expr &c)
 {
     ArgCount(c, 0, 0);
     return Value::Num(lastError_.number);
 }
 
-Value Interpreter::FnMessage(const Expr &c)
+Value Runtime::FnMessage(const Expr &c)
 {
     ArgCount(c, 0, 1);
     if (!c.args.empty())
@@ -223,7 +215,7 @@ Value Interpreter::FnMessage(const Expr &c)
     return Value::Text(lastError_.message);
 }
 
-Value Interpreter::FnSys(const Expr &c)
+Value Runtime::FnSys(const Expr &c)
 {
     ArgCount(c, 1, 3);
     const int n = static_cast<int>(EvalNumber(*c.args[0]));
@@ -267,7 +259,7 @@ Value Interpreter::FnSys(const Expr &c)
         static long counter = 0;
         std::string id;
         // 64 bits: a day's milliseconds times 100 passes a 32-bit long (Windows).
-        long long v = static_cast<long long>(clockMs_) * 100 + (++counter % 100);
+        long long v = static_cast<long long>(events_.Now()) * 100 + (++counter % 100);
         const char *digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
         for (int i = 0; i < 9; ++i, v /= 36)
             id.insert(id.begin(), digits[v % 36]);
@@ -276,7 +268,7 @@ Value Interpreter::FnSys(const Expr &c)
     Raise(err::InvalidArgument);
 }
 
-Value Interpreter::FnAerror(const Expr &c)
+Value Runtime::FnAerror(const Expr &c)
 {
     ArgCount(c, 1, 1);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
@@ -296,7 +288,7 @@ Value Interpreter::FnAerror(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAstackinfo(const Expr &c)
+Value Runtime::FnAstackinfo(const Expr &c)
 {
     ArgCount(c, 1, 1);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], true);
@@ -379,7 +371,7 @@ std::vector<Member> MembersOf(const Object &o)
 
 // AMEMBERS' and PEMSTATUS' object: the one given, or for a class name an
 // instance made to read its members.
-ObjectRef Interpreter::ObjectOrClass(const Value &target)
+ObjectRef Runtime::ObjectOrClass(const Value &target)
 {
     if (target.IsObj())
         return target.obj();
@@ -391,7 +383,7 @@ ObjectRef Interpreter::ObjectOrClass(const Value &target)
     return made.obj();
 }
 
-Value Interpreter::FnAmembers(const Expr &c)
+Value Runtime::FnAmembers(const Expr &c)
 {
     ArgCount(c, 2, 4);
     const ObjectRef o = ObjectOrClass(Eval(*c.args[1]));
@@ -456,7 +448,7 @@ Value Interpreter::FnAmembers(const Expr &c)
     return Value::Num(n);
 }
 
-Value Interpreter::FnPemstatus(const Expr &c)
+Value Runtime::FnPemstatus(const Expr &c)
 {
     ArgCount(c, 3, 3);
     const ObjectRef o = ObjectOrClass(Eval(*c.args[0]));
@@ -488,7 +480,7 @@ Value Interpreter::FnPemstatus(const Expr &c)
     }
 }
 
-Value Interpreter::FnCreateobject(const Expr &c)
+Value Runtime::FnCreateobject(const Expr &c)
 {
     if (c.args.empty())
         Raise(err::InvalidArgument);
@@ -505,7 +497,7 @@ Value Interpreter::FnCreateobject(const Expr &c)
 // NEWOBJECT(cClass [, cLibrary [, cApp [, args...]]]): CREATEOBJECT with the
 // program file that defines the class named; class libraries (.vcx) and
 // applications are not modelled.
-Value Interpreter::FnNewobject(const Expr &c)
+Value Runtime::FnNewobject(const Expr &c)
 {
     if (c.args.empty())
         Raise(err::InvalidArgument);
@@ -517,7 +509,7 @@ Value Interpreter::FnNewobject(const Expr &c)
     if (!library.empty()) {
         if (Upper(std::filesystem::path(library).extension().string()) != ".PRG" || !app.empty())
             Raise(err::ClassNotFound, name);
-        from = Load(FindProgramFile(library));
+        from = programs_.Load(FindProgramFile(library));
     }
     std::vector<Arg> args;
     for (std::size_t i = 3; i < c.args.size(); ++i) {
@@ -542,7 +534,7 @@ Value Interpreter::FnNewobject(const Expr &c)
 
 // REMOVEPROPERTY(o, cName): .T. when a public property added to the
 // instance at run time is removed; class and base-class members stay.
-Value Interpreter::FnRemoveproperty(const Expr &c)
+Value Runtime::FnRemoveproperty(const Expr &c)
 {
     ArgCount(c, 2, 2);
     const ObjectRef o = EvalObject(*c.args[0]);
@@ -563,7 +555,7 @@ Value Interpreter::FnRemoveproperty(const Expr &c)
     return Value::Bool(false);
 }
 
-Value Interpreter::FnAddproperty(const Expr &c)
+Value Runtime::FnAddproperty(const Expr &c)
 {
     ArgCount(c, 2, 3);
     ObjectRef o = EvalObject(*c.args[0]);
@@ -575,12 +567,13 @@ Value Interpreter::FnAddproperty(const Expr &c)
     return AddProperty(o, spec, nullptr);
 }
 
-Value Interpreter::FnSet(const Expr &c)
+Value Runtime::FnSet(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string which = Upper(EvalText(*c.args[0]));
+    const SetOption *option = SetOptionNamed(which);
     // SET("CENTURY", 1) is the century of two-digit years, 2 the rollover.
-    if (c.args.size() > 1 && (which == "CENTURY" || which == "CENT")) {
+    if (c.args.size() > 1 && option != nullptr && option->kind == SetKind::Century) {
         const Value detail = Eval(*c.args[1]);
         if (detail.IsNum() && detail.num() == 1)
             return Value::Num(settings_.centuryOf);
@@ -590,71 +583,37 @@ Value Interpreter::FnSet(const Expr &c)
     return SetValue(which);
 }
 
-Value Interpreter::SetValue(const std::string &which)
+Value Runtime::SetValue(const std::string &which)
 {
-    auto is = [&](const char *name) {
-        return which.size() >= 4 ? std::string(name).compare(0, which.size(), which) == 0 : which == name;
-    };
-    if (is("EXACT"))
-        return Value::Text(settings_.exact ? "ON" : "OFF");
-    if (is("DECIMALS"))
-        return Value::Num(settings_.decimals);
-    if (is("FIXED"))
-        return Value::Text(settings_.fixed ? "ON" : "OFF");
-    if (is("SPACE"))
-        return Value::Text(settings_.space ? "ON" : "OFF");
-    if (is("POINT"))
-        return Value::Text(settings_.point);
-    if (is("LIBRARY"))
-        return Value::Text(LibraryList());
-    if (is("PATH"))
-        return Value::Text(path_);
-    if (is("DATE"))
-        return Value::Text(settings_.dateFormat);
-    if (is("MARK"))
-        return Value::Text(DateMark(settings_));
-    if (is("CENTURY"))
-        return Value::Text(settings_.century ? "ON" : "OFF");
-    if (is("HOURS"))
-        return Value::Num(settings_.hours);
-    if (is("SECONDS"))
-        return Value::Text(settings_.seconds ? "ON" : "OFF");
-    if (is("STRICTDATE"))
-        return Value::Num(settings_.strictDate);
-    if (is("FDOW"))
-        return Value::Num(settings_.firstDay);
-    if (is("PROCEDURE")) {
+    const SetOption *option = SetOptionNamed(which);
+    if (option == nullptr)
+        Raise(err::InvalidArgument);
+    switch (option->kind) {
+    case SetKind::Library: return Value::Text(libraries_.List());
+    case SetKind::Path: return Value::Text(programs_.Path());
+    case SetKind::Procedure: {
         std::string out;
-        for (const Program *p : procedures_)
+        for (const Program *p : programs_.Procedures())
             out += (out.empty() ? "" : ",") + Upper(std::filesystem::absolute(p->path).string());
         return Value::Text(out);
     }
-    if (is("TEXTMERGE"))
-        return Value::Text(textMerge_ ? "ON" : "OFF");
-    for (const char *o : {"TALK", "SAFETY", "NOTIFY", "ESCAPE", "COMPATIBLE"})
-        if (is(o)) {
-            const auto it = onOff_.find(o);
-            if (it != onOff_.end())
-                return Value::Text(it->second);
-            return Value::Text(std::string(o) == "COMPATIBLE" ? "OFF" : "ON");
-        }
-    Raise(err::InvalidArgument);
+    default: return ShownSetting(settings_, *option);
+    }
 }
 
-Value Interpreter::FnOn(const Expr &c)
+Value Runtime::FnOn(const Expr &c)
 {
     ArgCount(c, 1, 2);
     const std::string which = Upper(EvalText(*c.args[0]));
     if (which == "ERROR")
         return Value::Text(onError_);
     if (which == "KEY" && c.args.size() == 2) {
-        const auto it = keyTraps_.find(Upper(EvalText(*c.args[1])));
-        return Value::Text(it != keyTraps_.end() ? it->second.command : "");
+        return Value::Text(events_.TrapOf(Upper(EvalText(*c.args[1]))));
     }
     Raise(err::InvalidArgument);
 }
 
-Value Interpreter::FnWontop(const Expr &c)
+Value Runtime::FnWontop(const Expr &c)
 {
     ArgCount(c, 0, 1);
     std::string front;
@@ -671,23 +630,23 @@ Value Interpreter::FnWontop(const Expr &c)
 // MROW() and MCOL(): the pointer's row and column in the host's window, as
 // the last click (the user's or MOUSE's) left it. A window name or 0 and a
 // scale may be given; the simulated host has one window to count in.
-Value Interpreter::FnMrow(const Expr &c)
+Value Runtime::FnMrow(const Expr &c)
 {
     ArgCount(c, 0, 2);
     for (const ExprPtr &a : c.args)
         Eval(*a);
-    return Value::Num(pointerRow_);
+    return Value::Num(events_.PointerRow());
 }
 
-Value Interpreter::FnMcol(const Expr &c)
+Value Runtime::FnMcol(const Expr &c)
 {
     ArgCount(c, 0, 2);
     for (const ExprPtr &a : c.args)
         Eval(*a);
-    return Value::Num(pointerColumn_);
+    return Value::Num(events_.PointerColumn());
 }
 
-Value Interpreter::FnInkey(const Expr &c)
+Value Runtime::FnInkey(const Expr &c)
 {
     ArgCount(c, 0, 2);
     bool wait = false;
@@ -701,21 +660,21 @@ Value Interpreter::FnInkey(const Expr &c)
             Raise(err::InvalidArgument);
         }
     }
-    return Inkey(seconds, wait);
+    return Value::Num(events_.Inkey(seconds, wait));
 }
 
-Value Interpreter::FnLastkey(const Expr &c)
+Value Runtime::FnLastkey(const Expr &c)
 {
     ArgCount(c, 0, 0);
-    return Value::Num(lastKey_);
+    return Value::Num(events_.LastKey());
 }
 
-Value Interpreter::FnDodefault(const Expr &c)
+Value Runtime::FnDodefault(const Expr &c)
 {
     return DoDefault(c.args);
 }
 
-std::string Interpreter::Merge(const std::string &text, const std::string &left, const std::string &right)
+std::string Runtime::Merge(const std::string &text, const std::string &left, const std::string &right)
 {
     std::string out;
     std::size_t i = 0;
@@ -736,7 +695,7 @@ std::string Interpreter::Merge(const std::string &text, const std::string &left,
     return out;
 }
 
-Value Interpreter::FnTextmerge(const Expr &c)
+Value Runtime::FnTextmerge(const Expr &c)
 {
     ArgCount(c, 1, 4);
     std::string text = EvalText(*c.args[0]);
@@ -760,7 +719,7 @@ Value Interpreter::FnTextmerge(const Expr &c)
 
 // Arrays -------------------------------------------------------------------
 
-std::shared_ptr<Array> Interpreter::ArrayArg(const Expr &arg, bool create)
+std::shared_ptr<Array> Runtime::ArrayArg(const Expr &arg, bool create)
 {
     if (arg.kind == ExprKind::Name || arg.kind == ExprKind::Ref) {
         VarRef var = FindVar(arg.name);
@@ -797,7 +756,7 @@ std::shared_ptr<Array> Interpreter::ArrayArg(const Expr &arg, bool create)
     Raise(err::InvalidArgument);
 }
 
-Value Interpreter::FnAlen(const Expr &c)
+Value Runtime::FnAlen(const Expr &c)
 {
     ArgCount(c, 1, 2);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -820,7 +779,7 @@ double OptionalNumber(const Value &v, double fallback)
 
 } // namespace
 
-Value Interpreter::FnAscan(const Expr &c)
+Value Runtime::FnAscan(const Expr &c)
 {
     ArgCount(c, 2, 6);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -863,7 +822,7 @@ Value Interpreter::FnAscan(const Expr &c)
     return Value::Num(0);
 }
 
-Value Interpreter::FnAcopy(const Expr &c)
+Value Runtime::FnAcopy(const Expr &c)
 {
     ArgCount(c, 2, 5);
     std::shared_ptr<Array> src = ArrayArg(*c.args[0], false);
@@ -900,7 +859,7 @@ Value Interpreter::FnAcopy(const Expr &c)
     return Value::Num(static_cast<double>(copied));
 }
 
-Value Interpreter::FnAins(const Expr &c)
+Value Runtime::FnAins(const Expr &c)
 {
     ArgCount(c, 2, 3);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -928,7 +887,7 @@ Value Interpreter::FnAins(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAdel(const Expr &c)
+Value Runtime::FnAdel(const Expr &c)
 {
     ArgCount(c, 2, 3);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -956,7 +915,7 @@ Value Interpreter::FnAdel(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAsort(const Expr &c)
+Value Runtime::FnAsort(const Expr &c)
 {
     ArgCount(c, 1, 5);
     std::shared_ptr<Array> a = ArrayArg(*c.args[0], false);
@@ -1004,7 +963,7 @@ Value Interpreter::FnAsort(const Expr &c)
     return Value::Num(1);
 }
 
-Value Interpreter::FnAlines(const Expr &c)
+Value Runtime::FnAlines(const Expr &c)
 {
     if (c.args.size() < 2)
         Raise(err::InvalidArgument);

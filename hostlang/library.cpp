@@ -1,41 +1,30 @@
-// Libraries loaded with SET LIBRARY TO: through the simulated host's kit,
-// exactly as the host loads one, and their functions called by name.
+// The libraries SET LIBRARY loads (see library.h).
+#include "library.h"
+
 #include <filesystem>
 
+#include "errors.h"
 #include "host.h"
-#include "interpreter.h"
-#include "source.h"
+#include "programs.h"
+#include "words.h"
 
 namespace hostlang
 {
 
 namespace fs = std::filesystem;
 
-namespace
+Libraries::Libraries(hostsim::Host *host, std::string fallback) : host_(host), fallback_(std::move(fallback))
 {
-
-// The file in `folder` whose name matches `name` without case, or "".
-std::string FindInFolder(const fs::path &folder, const std::string &name)
-{
-    std::error_code ec;
-    const fs::path direct = folder / name;
-    if (fs::is_regular_file(direct, ec))
-        return direct.string();
-    for (const auto &entry : fs::directory_iterator(folder, ec))
-        if (Upper(entry.path().filename().string()) == Upper(name))
-            return entry.path().string();
-    return "";
 }
 
-} // namespace
-
-void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additive)
+void Libraries::Set(const std::vector<std::string> &names, bool additive,
+                    const std::vector<std::string> &folders)
 {
     if (names.empty() || !additive) {
         // Without ADDITIVE the libraries loaded before are released.
-        if (!libraries_.empty() && host_->Loaded())
+        if (!loaded_.empty() && host_->Loaded())
             host_->Unload();
-        libraries_.clear();
+        loaded_.clear();
         if (names.empty())
             return;
     }
@@ -50,24 +39,19 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
             if (fs::is_regular_file(asPath, ec))
                 path = asPath.string();
         } else {
-            // The running program's folder first.
-            for (auto f = frames_.rbegin(); f != frames_.rend() && path.empty(); ++f)
-                if ((*f)->program != nullptr && (*f)->program->path != "(command)") {
-                    path =
-                        FindInFolder(fs::absolute((*f)->program->path).parent_path() / asPath.parent_path(),
-                                     asPath.filename().string());
+            for (const std::string &folder : folders) {
+                path = FileInFolder(fs::path(folder) / asPath.parent_path(), asPath.filename().string());
+                if (!path.empty())
                     break;
-                }
-            if (path.empty())
-                path = FindInFolder(fs::path(folder_) / asPath.parent_path(), asPath.filename().string());
+            }
             // Then where codewren-host finds its library, for that library's
             // name, when it is there.
             std::error_code ec;
-            if (path.empty() && fs::is_regular_file(options_.fallbackLibrary, ec)) {
+            if (path.empty() && !fallback_.empty() && fs::is_regular_file(fallback_, ec)) {
                 const std::string stem = Upper(asPath.stem().string());
-                const std::string fallbackStem = Upper(fs::path(options_.fallbackLibrary).stem().string());
+                const std::string fallbackStem = Upper(fs::path(fallback_).stem().string());
                 if (stem == "CODEWREN" || stem == fallbackStem)
-                    path = options_.fallbackLibrary;
+                    path = fallback_;
             }
         }
         if (path.empty())
@@ -76,14 +60,14 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
                       Upper(fs::path(name).filename().string()));
         const std::string absolute = fs::absolute(path).lexically_normal().string();
         bool already = false;
-        for (const Library &l : libraries_)
+        for (const Library &l : loaded_)
             if (l.path == absolute)
                 already = true;
         if (already)
             continue;
-        if (!libraries_.empty())
+        if (!loaded_.empty())
             RaiseText(err::FileNotFound, "Only one library at a time is loaded here: release " +
-                                             libraries_.front().name + " first.");
+                                             loaded_.front().name + " first.");
         // A host that already holds this library (a scenario's host) keeps it.
         if (!(host_->Loaded() && host_->LoadedPath() == absolute)) {
             try {
@@ -93,29 +77,41 @@ void Interpreter::SetLibrary(const std::vector<std::string> &names, bool additiv
                           Upper(fs::path(name).filename().string()));
             }
         }
-        libraries_.push_back({Upper(fs::path(absolute).filename().string()), absolute});
+        loaded_.push_back({Upper(fs::path(absolute).filename().string()), absolute});
     }
 }
 
-void Interpreter::ReleaseLibrary(const std::string &given)
+void Libraries::Release(const std::string &given)
 {
     std::string name = Upper(fs::path(given).filename().string());
     if (!fs::path(name).has_extension())
         name += ".FLL";
-    for (auto it = libraries_.begin(); it != libraries_.end(); ++it)
+    for (auto it = loaded_.begin(); it != loaded_.end(); ++it)
         if (it->name == name ||
             Upper(fs::path(it->path).stem().string()) == Upper(fs::path(given).stem().string())) {
-            libraries_.erase(it);
+            loaded_.erase(it);
             host_->Unload();
             return;
         }
     Raise(err::LibraryNotFound);
 }
 
-std::string Interpreter::LibraryList() const
+void Libraries::ReleaseAll()
+{
+    if (host_ != nullptr && !loaded_.empty())
+        host_->Unload();
+    loaded_.clear();
+}
+
+bool Libraries::Has(const std::string &name) const
+{
+    return host_ != nullptr && !loaded_.empty() && host_->Find(name) != nullptr;
+}
+
+std::string Libraries::List() const
 {
     std::string out;
-    for (const Library &l : libraries_) {
+    for (const Library &l : loaded_) {
         if (!out.empty())
             out += ", ";
         out += l.path;
@@ -123,7 +119,7 @@ std::string Interpreter::LibraryList() const
     return out;
 }
 
-bool Interpreter::CallLibrary(const std::string &name, const std::vector<Value> &args, Value *result)
+bool Libraries::Call(const std::string &name, const std::vector<Value> &args, Value *result)
 {
     const hostsim::Entry *entry = host_->Find(name);
     if (entry == nullptr || entry->paramCount < 0)

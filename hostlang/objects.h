@@ -5,6 +5,7 @@
 #define HOSTLANG_OBJECTS_H
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,7 +19,7 @@ namespace hostlang
 {
 
 class HttpRequest;
-class Interpreter;
+class Object;
 
 enum class BaseClass { Custom, Timer, Collection, Empty, Exception, Screen, Application, Http };
 
@@ -26,6 +27,48 @@ enum class BaseClass { Custom, Timer, Collection, Empty, Exception, Screen, Appl
 // EXCEPTION, MSXML2.SERVERXMLHTTP[.6.0|.3.0]), or false.
 bool BaseClassNamed(const std::string &upperName, BaseClass *base);
 const char *BaseClassName(BaseClass base);
+
+// A class name as the host shows it: Mynode for MYNODE.
+std::string ShownClassName(const std::string &upperName);
+
+// What the interpreter an object belongs to does for it.
+class ObjectOwner
+{
+  public:
+    // Runs the object's Destroy event, as its last reference goes (or at the
+    // end of the session); `self` owns it while the event runs.
+    virtual void DestroyObject(const ObjectRef &self) = 0;
+    // A Timer object went: the next due time is computed again.
+    virtual void TimerGone() = 0;
+
+  protected:
+    ~ObjectOwner() = default;
+};
+
+// The objects of one interpreter, known from their creation to their end.
+class ObjectRegistry
+{
+  public:
+    explicit ObjectRegistry(ObjectOwner &owner) : owner_(owner) {}
+    ObjectRegistry(const ObjectRegistry &) = delete;
+    ObjectRegistry &operator=(const ObjectRegistry &) = delete;
+
+    ObjectOwner &Owner() const
+    {
+        return owner_;
+    }
+    void Created(Object *object);
+    void Gone(Object *object);
+    // The end of a session: every object still alive is released (those
+    // that refer to each other, or are held from outside, among them),
+    // each Destroy not yet run running once, in the order of creation.
+    void ReleaseRemaining();
+
+  private:
+    ObjectOwner &owner_;
+    std::map<std::uint64_t, Object *> live_; // by creation order
+    std::uint64_t serial_ = 0;
+};
 
 struct Property {
     std::string name; // upper case
@@ -40,7 +83,7 @@ struct Property {
 class Object : public std::enable_shared_from_this<Object>
 {
   public:
-    Object(BaseClass base, Interpreter *interpreter);
+    Object(BaseClass base, ObjectRegistry *registry);
     ~Object();
     Object(const Object &) = delete;
     Object &operator=(const Object &) = delete;
@@ -63,9 +106,9 @@ class Object : public std::enable_shared_from_this<Object>
 #ifdef CODEWREN_HOSTLANG_HTTP
     std::unique_ptr<HttpRequest> http; // MSXML2.ServerXMLHTTP's request
 #endif
-    Interpreter *interpreter = nullptr;
-    bool initialized = false; // Init ran and kept the object: Destroy will run
-    std::uint64_t serial = 0; // its place in the interpreter's creation order
+    ObjectRegistry *registry = nullptr; // null: it belongs to no interpreter (any longer)
+    bool initialized = false;           // Init ran and kept the object: Destroy will run
+    std::uint64_t serial = 0;           // its place in the interpreter's creation order
 
     Property *Find(const std::string &upperName);
     // Adds a property (or finds the existing one).
@@ -75,6 +118,11 @@ class Object : public std::enable_shared_from_this<Object>
     const Routine *FindMethod(const std::string &upperName, std::size_t from, std::size_t *definedAt) const;
     std::string ClassName() const;
 };
+
+// An object as CREATEOBJECT makes one: when its last reference goes, its
+// Destroy event runs (once Init kept it) and it is freed, one object after
+// another however long a chain of objects goes with it.
+ObjectRef MakeObject(BaseClass base, ObjectRegistry &registry);
 
 } // namespace hostlang
 

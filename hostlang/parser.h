@@ -1,7 +1,10 @@
-// The parser: logical lines into the tree of ast.h. Every command word may be
-// abbreviated to four letters. A line it cannot read becomes a Fault
-// statement that raises the host's error when it runs, as the host compiles a
-// whole file and fails at the bad line.
+// The parser: logical lines into the tree of ast.h, in three parts, as the
+// language has them: expressions (parse_expressions.cpp, over the line's
+// tokens in cursor.h), commands (parse_commands.cpp) and the block structure
+// of a file's lines, routines and classes (parse_blocks.cpp). Command words
+// may be abbreviated (Abbreviates in words.h). A line it cannot read becomes
+// a Fault statement that raises the host's error when it runs, as the host
+// compiles a whole file and fails at the bad line.
 #ifndef HOSTLANG_PARSER_H
 #define HOSTLANG_PARSER_H
 

@@ -1,4 +1,6 @@
-// The SET options that change how values compare, compute and show.
+// The settings of the SET options (set_options.h has the options): how
+// values compare, compute and show, TEXTMERGE, and the switches the
+// interpreter only keeps for SET().
 #pragma once
 
 #include <string>
@@ -22,6 +24,13 @@ struct Settings {
     bool seconds = true;                 // SET SECONDS
     int strictDate = 1;                  // SET STRICTDATE (1 in the development environment)
     int firstDay = 1;                    // SET FDOW: Sunday
+    bool textMerge = false;              // SET TEXTMERGE: TEXT merges <<expressions>>
+    // Kept for SET() only.
+    bool talk = true;
+    bool safety = true;
+    bool notify = true;
+    bool escape = true;
+    bool compatible = false; // only OFF is modelled
 };
 
 } // namespace hostlang

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "words.h"
+
 namespace hostlang
 {
 
@@ -152,7 +154,7 @@ class Reader
                 while (++i < physical.size()) {
                     const std::string t = Trim(physical[i]);
                     const std::string w = FirstWord(t);
-                    if (w.size() >= 4 && std::string("ENDTEXT").compare(0, w.size(), w) == 0)
+                    if (Abbreviates(w, "ENDTEXT"))
                         break;
                     out.block.push_back(physical[i]);
                 }
@@ -260,20 +262,6 @@ class Reader
 };
 
 } // namespace
-
-std::string Upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string ApplyDefines(const std::string &line, const Defines &defines)
 {

@@ -39,11 +39,6 @@ SourceFile ReadSource(const std::string &text, const std::string &path);
 // Replaces #DEFINE names in one logical line outside '...' and "..." strings.
 std::string ApplyDefines(const std::string &line, const Defines &defines);
 
-// Upper-cases ASCII letters.
-std::string Upper(std::string s);
-// Lower-cases ASCII letters.
-std::string Lower(std::string s);
-
 } // namespace hostlang
 
 #endif

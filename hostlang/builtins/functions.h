@@ -43,7 +43,6 @@ Value Floor(BuiltinEnv &env, std::span<const Value> args);
 Value Forceext(BuiltinEnv &env, std::span<const Value> args);
 Value Forcepath(BuiltinEnv &env, std::span<const Value> args);
 Value Getenv(BuiltinEnv &env, std::span<const Value> args);
-Value Version(BuiltinEnv &env, std::span<const Value> args);
 Value Getwordcount(BuiltinEnv &env, std::span<const Value> args);
 Value Getwordnum(BuiltinEnv &env, std::span<const Value> args);
 Value Inlist(BuiltinEnv &env, std::span<const Value> args);
@@ -97,6 +96,7 @@ Value Time(BuiltinEnv &env, std::span<const Value> args);
 Value Transform(BuiltinEnv &env, std::span<const Value> args);
 Value UpperFn(BuiltinEnv &env, std::span<const Value> args);
 Value Val(BuiltinEnv &env, std::span<const Value> args);
+Value Version(BuiltinEnv &env, std::span<const Value> args);
 
 // Dates (dates.cpp).
 Value Ctod(BuiltinEnv &env, std::span<const Value> args);

@@ -128,6 +128,11 @@ const ProgramCase kFunctions[] = {
      "TO 19 ROLLOVER 50\n? CTOD('1/2/16'), CTOD('1/2/60'), TRANSFORM(SET('CENTURY', 2)), SET('CENTURY')\nSET "
      "CENTURY TO 20\n? CTOD('1/2/16')\n",
      "01/02/1916 19 0\n01/02/2016 01/02/1960 50 ON\n01/02/2016\n"},
+    // SET() names CENTURY as SET does, by four letters or more.
+    {"century_abbreviated",
+     "SET CENTURY TO 19 ROLLOVER 50\n? TRANSFORM(SET('CENT', 1)), TRANSFORM(SET('CENTU', 2)), "
+     "SET('CENTUR')\n",
+     "19 50 OFF\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Functions, DateTable, ::testing::ValuesIn(kFunctions), CaseName);
 

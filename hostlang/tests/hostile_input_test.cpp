@@ -77,6 +77,40 @@ const ProgramCase kText[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Text, HostileTable, ::testing::ValuesIn(kText), CaseName);
 
+// Releasing objects: a chain of any length goes one object after another,
+// never a release inside the release of each link, in the order a release
+// inside a release takes (an object's Destroy, then what it held, first to
+// last, depth first); what a Destroy releases goes at once.
+#define LINK_CLASS                                                                                           \
+    "DEFINE CLASS Link AS Custom\ncName = ''\noNext = .NULL.\noSecond = .NULL.\nPROCEDURE Destroy\n"         \
+    "IF !EMPTY(This.cName)\n? 'destroy ' + This.cName\nENDIF\ngnGone = gnGone + 1\nENDPROC\nENDDEFINE\n"
+const ProgramCase kReleases[] = {
+    {"long_chain_released",
+     "o = .NULL.\nFOR i = 1 TO 200000\nn = CREATEOBJECT('Empty')\n=ADDPROPERTY(n, 'oNext', o)\no = n\n"
+     "ENDFOR\nn = .NULL.\n? 'built'\no = .NULL.\n? 'released'\n",
+     "built\nreleased\n"},
+    {"long_chain_of_collections_released_at_the_end",
+     "o = .NULL.\nFOR i = 1 TO 100000\nn = CREATEOBJECT('Collection')\nn.Add(o)\no = n\nENDFOR\nn = .NULL.\n"
+     "? 'built'\n",
+     "built\n"},
+    {"long_chain_runs_every_destroy",
+     "PUBLIC gnGone\ngnGone = 0\no = .NULL.\nFOR i = 1 TO 20000\nn = CREATEOBJECT('Link')\nn.oNext = o\no = "
+     "n\nENDFOR\nn = .NULL.\no = .NULL.\n? TRANSFORM(gnGone)\n" LINK_CLASS,
+     "20000\n"},
+    {"release_order_is_depth_first",
+     "PUBLIC gnGone\ngnGone = 0\np = Named('p')\np.oNext = Named('c1')\np.oNext.oNext = Named('g1')\n"
+     "p.oSecond = Named('c2')\np.oSecond.oNext = Named('g2')\np = .NULL.\n? 'after'\n"
+     "FUNCTION Named(tc)\nLOCAL lo\nlo = CREATEOBJECT('Link')\nlo.cName = tc\nRETURN lo\n" LINK_CLASS,
+     "destroy p\ndestroy c1\ndestroy g1\ndestroy c2\ndestroy g2\nafter\n"},
+    {"release_inside_destroy_goes_at_once",
+     "PUBLIC gnGone\ngnGone = 0\np = CREATEOBJECT('Parent')\np.oNext = CREATEOBJECT('Link')\np.oNext.cName = "
+     "'child'\np = .NULL.\n? 'after'\nDEFINE CLASS Parent AS Link\nPROCEDURE Destroy\n? 'parent starts'\n"
+     "This.oNext = .NULL.\n? 'parent ends'\nENDPROC\nENDDEFINE\n" LINK_CLASS,
+     "parent starts\ndestroy child\nparent ends\nafter\n"},
+};
+#undef LINK_CLASS
+INSTANTIATE_TEST_SUITE_P(Releases, HostileTable, ::testing::ValuesIn(kReleases), CaseName);
+
 // Expressions: operands are not limited, operators and nesting are.
 TEST(HostileExpressions, ManyOperandsOnOneLine)
 {

@@ -14,25 +14,34 @@ click() {
 # no_requests: the stand-in server was not asked.
 no_requests() { [ "$(requests)" = 0 ] || fail "$(requests) requests went to the server: $(cat "$work/requests")"; }
 
-# gone_quiet MS: for that long the status line says no suggestion is shown.
+# gone_quiet MS: for that long (times the load factor) the status line says
+# no suggestion is shown.
 gone_quiet() {
-    local until=$(($(date +%s%N) / 1000000 + $1))
-    while [ $(($(date +%s%N) / 1000000)) -lt "$until" ]; do
-        status_line | grep -qF "Library: ready" || fail "a suggestion is shown: $(status_line)"
+    local limit now start
+    scaled_ms "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"
+    now_ms
+    start=$now
+    while [ $((now - start)) -lt "$limit" ]; do
+        on_status "Library: ready" || fail "a suggestion is shown: $(status_line)"
         sleep 0.1
+        now_ms
     done
 }
 
 # echo_within SECONDS TEXT SEEN: types TEXT; the screen must show SEEN
-# within SECONDS (the key is not held back by anything the model does).
+# within SECONDS times the load factor, but never more than twice SECONDS
+# (the server thinks for 3 s: a key held back by it must still be caught).
 echo_within() {
-    local started now
-    started=$(date +%s%N)
+    local limit now started
+    scaled_ms "$1"
+    [ "$limit" -le $(($1 * 2000)) ] || limit=$(($1 * 2000))
+    now_ms
+    started=$now
     type_text "$2"
     until screen | grep -qF -- "$3"; do
-        now=$(date +%s%N)
-        [ $(((now - started) / 1000000)) -le $(($1 * 1000)) ] ||
-            fail "typing \"$2\" showed only after $(((now - started) / 1000000)) ms"
+        now_ms
+        [ $((now - started)) -le "$limit" ] ||
+            fail "typing \"$2\" showed only after $((now - started)) ms (limit $limit ms)"
         sleep 0.02
     done
 }
@@ -45,10 +54,10 @@ moving_adds_nothing() {
     printf 'PROCEDURE a\r\nx = 1\r\n\r\n   y = 2\r\nENDPROC\r\n' >"$doc"
     start "$doc"
     keys Down Down
-    sleep 1.2
+    pause 1.2
     gone_quiet 300
     keys Down Down
-    sleep 0.5
+    pause 0.5
     no_requests
     status_line | grep -qF "[+]" && fail "moving made the file changed: $(status_line)"
     keys C-q
@@ -56,14 +65,12 @@ moving_adds_nothing() {
     expect_file "$doc" 'PROCEDURE a\r\nx = 1\r\n\r\n   y = 2\r\nENDPROC\r\n'
 }
 
-quit_wait_or_fail() {
-    local deadline=$((SECONDS + 10))
-    while tm has-session -t ed 2>/dev/null; do
-        screen | grep -qF "Save changes" && fail "quitting asked to save a file that only the cursor moved in"
-        [ $SECONDS -le "$deadline" ] || fail "the editor did not quit"
-        sleep 0.05
-    done
+# quit_asked_nothing: the editor has ended without asking to save.
+quit_asked_nothing() {
+    ! screen | grep -qF "Save changes" || fail "quitting asked to save a file that only the cursor moved in"
+    ! tm has-session -t ed 2>/dev/null
 }
+quit_wait_or_fail() { wait_until "the editor to quit" 10 quit_asked_nothing; }
 
 # shown_on_line_two: a CR LF file of one line, "LOCAL x" typed on the
 # second, its suggestion shown.
@@ -71,7 +78,7 @@ shown_on_line_two() {
     printf 'x = 1\r\n' >"$doc"
     start "$doc"
     keys Down
-    sleep 0.2
+    pause 0.2
     type_text "LOCAL x"
     shown
 }
@@ -85,7 +92,7 @@ left_by() {
     keys "$@"
     ready
     type_text "Z"
-    sleep 0.3
+    pause 0.3
     save_and_quit
 }
 left_by_up() { left_by Up; expect_file "$doc" 'x = 1Z\r\nLOCAL x'; }
@@ -104,7 +111,7 @@ left_by_click_above() {
     click 0 2
     ready
     type_text "Z"
-    sleep 0.3
+    pause 0.3
     save_and_quit
     expect_file "$doc" 'x Z= 1\r\nLOCAL x'
 }
@@ -113,7 +120,7 @@ left_by_click_on_it() {
     click 1 10
     ready
     type_text "Z"
-    sleep 0.3
+    pause 0.3
     save_and_quit
     expect_file "$doc" 'x = 1\r\nLOCAL xZ'
 }
@@ -137,7 +144,7 @@ left_by_other_window() {
     shown
     open_other "$other"
     type_text "b"
-    sleep 0.3
+    pause 0.3
     save_now
     keys F6
     wait_for "$(basename "$doc")"
@@ -156,9 +163,9 @@ typed_the_closer() {
     type_text "x = ABS(y"
     shown
     type_text ")"
-    sleep 0.5
+    pause 0.5
     keys Escape
-    sleep 0.2
+    pause 0.2
     save_and_quit
     expect_file "$doc" 'x = ABS(y)'
 }
@@ -170,9 +177,9 @@ typed_it_all() {
     type_text "LOCAL x"
     shown
     type_text " = 1 + 2"
-    sleep 0.05
+    sleep 0.05 # a gap between keys, as a person leaves one, not a wait
     keys "$1"
-    sleep 0.3
+    pause 0.3
     save_and_quit
 }
 typed_it_all_esc() { typed_it_all Escape; expect_file "$doc" 'LOCAL x = 1 + 2'; }
@@ -184,7 +191,7 @@ long_line() {
     { printf '* '; head -c $(($1 - 2)) /dev/zero | tr '\0' 'a'; printf '\r\n'; } >"$doc"
     start "$doc"
     keys End
-    sleep 0.2
+    pause 0.2
     type_text " x"
     shown 20
     # Typed over: a pause after it asks again, and that one is withdrawn.
@@ -194,7 +201,7 @@ long_line() {
     keys Escape
     ready
     keys Tab
-    sleep 0.2
+    pause 0.2
     save_and_quit
     local want
     want=$(mktemp -p "$work")
@@ -278,18 +285,20 @@ stop_with_two_windows() {
 
 # ---- The server: slow, silent, huge ------------------------------------------
 
+# asked_once: a request reached the stand-in server.
+asked_once() { [ "$(requests)" -ge 1 ]; }
+
+# asked_once: a request reached the stand-in server.
+asked_once() { [ "$(requests)" -ge 1 ]; }
+
 # A key typed while the server thinks shows at once.
 typing_while_it_thinks() {
     start "$doc"
     type_text "LOCAL x"
-    local deadline=$((SECONDS + 10))
-    until [ "$(requests)" -ge 1 ]; do
-        [ $SECONDS -le "$deadline" ] || fail "no request went out"
-        sleep 0.02
-    done
+    wait_until "a request to the server" 10 asked_once
     # The status line says an answer is awaited.
     if [ "$mode" = addin ]; then wait_for "asking the model server"; else wait_for "asking the provider"; fi
-    sleep 0.1
+    pause 0.1
     echo_within 1 "y" "LOCAL xy"
     echo_within 1 "z" "LOCAL xyz"
     keys C-q

@@ -160,7 +160,7 @@ stop_and_start() {
     keys F9
     # Started again, it asks after typing, as on starting.
     wait_for "add-in drives, Library:"
-    sleep 0.3
+    pause 0.3
     type_text "y"
     shown
     keys Tab
@@ -257,10 +257,10 @@ another_window() {
     keys F6
     wait_for "$(basename "$doc")"
     # Withdrawn before the other window came to the front: not there now.
-    sleep 0.3
+    pause 0.3
     status_line | grep -qF "suggestion shown" && fail "the suggestion came back: $(status_line)"
     type_text " = 3"
-    sleep 0.3
+    pause 0.3
     save_and_quit
     expect_file "$other" 'b\tc'
     expect_file "$doc" 'LOCAL x = 3'
@@ -280,7 +280,7 @@ crlf_kept() {
     printf 'IF .T.\r\n' >"$doc"
     start "$doc"
     keys Down
-    sleep 0.2
+    pause 0.2
     type_text "   x"
     shown
     keys Tab
@@ -314,7 +314,7 @@ multi_line_crlf() {
     printf 'IF .T.\r\n' >"$doc"
     start "$doc"
     keys Down
-    sleep 0.2
+    pause 0.2
     type_text "   x"
     shown
     wait_for "   y = 2"
