@@ -7,26 +7,11 @@
 #   check_test.sh CODEWREN_HOST
 set -euo pipefail
 
-host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source "$(dirname "$0")/do_support.sh"
 library=${CODEWREN_LIBRARY:?the library the add-in loads}
-# The add-in's own settings come from each case, never from the caller's environment.
-for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\|KEYS_LEAVE\|LOG[A-Z_]*\|ALLOW_REMOTE\|API_KEY\)\)=.*/\1/p'); do
-    unset "$name"
-done
-here=$(cd "$(dirname "$0")" && pwd)
-addin=$(cd "$here/../../package" && pwd)/codewren.prg
-work=$(mktemp -d)
 # The temporary folder the check falls back on is the work folder's.
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
-server_pid=""
-cleanup() {
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failed=0
-passed=0
 
 # The add-in as installed: codewren.prg alone in a folder ($installed), the
 # library found where codewren-host finds it (CODEWREN_LIBRARY).
@@ -35,25 +20,8 @@ mkdir -p "$installed" "$work/doc"
 cp "$addin" "$installed/"
 report=$installed/codewren-check.txt
 
-# serve ARG...: the stand-in model server; its address in $url.
-serve() {
-    stop_server
-    rm -f "$work/port" "$work/requests"
-    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --log "$work/requests" --seconds 100 "$@" &
-    server_pid=$!
-    for _ in $(seq 200); do [ -s "$work/port" ] && break; sleep 0.05; done
-    [ -s "$work/port" ] || { echo "FAIL: the stand-in server did not start" >&2; exit 1; }
-    url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
-}
-stop_server() {
-    [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    server_pid=""
-}
-requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
-
 # check NAME ARG...: a case of its own; `codewren-host do ARG...` must end
 # with status 0 and print no FAIL line; the report of this run is read anew.
-current=""
 check() {
     current=$1
     shift
@@ -75,10 +43,6 @@ check_here() {
 # check_window NAME [OPTION]: the check from a program window (check_case.prg).
 check_window() { check "$1" "$here/check_case.prg" "$work/doc" "$installed/codewren.prg" window ${2:+"$2"}; }
 
-fault() {
-    failed=$((failed + 1))
-    echo "FAIL [$current]: $*" >&2
-}
 # says LINE: the report holds that line, whole.
 says() {
     if tr -d '\r' <"$report" 2>/dev/null | grep -qxF -- "$1"; then

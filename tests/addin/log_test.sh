@@ -8,45 +8,12 @@
 #   log_test.sh CODEWREN_HOST
 set -euo pipefail
 
-host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\|KEYS_LEAVE\|LOG[A-Z_]*\|ALLOW_REMOTE\|API_KEY\)\)=.*/\1/p'); do
-    unset "$name"
-done
-here=$(cd "$(dirname "$0")" && pwd)
-addin=$(cd "$here/../../package" && pwd)/codewren.prg
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failed=0
-passed=0
+source "$(dirname "$0")/do_support.sh"
 log=$work/codewren.log
 mkdir -p "$work/doc"
 
-serve() {
-    stop_server
-    rm -f "$work/port"
-    python3 "$here/stand_in_model_server.py" --port-file "$work/port" --seconds 100 "$@" &
-    server_pid=$!
-    for _ in $(seq 200); do [ -s "$work/port" ] && break; sleep 0.05; done
-    [ -s "$work/port" ] || { echo "FAIL: the stand-in server did not start" >&2; exit 1; }
-    url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
-}
-stop_server() {
-    [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    server_pid=""
-}
-fault() {
-    failed=$((failed + 1))
-    echo "FAIL [$current]: $*" >&2
-}
-
 # play NAME CASE: log_case.prg's CASE with a fresh log; it must end with
 # status 0 and print no FAIL line.
-current=""
 play() {
     current=$1
     rm -f "$log" "$work/doc/"*.prg
