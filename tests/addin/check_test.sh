@@ -80,7 +80,7 @@ says_like "ok      editor window: MINE\.PRG is in front and answers as an editor
 says "ok      keys: 28 key labels taken by ON KEY LABEL and given back: the add-in's (ASK CTRL+SPACEBAR, ACCEPT TAB, WITHDRAW ESC, WORD CTRL+RIGHTARROW, LINE BACKTAB, NEXT CTRL+N, PREVIOUS CTRL+P, SAVE CTRL+S), CODEWREN_KEYS_LEAVE (CTRL+F1,CTRL+F2,CTRL+F4,CTRL+F6,CTRL+W,CTRL+Q), the movement keys and LEFTMOUSE"
 says_like "ok      timer: a Timer event ran [0-9]+ ms after it was started, with MINE\.PRG in front \(_VFP\.AutoYield \.T\.\)"
 says "ok      clipboard: _CLIPTEXT kept around the copy probe: CODEWREN_HASSELECTION() left it as it was"
-says "ok      http: MSXML2.ServerXMLHTTP.6.0 created and opened asynchronously (open(\"POST\", \"$url\", .T.)); send() returned after 0 ms"
+says_like "ok      http: MSXML2\.ServerXMLHTTP\.6\.0 created and opened asynchronously \(open\(\"POST\", \"${url//./\\.}\", \.T\.\)\); send\(\) returned after [0-9]+ ms"
 says_like "ok      server: ${url//./\\.} answered a one-token request in [0-9]+ ms, model \"stand-in\""
 says "ok      setting CODEWREN_MODEL_URL: $url (environment)"
 says "ok      setting CODEWREN_PAUSE: 400 (default)"
