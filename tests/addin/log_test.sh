@@ -67,7 +67,8 @@ logged "start: Codewren 1\.0\.0, asking $u, pause 400 ms" \
 no_code "LOCAL x"
 well_formed
 
-serve --choice " = 1" --delay 2
+# The answer far later than the typing that abandons it, on a busy machine too.
+serve --choice " = 1" --delay 5
 CODEWREN_MODEL_URL=$url play "typing on before the answer" stale
 logged "ask STALE\.PRG line 1 col 8, ${url//./\\.}: [0-9]+ ms, dropped as stale: typing or a move came before the answer"
 
