@@ -149,7 +149,8 @@ PROCEDURE CodewrenStart
       SET LIBRARY TO Codewren.fll ADDITIVE
       llLoaded = .T.
    CATCH TO loError
-      WAIT WINDOW LEFT("Codewren.fll did not load: " + loError.Message, 254) NOWAIT
+      WAIT WINDOW LEFT("Codewren.fll did not load (" + loError.Message + '): DO codewren WITH "check" says ' + ;
+         "what to do", 254) NOWAIT
    ENDTRY
    IF !llLoaded
       RETURN
@@ -392,6 +393,10 @@ DEFINE CLASS CodewrenAddin AS Timer
    FUNCTION Refusal(tcUrl)
       IF This.OnLoopback(tcUrl)
          RETURN ""
+      ENDIF
+      IF !INLIST(LOWER(LEFT(ALLTRIM(tcUrl), 7)), "http://", "https:/")
+         RETURN "refusing " + tcUrl + ": not an http:// or https:// address; set CODEWREN_MODEL_URL to the " + ;
+            "model server's whole address, such as " + CW_MODEL_URL
       ENDIF
       IF !This.lAllowRemote
          RETURN "refusing " + tcUrl + ": the model server must be on loopback (127.0.0.1, [::1] " + ;
@@ -1804,6 +1809,9 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN "no model server at " + This.cUrl + ": start one, or set CODEWREN_MODEL_URL"
       CASE "timed out" $ LOWER(tcMessage)
          RETURN "the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s"
+      CASE "security error" $ LOWER(tcMessage)
+         RETURN "no secure connection to the model server at " + This.cUrl + " (" + tcMessage + "): is it an " + ;
+            "https server whose certificate this machine trusts? (one on this machine needs only http://)"
       ENDCASE
       RETURN "the model server at " + This.cUrl + ": " + tcMessage
    ENDFUNC
@@ -2335,9 +2343,10 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
       CASE lnStatus <> 200
          lcError = This.oJson.ErrorText(lcAnswer)
          This.Found("not ok", "server", "the model server answered " + TRANSFORM(lnStatus) + ;
-            IIF(EMPTY(lcError), "", ": " + lcError) + ICASE(lnStatus = 404, "; is " + lcUrl + ;
+            IIF(EMPTY(lcError), "", ": " + lcError) + ICASE(INLIST(lnStatus, 404, 405, 501), "; is " + lcUrl + ;
             " its /v1/completions address (CODEWREN_MODEL_URL)?", INLIST(lnStatus, 401, 403), ;
-            "; does it want a key (CODEWREN_API_KEY)?", ""))
+            "; does it want a key (CODEWREN_API_KEY)?", lnStatus >= 500, ;
+            "; the fault is the server's: its own output says why", ""))
       CASE ISNULL(This.oJson.Choices(lcAnswer, CW_SUGGESTION_CAP))
          This.Found("not ok", "server", lcUrl + " answered 200 in " + TRANSFORM(lnMs) + ' ms, but with no "choices": ' + ;
             "is it an OpenAI-compatible /v1/completions address (CODEWREN_MODEL_URL)?")

@@ -131,6 +131,12 @@ says "skipped editor window: needs the library (above)"
 says_like "ok      server: .* answered a one-token request in [0-9]+ ms, model \"stand-in\""
 printed "Codewren check: 26 ok, 1 not ok, 3 skipped (library: Codewren.fll did not load"
 
+# The add-in started with no library: its message points at the check.
+current="the add-in started with no library"
+(cd "$installed" && "$host" --library "$work/nowhere/Codewren.fll" do codewren.prg >"$work/out" 2>&1) ||
+    fault "the run failed: $(cat "$work/out")"
+printed "Codewren.fll did not load (File 'codewren.fll' does not exist.): DO codewren WITH \"check\" says what to do"
+
 # No server: the port the stand-in had, closed again.
 stop_server
 CODEWREN_MODEL_URL=$url check_window "no server"
@@ -144,13 +150,27 @@ CODEWREN_MODEL_URL=$refused check_window "a refused address"
 says 'ok      http: MSXML2.ServerXMLHTTP.6.0 created and opened asynchronously (open("POST", "http://127.0.0.1/", .T.), nothing sent)'
 says "not ok  server: refusing $refused: the model server must be on loopback (127.0.0.1, [::1] or localhost), or CODEWREN_ALLOW_REMOTE=1 set for one elsewhere; the check sent nothing there"
 [ "$(requests)" = 0 ] || fault "$(requests) requests went to a refused address"
+# An address without its scheme, with remote servers allowed or not.
+for allow in "" 1; do
+    CODEWREN_MODEL_URL=127.0.0.1:8080/v1/completions CODEWREN_ALLOW_REMOTE=$allow check_window "no http:// (CODEWREN_ALLOW_REMOTE=$allow)"
+    says "not ok  server: refusing 127.0.0.1:8080/v1/completions: not an http:// or https:// address; set CODEWREN_MODEL_URL to the model server's whole address, such as http://127.0.0.1:8080/v1/completions; the check sent nothing there"
+done
+[ "$(requests)" = 0 ] || fault "$(requests) requests went to a refused address"
 CODEWREN_MODEL_URL=http://192.168.1.5:8080/v1/completions CODEWREN_ALLOW_REMOTE=1 check_window "another machine, not over https"
 says "not ok  server: refusing http://192.168.1.5:8080/v1/completions: a server elsewhere than this machine only over https (your code, and any key, would go in the clear); the check sent nothing there"
 
 # A server error, a wrong path, and a server too slow.
 serve --choice " = 1" --status 500
 CODEWREN_MODEL_URL=$url check_window "a server error"
-says "not ok  server: the model server answered 500: stand-in failure"
+says "not ok  server: the model server answered 500: stand-in failure; the fault is the server's: its own output says why"
+# A web server that is not a model server: it takes no POST.
+serve --choice " = 1" --status 501
+CODEWREN_MODEL_URL=$url check_window "not a model server"
+says "not ok  server: the model server answered 501: stand-in failure; is $url its /v1/completions address (CODEWREN_MODEL_URL)?"
+# https to a server on this machine that speaks plain http.
+serve --choice " = 1"
+CODEWREN_MODEL_URL=${url/http:/https:} check_window "https to a plain http server"
+says_like "not ok  server: no secure connection to the model server at ${url/http:/https:} \(.*A security error occurred\): is it an https server whose certificate this machine trusts\? \(one on this machine needs only http://\)"
 serve --choice " = 1"
 CODEWREN_MODEL_URL=${url%/completions}/nothing check_window "a wrong path"
 says "not ok  server: the model server answered 404: not found; is ${url%/completions}/nothing its /v1/completions address (CODEWREN_MODEL_URL)?"
