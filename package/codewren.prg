@@ -2456,8 +2456,9 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
       ENDIF
       lcHead = "Codewren check: " + TRANSFORM(This.nOk) + " ok, " + TRANSFORM(This.nNotOk) + " not ok" + ;
          IIF(This.nSkipped > 0, ", " + TRANSFORM(This.nSkipped) + " skipped", "")
-      lcTail = IIF(EMPTY(lcFile), "; the report could not be written (" + lcBeside + ", nor in " + SYS(2023) + ")", ;
-         "; the report is in " + lcFile) + IIF(tlClipboard, " and on the clipboard", "")
+      lcTail = IIF(EMPTY(lcFile), "; the report could not be written (" + lcBeside + ", nor in " + SYS(2023) + ")" + ;
+         IIF(tlClipboard, "; it is on the clipboard", ""), ;
+         "; the report is in " + lcFile + IIF(tlClipboard, " and on the clipboard", ""))
       * The first fault, in what room the WAIT WINDOW's 254 characters leave.
       lnRoom = 254 - LEN(lcHead) - LEN(lcTail) - 3
       IF !EMPTY(This.cFirstFault) AND lnRoom > 20

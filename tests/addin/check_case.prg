@@ -6,7 +6,8 @@
 *   window    a window on a file of code in front, the clipboard holding text
 *             of the user's, then the check: the clipboard and the document
 *             as they were; OPTION "clipboard": the check WITH it, the report
-*             on the clipboard; "mysnippets": WORKDIR's mysnippets.prg made
+*             on the clipboard (whole, when no file of it could be written);
+*             "mysnippets": WORKDIR's mysnippets.prg made
 *             callable first (a source of the user's)
 *   running   the add-in started and a suggestion of the model server's
 *             shown in a new file's window, then the check: every key trap as
@@ -22,6 +23,7 @@ gnChecked = 0
 #DEFINE CRLF CHR(13) + CHR(10)
 #DEFINE MINE "* CHECK_SECRET_4711" + CRLF + "LOCAL lnSecret"
 SET PROCEDURE TO test_support ADDITIVE
+LOCAL lcReport, lcTraps
 
 DO CASE
 CASE tcCase == "window"
@@ -30,7 +32,14 @@ CASE tcCase == "window"
    _CLIPTEXT = "copied by the user"
    IF VARTYPE(tcOption) = "C" AND tcOption == "clipboard"
       DO (tcAddin) WITH "check", tcOption
-      Check("the report on the clipboard", _CLIPTEXT, FILETOSTR(ADDBS(JUSTPATH(tcAddin)) + "codewren-check.txt"))
+      lcReport = ADDBS(JUSTPATH(tcAddin)) + "codewren-check.txt"
+      IF FILE(lcReport)
+         Check("the report on the clipboard", _CLIPTEXT, FILETOSTR(lcReport))
+      ELSE
+         * Written nowhere: the clipboard holds it whole, to its last line.
+         Check("the report on the clipboard, written nowhere", LEFT(_CLIPTEXT, 16) + "|" + ;
+            IIF(" No code of yours went anywhere: " $ _CLIPTEXT, "tally", "no tally"), "Codewren check, |tally")
+      ENDIF
    ELSE
       IF VARTYPE(tcOption) = "C" AND tcOption == "mysnippets"
          SET PROCEDURE TO (gcWork + "mysnippets") ADDITIVE

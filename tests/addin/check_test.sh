@@ -236,6 +236,14 @@ says "($installed/codewren-check.txt could not be written, so this report is in 
 tally 30 0 0
 printed "; the report is in $report"
 rm -f "$report"
+# Neither can be written: the summary says where it tried, and the clipboard
+# asked for still gets the report.
+mkdir "$installed/codewren-check.txt" "$TMPDIR/codewren-check.txt"
+current="the report nowhere to be written"
+CODEWREN_MODEL_URL=$url "$host" do "$here/check_case.prg" "$work/doc" "$installed/codewren.prg" window clipboard >"$work/out" 2>&1 ||
+    fault "the run failed: $(cat "$work/out")"
+rmdir "$installed/codewren-check.txt" "$TMPDIR/codewren-check.txt"
+printed "Codewren check: 30 ok, 0 not ok; the report could not be written ($installed/codewren-check.txt, nor in $TMPDIR); it is on the clipboard"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
