@@ -1903,6 +1903,10 @@ DEFINE CLASS CodewrenAddin AS Timer
       CASE ISNULL(lcTexts)
          This.Warn("the model server's answer holds no choices")
          This.LogAsked(This.cUrl, lnMs, "nothing: the answer holds no choices", This.cAskedContext, "")
+      CASE This.oJson.nEntries > 0 AND This.oJson.nTexts = 0
+         This.Warn("no choice in the model server's answer has a " + '"text", as with a chat server: set ' + ;
+            "CODEWREN_MODEL_URL to its /v1/completions address")
+         This.LogAsked(This.cUrl, lnMs, 'nothing: no choice in the answer has a "text"', This.cAskedContext, "")
       CASE EMPTY(CHRTRAN(lcTexts, CHR(0) + CHR(9) + CHR(10) + CHR(13) + " ", ""))
          This.Warn("no suggestion from the model server here")
          This.LogAsked(This.cUrl, lnMs, "nothing: no suggestion here", This.cAskedContext, lcTexts)
@@ -2350,6 +2354,10 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
       CASE ISNULL(This.oJson.Choices(lcAnswer, CW_SUGGESTION_CAP))
          This.Found("not ok", "server", lcUrl + " answered 200 in " + TRANSFORM(lnMs) + ' ms, but with no "choices": ' + ;
             "is it an OpenAI-compatible /v1/completions address (CODEWREN_MODEL_URL)?")
+      CASE This.oJson.nEntries > 0 AND This.oJson.nTexts = 0
+         This.Found("not ok", "server", lcUrl + " answered 200 in " + TRANSFORM(lnMs) + ' ms, but no choice in it ' + ;
+            'has a "text", as with a chat server: the add-in needs the /v1/completions address, not ' + ;
+            "/v1/chat/completions (CODEWREN_MODEL_URL)")
       OTHERWISE
          lcModel = This.oJson.TopText(lcAnswer, "model")
          This.Found("ok", "server", lcUrl + " answered a one-token request in " + TRANSFORM(lnMs) + " ms, model " + ;
@@ -2489,6 +2497,8 @@ DEFINE CLASS CodewrenJson AS Custom
    lBad = .F.
    lCut = .F.        && a text was longer than the cap and cut there
    nCap = 0
+   nEntries = 0      && the objects in the last "choices" read
+   nTexts = 0        && of them, those with a "text" (a chat server's have none)
    cPlain = ""       && the characters that stand for themselves in a JSON string
 
    PROCEDURE Init
@@ -2647,6 +2657,8 @@ DEFINE CLASS CodewrenJson AS Custom
       This.lBad = .F.
       This.lCut = .F.
       This.nCap = tnCap
+      This.nEntries = 0
+      This.nTexts = 0
       This.Window()
    ENDPROC
 
@@ -2695,10 +2707,12 @@ DEFINE CLASS CodewrenJson AS Custom
       ENDIF
       DO WHILE !This.lBad
          IF This.Peek() == "{"
+            This.nEntries = This.nEntries + 1
             lcText = This.ReadMember("text")
             IF VARTYPE(lcText) = "C" AND !This.lBad
                lcTexts = lcTexts + IIF(lnTexts = 0, "", CHR(0)) + CHRTRAN(lcText, CHR(0), "")
                lnTexts = lnTexts + 1
+               This.nTexts = lnTexts
             ENDIF
          ELSE
             This.SkipValue()

@@ -174,6 +174,10 @@ says_like "not ok  server: no secure connection to the model server at ${url/htt
 serve --choice " = 1"
 CODEWREN_MODEL_URL=${url%/completions}/nothing check_window "a wrong path"
 says "not ok  server: the model server answered 404: not found; is ${url%/completions}/nothing its /v1/completions address (CODEWREN_MODEL_URL)?"
+# A chat server's address: it answers 200, but with no "text" to show.
+serve_chat
+CODEWREN_MODEL_URL=$url check_window "a chat server's address"
+says_like "not ok  server: ${url//./\\.} answered 200 in [0-9]+ ms, but no choice in it has a \"text\", as with a chat server: the add-in needs the /v1/completions address, not /v1/chat/completions \(CODEWREN_MODEL_URL\)"
 serve --choice " = 1" --delay 3
 CODEWREN_MODEL_URL=$url CODEWREN_MODEL_TIMEOUT=0.3 check_window "a server too slow"
 says "not ok  server: the model server at $url did not answer within 0.3 s: is it busy? give it longer (CODEWREN_MODEL_TIMEOUT)"

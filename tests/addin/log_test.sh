@@ -80,6 +80,12 @@ CODEWREN_MODEL_URL=$url play "a server error" ask
 logged "message: the model server answered 500: stand-in failure" \
     "ask ASK\.PRG line 1 col 8, ${url//./\\.}: [0-9]+ ms, error: the model server answered 500: stand-in failure"
 
+# A chat server's answer: its choices have no "text".
+serve_chat
+CODEWREN_MODEL_URL=$url play "a chat server's answer" ask
+logged 'message: no choice in the model server'"'"'s answer has a "text", as with a chat server: set CODEWREN_MODEL_URL to its /v1/completions address' \
+    "ask ASK\.PRG line 1 col 8, ${url//./\\.}: [0-9]+ ms, nothing: no choice in the answer has a \"text\""
+
 serve --choice "x" --repeat 3000
 CODEWREN_MODEL_URL=$url play "an answer cut to what the library shows" ask
 logged "ask ASK\.PRG line 1 col 8, ${url//./\\.}: [0-9]+ ms, cut: shown, cut to 2047 characters"
