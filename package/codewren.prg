@@ -2349,7 +2349,8 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
          This.Found("not ok", "server", "the model server answered " + TRANSFORM(lnStatus) + ;
             IIF(EMPTY(lcError), "", ": " + lcError) + ICASE(INLIST(lnStatus, 404, 405, 501), "; is " + lcUrl + ;
             " its /v1/completions address (CODEWREN_MODEL_URL)?", INLIST(lnStatus, 401, 403), ;
-            "; does it want a key (CODEWREN_API_KEY)?", lnStatus >= 500, ;
+            IIF(EMPTY(loSet.cApiKey), "; does it want a key? set CODEWREN_API_KEY", ;
+            "; is CODEWREN_API_KEY the key it wants?"), lnStatus >= 500, ;
             "; the fault is the server's: its own output says why", ""))
       CASE ISNULL(This.oJson.Choices(lcAnswer, CW_SUGGESTION_CAP))
          This.Found("not ok", "server", lcUrl + " answered 200 in " + TRANSFORM(lnMs) + ' ms, but with no "choices": ' + ;

@@ -163,6 +163,12 @@ says "not ok  server: refusing http://192.168.1.5:8080/v1/completions: a server 
 serve --choice " = 1" --status 500
 CODEWREN_MODEL_URL=$url check_window "a server error"
 says "not ok  server: the model server answered 500: stand-in failure; the fault is the server's: its own output says why"
+# A server that wants a key, without one and with one it does not take.
+serve --choice " = 1" --status 401
+CODEWREN_MODEL_URL=$url check_window "a key wanted"
+says "not ok  server: the model server answered 401: stand-in failure; does it want a key? set CODEWREN_API_KEY"
+CODEWREN_MODEL_URL=$url CODEWREN_API_KEY=wrong-key check_window "a key not taken"
+says "not ok  server: the model server answered 401: stand-in failure; is CODEWREN_API_KEY the key it wants?"
 # A web server that is not a model server: it takes no POST.
 serve --choice " = 1" --status 501
 CODEWREN_MODEL_URL=$url check_window "not a model server"
