@@ -2029,7 +2029,9 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
       This.Publish(tcHome, tlClipboard)
    ENDPROC
 
-   PROCEDURE Found(tcStatus, tcWhat, tcText)
+   * tcShort: what the summary says of a fault, when its line is too long
+   * for the WAIT WINDOW to keep what to do.
+   PROCEDURE Found(tcStatus, tcWhat, tcText, tcShort)
       This.oLines.Add(PADR(tcStatus, 8) + tcWhat + ": " + tcText)
       DO CASE
       CASE tcStatus == "ok"
@@ -2039,7 +2041,7 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
       OTHERWISE
          This.nNotOk = This.nNotOk + 1
          IF EMPTY(This.cFirstFault)
-            This.cFirstFault = tcWhat + ": " + tcText
+            This.cFirstFault = tcWhat + ": " + IIF(VARTYPE(tcShort) = "C", tcShort, tcText)
          ENDIF
       ENDCASE
    ENDPROC
@@ -2109,7 +2111,7 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
    * The window in front, as the library finds it (CODEWREN_INIT first when
    * the add-in has not run it).
    PROCEDURE CheckEditor
-      LOCAL lcDiagnosis
+      LOCAL lcDiagnosis, lcFront
       IF !This.lLibrary
          This.Found("skipped", "editor window", "needs the library (above)")
          RETURN
@@ -2128,10 +2130,11 @@ DEFINE CLASS CodewrenCheck AS CodewrenAddin
          This.Found("ok", "editor window", This.cFront + " is in front and answers as an editor " + ;
             "(CODEWREN_ISEDITORACTIVE() .T.; CODEWREN_DIAGNOSE(): " + lcDiagnosis + ")")
       ELSE
-         This.Found("not ok", "editor window", IIF(EMPTY(This.cFront), "no window is in front", ;
-            This.cFront + " is in front and is not an editor") + " (CODEWREN_DIAGNOSE(): " + lcDiagnosis + ;
+         lcFront = IIF(EMPTY(This.cFront), "no window is in front", This.cFront + " is in front and is not an editor")
+         This.Found("not ok", "editor window", lcFront + " (CODEWREN_DIAGNOSE(): " + lcDiagnosis + ;
             "): run the check with a program window in front, from a key: put ON KEY LABEL F11 " + ;
-            'DO codewren WITH "check" in your start-up program and press F11 in the window')
+            'DO codewren WITH "check" in your start-up program and press F11 in the window', ;
+            lcFront + ': run the check from a key in a program window (ON KEY LABEL F11 DO codewren WITH "check")')
       ENDIF
    ENDPROC
 

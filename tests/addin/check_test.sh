@@ -121,7 +121,7 @@ says "not ok  editor window: no window is in front (CODEWREN_DIAGNOSE(): Handle:
 says_like "skipped timer: needs an editor window in front \(above\); a Timer event did run, [0-9]+ ms after it was started, with no window in front"
 says "skipped clipboard: needs an editor window in front (above)"
 tally 27 1 2
-printed "Codewren check: 27 ok, 1 not ok, 2 skipped (editor window: no window is in front"
+printed "Codewren check: 27 ok, 1 not ok, 2 skipped (editor window: no window is in front: run the check from a key in a program window (ON KEY LABEL F11 DO codewren WITH \"check\")); the report is in $report"
 
 # No library: none beside codewren.prg, and none where codewren-host looks.
 CODEWREN_MODEL_URL=$url host_options="--library $work/nowhere/Codewren.fll" check_here "no library beside the program"
