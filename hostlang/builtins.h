@@ -32,6 +32,9 @@ struct Builtin {
     BuiltinFn fn;
 };
 
+// The host's name and version, as VERSION() and _VFP.Version give it.
+inline constexpr std::string_view kHostVersion = "Visual FoxPro 09.00.0000.7423 for Windows";
+
 // Sorted by name, for binary search.
 std::span<const Builtin> ValueBuiltins();
 // The entry of that exact (upper-case) name, or nullptr.

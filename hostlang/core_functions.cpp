@@ -227,6 +227,34 @@ Value Runtime::FnSys(const Expr &c)
             Raise(err::InvalidArgument);
         return SetValue(Upper(EvalText(*c.args[1])));
     }
+    if (n == 16) {
+        // SYS(16 [, level]): the program file running at that level (PROGRAM()'s
+        // levels; the current one when none is given), with its full path; in
+        // a routine "PROCEDURE NAME FILE", as the host shows it.
+        int level = Depth();
+        if (c.args.size() > 1) {
+            level = static_cast<int>(EvalNumber(*c.args[1]));
+            if (level == 0)
+                level = 1;
+        }
+        if (level < 1 || level > Depth())
+            return Value::Text("");
+        const Frame &f = *frames_[static_cast<std::size_t>(level)];
+        if (f.program == nullptr || f.program->path == "(command)")
+            return Value::Text("");
+        const std::string path = std::filesystem::absolute(f.program->path).lexically_normal().string();
+        if (f.routine != nullptr && f.routine != &f.program->main)
+            return Value::Text("PROCEDURE " + UpperText(f.module) + " " + path);
+        return Value::Text(path);
+    }
+    if (n == 2023) {
+        // SYS(2023): the folder for temporary files, without a closing separator.
+        std::error_code ec;
+        std::string folder = std::filesystem::temp_directory_path(ec).string();
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+            folder.pop_back();
+        return Value::Text(folder);
+    }
     if (n == 2015) {
         static long counter = 0;
         std::string id;

@@ -44,8 +44,10 @@ void Libraries::Set(const std::vector<std::string> &names, bool additive,
                 if (!path.empty())
                     break;
             }
-            // Then where codewren-host finds its library, for that library's name.
-            if (path.empty() && !fallback_.empty()) {
+            // Then where codewren-host finds its library, for that library's
+            // name, when it is there.
+            std::error_code ec;
+            if (path.empty() && !fallback_.empty() && fs::is_regular_file(fallback_, ec)) {
                 const std::string stem = Upper(asPath.stem().string());
                 const std::string fallbackStem = Upper(fs::path(fallback_).stem().string());
                 if (stem == "CODEWREN" || stem == fallbackStem)

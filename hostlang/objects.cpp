@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "builtins.h"
+
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "hostlang/http_request.h"
 #endif
@@ -100,7 +102,7 @@ Object::Object(BaseClass b, ObjectRegistry *owner) : base(b), registry(owner)
         nativeText("CLASS", "Application");
         nativeText("NAME", "Microsoft Visual FoxPro");
         nativeText("CAPTION", "Microsoft Visual FoxPro");
-        nativeText("VERSION", "Visual FoxPro 09.00.0000.7423 for Windows");
+        nativeText("VERSION", std::string(kHostVersion));
         break;
     case BaseClass::Empty:
     case BaseClass::Http: break;

@@ -1,6 +1,9 @@
 * codewren.prg: inline code suggestions in the host's editor windows.
 *
 *   DO codewren                  starts it (a second DO says it is running)
+*   DO codewren WITH "check"     tests what it needs of this host, one line
+*                                each, in codewren-check.txt beside this file;
+*                                WITH "check", "clipboard" copies it there too
 *   DO codewren WITH "stop"      withdraws a shown suggestion and stops it
 *   DO codewren WITH "save"      withdraws a shown suggestion, then saves
 *   DO codewren WITH "ask"       asks for a suggestion at the cursor now
@@ -48,6 +51,10 @@
 *   CODEWREN_KEY_WORD, CODEWREN_KEY_LINE, CODEWREN_KEY_NEXT,
 *   CODEWREN_KEY_PREVIOUS, CODEWREN_KEY_SAVE
 *   CODEWREN_KEYS_LEAVE        the host's keys that leave the text, with commas
+*   CODEWREN_LOG               a file that gets one line per request and per
+*                              key it took (no code, unless CODEWREN_LOG_TEXT=1)
+*   CODEWREN_LOG_LIMIT         the log's largest size in KB: past it, the
+*                              oldest half goes
 *
 * Your own source: a function that takes the context (the text before the
 * cursor, in the host's code page) and returns the suggestion, or several
@@ -61,7 +68,7 @@
 * CODEWREN_SOURCE (or in the #DEFINE below) before DO codewren. The add-in
 * makes the line ends of what it returns the document's and keeps it under
 * the library's 2047 characters.
-LPARAMETERS tcAction
+LPARAMETERS tcAction, tcOption
 
 #DEFINE CW_MODEL_URL        "http://127.0.0.1:8080/v1/completions"
 #DEFINE CW_MODEL            ""
@@ -71,17 +78,16 @@ LPARAMETERS tcAction
 #DEFINE CW_PAUSE            400
 #DEFINE CW_CONTEXT_LINES    30
 #DEFINE CW_SOURCE           ""
-#DEFINE CW_KEY_ASK          "CTRL+SPACEBAR"
-#DEFINE CW_KEY_ACCEPT       "TAB"
-#DEFINE CW_KEY_WITHDRAW     "ESC"
-#DEFINE CW_KEY_WORD         "CTRL+RIGHTARROW"
-#DEFINE CW_KEY_LINE         "BACKTAB"
-#DEFINE CW_KEY_NEXT         "CTRL+N"
-#DEFINE CW_KEY_PREVIOUS     "CTRL+P"
-#DEFINE CW_KEY_SAVE         "CTRL+S"
+* The keys, one table: ACTION=KEY for each thing a key does, with commas
+* between them. KEY is the default of the setting CODEWREN_KEY_<ACTION>;
+* pressed, it runs the method Key<ACTION> of the add-in (ASK at any time,
+* the others while a suggestion is shown).
+#DEFINE CW_KEYS             "ASK=CTRL+SPACEBAR,ACCEPT=TAB,WITHDRAW=ESC,WORD=CTRL+RIGHTARROW,LINE=BACKTAB,NEXT=CTRL+N,PREVIOUS=CTRL+P,SAVE=CTRL+S"
 * The host's keys that bring another window to the front, close this one or
 * quit: a shown suggestion is withdrawn before they act.
 #DEFINE CW_KEYS_LEAVE       "CTRL+F1,CTRL+F2,CTRL+F4,CTRL+F6,CTRL+W,CTRL+Q"
+* The log (CODEWREN_LOG): at most this many KB, the oldest half dropped past it.
+#DEFINE CW_LOG_LIMIT        1024
 
 * The movement keys, taken while it runs: a move asks nothing, and a shown
 * suggestion is withdrawn before the move.
@@ -97,6 +103,8 @@ LPARAMETERS tcAction
 #DEFINE CW_BODY_CAP         262144
 * Answers kept by the context they were given for.
 #DEFINE CW_CACHE_SIZE       32
+* What the check asks the model server for one token after: no code of yours.
+#DEFINE CW_CHECK_PROMPT     "Codewren check"
 
 #DEFINE CW_CRLF             CHR(13) + CHR(10)
 
@@ -105,6 +113,9 @@ lcAction = IIF(VARTYPE(tcAction) = "C", UPPER(ALLTRIM(tcAction)), "")
 DO CASE
 CASE EMPTY(lcAction) OR lcAction == "START"
    CodewrenStart()
+CASE lcAction == "CHECK"
+   * This file's folder, where the report goes.
+   CodewrenCheck(JUSTPATH(SYS(16)), tcOption)
 CASE lcAction == "STOP"
    CodewrenStop()
 CASE !CodewrenRunning()
@@ -116,7 +127,7 @@ CASE lcAction == "ASK"
 CASE lcAction == "WITHDRAW"
    goCodewren.Withdraw("suggestion withdrawn")
 OTHERWISE
-   WAIT WINDOW 'Codewren: no action "' + LEFT(tcAction, 40) + '" (stop, save, ask or withdraw)' NOWAIT
+   WAIT WINDOW 'Codewren: no action "' + LEFT(tcAction, 40) + '" (check, stop, save, ask or withdraw)' NOWAIT
 ENDCASE
 RETURN
 
@@ -138,7 +149,8 @@ PROCEDURE CodewrenStart
       SET LIBRARY TO Codewren.fll ADDITIVE
       llLoaded = .T.
    CATCH TO loError
-      WAIT WINDOW LEFT("Codewren.fll did not load: " + loError.Message, 254) NOWAIT
+      WAIT WINDOW LEFT("Codewren.fll did not load (" + loError.Message + '): DO codewren WITH "check" says ' + ;
+         "what to do", 254) NOWAIT
    ENDTRY
    IF !llLoaded
       RETURN
@@ -168,6 +180,17 @@ PROCEDURE CodewrenStop
 ENDPROC
 
 
+* DO codewren WITH "check": what the add-in assumes of this host, tested one
+* line each (CodewrenCheck), written to codewren-check.txt in tcHome, this
+* file's folder (or in the temporary folder), put on the clipboard with
+* "clipboard", its summary in the WAIT WINDOW.
+PROCEDURE CodewrenCheck(tcHome, tcOption)
+   LOCAL loCheck
+   loCheck = CREATEOBJECT("CodewrenCheck")
+   loCheck.Run(tcHome, VARTYPE(tcOption) = "C" AND UPPER(ALLTRIM(tcOption)) == "CLIPBOARD")
+ENDPROC
+
+
 * The add-in: one Timer that watches the editor in front and runs the cycle,
 * and the key traps it sets.
 DEFINE CLASS CodewrenAddin AS Timer
@@ -187,21 +210,22 @@ DEFINE CLASS CodewrenAddin AS Timer
    nPause = 0
    nContextLines = 0
    cSource = ""
-   cKeyAsk = ""
-   cKeyAccept = ""
-   cKeyWithdraw = ""
-   cKeyWord = ""
-   cKeyLine = ""
-   cKeyNext = ""
-   cKeyPrevious = ""
-   cKeySave = ""
+   oKeys = .NULL.       && the key of each action of CW_KEYS, by action ("" for NONE)
    cKeysLeave = ""
+   cLog = ""            && CODEWREN_LOG: the log's file, "" for none
+   lLogText = .F.       && CODEWREN_LOG_TEXT: the context and the answer logged too
+   nLogLimit = 0        && bytes
+   nLogSize = -1        && the log's size as written so far; -1 before the first line
+   lLogBroken = .F.     && a line could not be written (said once)
    cReport = ""         && what the settings said, for the message on starting
+   oSettingsRead = .NULL. && each setting as read (CodewrenSetting), for the check
 
    lRunning = .F.
    nTick = 100          && the timer's interval; shorter while an answer is awaited
+   nTicks = 0           && the timer's events since it started, for the check
    lBusy = .F.          && a tick or a key is being handled
    lTrapped = .F.       && the keys of a shown suggestion are trapped
+   lGaveBack = .F.      && the key being handled went on to the editor
    oJson = .NULL.
 
    * What the cursor showed at the last look, to tell typing from moving
@@ -225,6 +249,9 @@ DEFINE CLASS CodewrenAddin AS Timer
    cAskedContext = ""
    nAskedLines = 0
    cAskedEnd = ""
+   cAskedWhere = ""     && the window and the cursor's line and column, for the log
+   cSourceFault = ""    && what went wrong in the source function just asked
+   lCutLast = .F.       && the answer just read was cut to what the library shows
 
    * The suggestion shown: its text, its alternatives, its window, where it
    * begins and the position the host gives while it is selected
@@ -269,6 +296,8 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.nTick = MAX(MIN(100, INT(This.nPause / 2)), 10)
       This.Interval = This.nTick
       This.Enabled = .T.
+      This.Log("start: Codewren " + CODEWREN_VERSION() + ", asking " + This.SourceName() + ", pause " + ;
+         TRANSFORM(ROUND(This.nPause, 0)) + " ms" + This.cReport)
       This.Warn("suggestions on (" + This.SourceName() + ")" + This.cReport)
    ENDPROC
 
@@ -283,7 +312,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    FUNCTION Stop
       LOCAL lcLeft
       This.Enabled = .F.
-      This.Abandon()
+      This.Abandon("dropped: the add-in stopped")
       lcLeft = ""
       IF This.lShown AND !This.Withdraw("") AND This.lShown AND This.LibraryShows()
          lcLeft = This.cWindow
@@ -293,6 +322,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.BindAskKey(.F.)
       This.lRunning = .F.
       =CODEWREN_SHUTDOWN()
+      This.Log("stop" + IIF(EMPTY(lcLeft), "", ": its suggestion in " + lcLeft + " could not be withdrawn"))
       RETURN lcLeft
    ENDFUNC
 
@@ -306,10 +336,12 @@ DEFINE CLASS CodewrenAddin AS Timer
    * ---- Settings ----------------------------------------------------------
 
    PROCEDURE ReadSettings
+      LOCAL lnAt, lcRow, lnEquals
       This.cReport = ""
+      This.oSettingsRead = CREATEOBJECT("Collection")
       This.cUrl = This.TextSetting("CODEWREN_MODEL_URL", CW_MODEL_URL)
       This.lAllowRemote = INLIST(UPPER(This.TextSetting("CODEWREN_ALLOW_REMOTE", "")), "1", "YES", "ON", "TRUE")
-      This.cApiKey = This.TextSetting("CODEWREN_API_KEY", "")
+      This.cApiKey = This.TextSetting("CODEWREN_API_KEY", "", .T.)
       This.cModel = This.TextSetting("CODEWREN_MODEL", CW_MODEL)
       This.nMaxTokens = This.NumberSetting("CODEWREN_MODEL_MAX_TOKENS", CW_MAX_TOKENS, 1, 4096)
       This.nChoicesAsked = This.NumberSetting("CODEWREN_MODEL_CHOICES", CW_CHOICES, 1, 9)
@@ -317,15 +349,18 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.nPause = This.NumberSetting("CODEWREN_PAUSE", CW_PAUSE, 0, 60000)
       This.nContextLines = INT(This.NumberSetting("CODEWREN_CONTEXT_LINES", CW_CONTEXT_LINES, 1, 10000))
       This.cSource = This.NameSetting("CODEWREN_SOURCE", CW_SOURCE)
-      This.cKeyAsk = This.KeySetting("CODEWREN_KEY_ASK", CW_KEY_ASK)
-      This.cKeyAccept = This.KeySetting("CODEWREN_KEY_ACCEPT", CW_KEY_ACCEPT)
-      This.cKeyWithdraw = This.KeySetting("CODEWREN_KEY_WITHDRAW", CW_KEY_WITHDRAW)
-      This.cKeyWord = This.KeySetting("CODEWREN_KEY_WORD", CW_KEY_WORD)
-      This.cKeyLine = This.KeySetting("CODEWREN_KEY_LINE", CW_KEY_LINE)
-      This.cKeyNext = This.KeySetting("CODEWREN_KEY_NEXT", CW_KEY_NEXT)
-      This.cKeyPrevious = This.KeySetting("CODEWREN_KEY_PREVIOUS", CW_KEY_PREVIOUS)
-      This.cKeySave = This.KeySetting("CODEWREN_KEY_SAVE", CW_KEY_SAVE)
+      * The keys of the table, each from its setting, by action.
+      This.oKeys = CREATEOBJECT("Collection")
+      FOR lnAt = 1 TO GETWORDCOUNT(CW_KEYS, ",")
+         lcRow = GETWORDNUM(CW_KEYS, lnAt, ",")
+         lnEquals = AT("=", lcRow)
+         This.oKeys.Add(This.KeySetting("CODEWREN_KEY_" + LEFT(lcRow, lnEquals - 1), SUBSTR(lcRow, lnEquals + 1)), ;
+            LEFT(lcRow, lnEquals - 1))
+      ENDFOR
       This.cKeysLeave = This.KeysSetting("CODEWREN_KEYS_LEAVE", CW_KEYS_LEAVE)
+      This.cLog = This.TextSetting("CODEWREN_LOG", "")
+      This.lLogText = This.TextSetting("CODEWREN_LOG_TEXT", "") == "1"
+      This.nLogLimit = 1024 * This.NumberSetting("CODEWREN_LOG_LIMIT", CW_LOG_LIMIT, 1, 1048576)
       * The context is the user's code: it goes to this machine, or over
       * https to a server the user named on purpose.
       This.cRefusal = This.Refusal(This.cUrl)
@@ -339,10 +374,29 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.cReport = This.cReport + "; " + tcText
    ENDPROC
 
+   * One setting as read: the value in effect as the check shows it, where it
+   * came from, and why a value the environment gave was not taken ("").
+   PROCEDURE Noted(tcName, tcValue, tlFromEnvironment, tcRefused)
+      LOCAL loSetting
+      loSetting = CREATEOBJECT("CodewrenSetting")
+      loSetting.cName = tcName
+      loSetting.cValue = IIF(EMPTY(tcValue), "(none)", tcValue)
+      loSetting.cOrigin = IIF(tlFromEnvironment, "environment", "default")
+      loSetting.cRefused = tcRefused
+      This.oSettingsRead.Add(loSetting)
+      IF !EMPTY(tcRefused)
+         This.Report(tcRefused)
+      ENDIF
+   ENDPROC
+
    * "" when the add-in may send the user's code to tcUrl; else why not.
    FUNCTION Refusal(tcUrl)
       IF This.OnLoopback(tcUrl)
          RETURN ""
+      ENDIF
+      IF !INLIST(LOWER(LEFT(ALLTRIM(tcUrl), 7)), "http://", "https:/")
+         RETURN "refusing " + tcUrl + ": not an http:// or https:// address; set CODEWREN_MODEL_URL to the " + ;
+            "model server's whole address, such as " + CW_MODEL_URL
       ENDIF
       IF !This.lAllowRemote
          RETURN "refusing " + tcUrl + ": the model server must be on loopback (127.0.0.1, [::1] " + ;
@@ -355,73 +409,141 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN ""
    ENDFUNC
 
-   FUNCTION TextSetting(tcName, tcDefault)
+   * A setting's text; tlSecret: its value is never shown, not even by the check.
+   FUNCTION TextSetting(tcName, tcDefault, tlSecret)
       LOCAL lcValue
       lcValue = ALLTRIM(GETENV(tcName))
+      This.Noted(tcName, IIF(tlSecret AND !EMPTY(lcValue), "(set, not shown)", EVL(lcValue, tcDefault)), ;
+         !EMPTY(lcValue), "")
       RETURN IIF(EMPTY(lcValue), tcDefault, lcValue)
    ENDFUNC
 
    FUNCTION NumberSetting(tcName, tnDefault, tnLow, tnHigh)
-      LOCAL lcValue, lnValue
+      LOCAL lcValue, lnValue, lcRefused
       lcValue = ALLTRIM(GETENV(tcName))
-      IF EMPTY(lcValue)
-         RETURN tnDefault
+      lnValue = tnDefault
+      lcRefused = ""
+      IF !EMPTY(lcValue)
+         lnValue = VAL(lcValue)
+         IF LEN(CHRTRAN(lcValue, "0123456789.", "")) > 0 OR !BETWEEN(lnValue, tnLow, tnHigh)
+            lcRefused = tcName + "=" + LEFT(lcValue, 20) + " is not a number from " + ;
+               TRANSFORM(tnLow) + " to " + TRANSFORM(tnHigh) + ", so " + TRANSFORM(tnDefault) + " is used"
+            lnValue = tnDefault
+         ENDIF
       ENDIF
-      lnValue = VAL(lcValue)
-      IF LEN(CHRTRAN(lcValue, "0123456789.", "")) > 0 OR !BETWEEN(lnValue, tnLow, tnHigh)
-         This.Report(tcName + "=" + LEFT(lcValue, 20) + " is not a number from " + ;
-            TRANSFORM(tnLow) + " to " + TRANSFORM(tnHigh) + ", so " + TRANSFORM(tnDefault) + " is used")
-         RETURN tnDefault
-      ENDIF
+      This.Noted(tcName, IIF(EMPTY(lcRefused) AND !EMPTY(lcValue), lcValue, TRANSFORM(lnValue)), ;
+         EMPTY(lcRefused) AND !EMPTY(lcValue), lcRefused)
       RETURN lnValue
    ENDFUNC
 
    * A key label: letters, digits and "+" only, since it becomes part of an
-   * ON KEY LABEL command. NONE turns the key off, and is said.
+   * ON KEY LABEL command, and one the host takes (KeyRefusal). NONE turns
+   * the key off, and is said.
    FUNCTION KeySetting(tcName, tcDefault)
-      LOCAL lcValue
-      lcValue = UPPER(This.TextSetting(tcName, tcDefault))
+      LOCAL lcGiven, lcValue, lcRefused
+      lcGiven = UPPER(ALLTRIM(GETENV(tcName)))
+      lcRefused = ""
+      IF !EMPTY(lcGiven) AND !(lcGiven == "NONE")
+         lcRefused = This.LabelFault(lcGiven)
+         IF !EMPTY(lcRefused)
+            lcRefused = tcName + "=" + LEFT(lcGiven, 20) + lcRefused + ", so " + tcDefault + " is used"
+            lcGiven = ""
+         ENDIF
+      ENDIF
+      lcValue = UPPER(EVL(lcGiven, tcDefault))
       IF lcValue == "NONE"
          This.Report(tcName + " is NONE: that key stays the editor's")
-         RETURN ""
+         lcValue = ""
       ENDIF
-      IF !This.IsLabel(lcValue)
-         This.Report(tcName + "=" + LEFT(lcValue, 20) + " is not a key label, so " + tcDefault + " is used")
-         RETURN tcDefault
-      ENDIF
+      This.Noted(tcName, EVL(lcValue, "NONE, the editor's"), !EMPTY(lcGiven), lcRefused)
       RETURN lcValue
+   ENDFUNC
+
+   * Why tcLabel cannot be a key of the add-in's, as the settings' messages
+   * go on after the setting's name; "" when it can.
+   FUNCTION LabelFault(tcLabel)
+      LOCAL lcWhy
+      IF !This.IsLabel(tcLabel)
+         RETURN " is not a key label"
+      ENDIF
+      lcWhy = This.KeyRefusal(tcLabel)
+      RETURN IIF(EMPTY(lcWhy), "", " is not a key label the host takes (" + lcWhy + ")")
    ENDFUNC
 
    * Key labels with commas between them; NONE for none.
    FUNCTION KeysSetting(tcName, tcDefault)
-      LOCAL lcValue, lnAt, lcLabel
-      lcValue = UPPER(CHRTRAN(This.TextSetting(tcName, tcDefault), " ", ""))
-      IF lcValue == "NONE"
-         RETURN ""
-      ENDIF
-      FOR lnAt = 1 TO GETWORDCOUNT(lcValue, ",")
+      LOCAL lcValue, lnAt, lcLabel, lcRefused
+      lcValue = UPPER(CHRTRAN(ALLTRIM(GETENV(tcName)), " ", ""))
+      lcRefused = ""
+      FOR lnAt = 1 TO IIF(lcValue == "NONE", 0, GETWORDCOUNT(lcValue, ","))
          lcLabel = GETWORDNUM(lcValue, lnAt, ",")
-         IF !This.IsLabel(lcLabel)
-            This.Report(tcName + ": " + LEFT(lcLabel, 20) + " is not a key label, so " + tcDefault + " is used")
-            RETURN tcDefault
+         lcRefused = This.LabelFault(lcLabel)
+         IF !EMPTY(lcRefused)
+            lcRefused = tcName + ": " + LEFT(lcLabel, 20) + lcRefused + ", so " + tcDefault + " is used"
+            lcValue = ""
+            EXIT
          ENDIF
       ENDFOR
-      RETURN lcValue
+      This.Noted(tcName, EVL(lcValue, tcDefault), !EMPTY(lcValue), lcRefused)
+      lcValue = EVL(lcValue, UPPER(CHRTRAN(tcDefault, " ", "")))
+      RETURN IIF(lcValue == "NONE", "", lcValue)
    ENDFUNC
 
    FUNCTION IsLabel(tcLabel)
       RETURN !EMPTY(tcLabel) AND LEN(CHRTRAN(tcLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+", "")) = 0
    ENDFUNC
 
+   * "" when ON KEY LABEL takes tcLabel and gives it back: a trap set on it
+   * reads back with ON("KEY"), and the one it had before (the add-in's own,
+   * or one of yours) is set again and reads back. Else what went wrong.
+   FUNCTION KeyRefusal(tcLabel)
+      LOCAL lcBefore, lcProbe, lcTaken, lcWhy, loError
+      lcProbe = "=.T."
+      lcBefore = ""
+      lcWhy = ""
+      TRY
+         lcBefore = ON("KEY", tcLabel)
+         ON KEY LABEL &tcLabel &lcProbe
+         lcTaken = ON("KEY", tcLabel)
+         This.SetTrap(tcLabel, lcBefore)
+         DO CASE
+         CASE !(ALLTRIM(lcTaken) == lcProbe)
+            lcWhy = 'ON KEY LABEL ' + tcLabel + ' did not take it: ON("KEY") read back "' + LEFT(lcTaken, 40) + '"'
+         CASE !(ALLTRIM(ON("KEY", tcLabel)) == ALLTRIM(lcBefore))
+            lcWhy = 'ON KEY LABEL ' + tcLabel + ' did not give it back: ON("KEY") read back "' + ;
+               LEFT(ON("KEY", tcLabel), 40) + '"'
+         ENDCASE
+      CATCH TO loError
+         lcWhy = "error " + TRANSFORM(loError.ErrorNo) + ": " + loError.Message
+         TRY
+            This.SetTrap(tcLabel, lcBefore)
+         CATCH
+         ENDTRY
+      ENDTRY
+      RETURN lcWhy
+   ENDFUNC
+
+   * The trap of tcLabel set to tcCommand, or cleared when that is "".
+   PROCEDURE SetTrap(tcLabel, tcCommand)
+      IF EMPTY(tcCommand)
+         ON KEY LABEL &tcLabel
+      ELSE
+         ON KEY LABEL &tcLabel &tcCommand
+      ENDIF
+   ENDPROC
+
    * A function's name: it is called by EVALUATE, so nothing else may pass.
    FUNCTION NameSetting(tcName, tcDefault)
-      LOCAL lcValue
-      lcValue = This.TextSetting(tcName, tcDefault)
+      LOCAL lcGiven, lcValue, lcRefused
+      lcGiven = ALLTRIM(GETENV(tcName))
+      lcValue = EVL(lcGiven, tcDefault)
+      lcRefused = ""
       IF !EMPTY(lcValue) AND (ISDIGIT(lcValue) OR ;
             LEN(CHRTRAN(UPPER(lcValue), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", "")) > 0)
-         This.Report(tcName + "=" + LEFT(lcValue, 20) + " is not a function name, so the model server is used")
-         RETURN ""
+         lcRefused = tcName + "=" + LEFT(lcValue, 20) + " is not a function name, so the model server is used"
+         lcValue = ""
       ENDIF
+      This.Noted(tcName, lcValue, !EMPTY(lcGiven) AND EMPTY(lcRefused), lcRefused)
       RETURN lcValue
    ENDFUNC
 
@@ -508,6 +630,149 @@ DEFINE CLASS CodewrenAddin AS Timer
    PROCEDURE Warn(tcText)
       WAIT WINDOW LEFT("Codewren: " + tcText, 254) NOWAIT
       This.lHeld = .T.
+      This.Log("message: " + tcText)
+   ENDPROC
+
+   * An error caught while the add-in ran, said as one message.
+   PROCEDURE Failed(toError)
+      This.Warn("error " + TRANSFORM(toError.ErrorNo) + " at line " + TRANSFORM(toError.LineNo) + ": " + ;
+         toError.Message)
+   ENDPROC
+
+   * ---- The log (CODEWREN_LOG) -------------------------------------------------
+
+   FUNCTION Logging
+      RETURN !EMPTY(This.cLog)
+   ENDFUNC
+
+   * One line of the log, stamped with the host's date and time; past the
+   * limit the oldest half of the log goes first. .F. when it cannot be
+   * written (said once).
+   FUNCTION Log(tcText)
+      LOCAL lcLine, lnWritten
+      IF EMPTY(This.cLog)
+         RETURN .F.
+      ENDIF
+      lcLine = This.Stamp() + " " + tcText + CW_CRLF
+      IF This.nLogSize < 0
+         This.nLogSize = IIF(FILE(This.cLog), LEN(FILETOSTR(This.cLog)), 0)
+      ENDIF
+      IF This.nLogSize + LEN(lcLine) > This.nLogLimit
+         This.HalveLog()
+      ENDIF
+      lnWritten = STRTOFILE(lcLine, This.cLog, 1)
+      IF lnWritten = 0
+         IF !This.lLogBroken
+            This.lLogBroken = .T.
+            WAIT WINDOW LEFT("Codewren: the log " + This.cLog + " (CODEWREN_LOG) cannot be written", 254) NOWAIT
+            This.lHeld = .T.
+         ENDIF
+         RETURN .F.
+      ENDIF
+      This.nLogSize = This.nLogSize + lnWritten
+      RETURN .T.
+   ENDFUNC
+
+   * The newest half of the log kept, from a line's start, after a line that
+   * says so (SET SAFETY OFF: the host would ask before overwriting it).
+   PROCEDURE HalveLog
+      LOCAL lcText, lnAt, lcSafety
+      lcText = IIF(FILE(This.cLog), FILETOSTR(This.cLog), "")
+      lnAt = AT(CHR(10), SUBSTR(lcText, INT(LEN(lcText) / 2) + 1))
+      lcText = This.Stamp() + " (the older half of this log was dropped: it is kept under " + ;
+         TRANSFORM(INT(This.nLogLimit / 1024)) + " KB, CODEWREN_LOG_LIMIT)" + CW_CRLF + ;
+         IIF(lnAt = 0, "", SUBSTR(lcText, INT(LEN(lcText) / 2) + 1 + lnAt))
+      lcSafety = SET("SAFETY")
+      SET SAFETY OFF
+      This.nLogSize = STRTOFILE(lcText, This.cLog)
+      SET SAFETY &lcSafety
+   ENDPROC
+
+   * The host's date and time now, to the millisecond: 2025-01-31 14:05:09.123.
+   FUNCTION Stamp
+      LOCAL lcDate, lnSeconds, lnMs
+      lcDate = DTOS(DATE())
+      lnSeconds = SECONDS()
+      lnMs = MIN(ROUND(MOD(lnSeconds, 1) * 1000, 0), 999)
+      lnSeconds = INT(lnSeconds)
+      RETURN LEFT(lcDate, 4) + "-" + SUBSTR(lcDate, 5, 2) + "-" + RIGHT(lcDate, 2) + " " + ;
+         This.Two(INT(lnSeconds / 3600)) + ":" + This.Two(INT(MOD(lnSeconds, 3600) / 60)) + ":" + ;
+         This.Two(MOD(lnSeconds, 60)) + "." + PADL(TRANSFORM(lnMs), 3, "0")
+   ENDFUNC
+
+   FUNCTION Two(tnNumber)
+      RETURN PADL(TRANSFORM(tnNumber), 2, "0")
+   ENDFUNC
+
+   * Milliseconds since tnSeconds (a SECONDS()), past midnight too.
+   FUNCTION MsSince(tnSeconds)
+      LOCAL lnWaited
+      lnWaited = SECONDS() - tnSeconds
+      IF lnWaited < 0
+         lnWaited = lnWaited + 86400
+      ENDIF
+      RETURN ROUND(lnWaited * 1000, 0)
+   ENDFUNC
+
+   * Where the cursor is: the window in front and its line and column.
+   FUNCTION Where
+      RETURN WONTOP() + " line " + TRANSFORM(CODEWREN_GETROW()) + " col " + TRANSFORM(CODEWREN_GETCOL())
+   ENDFUNC
+
+   * A request's line: where it asked, of which source, how long that took
+   * (tnMs < 0: not asked), and what came of it; with CODEWREN_LOG_TEXT=1 the
+   * context and the answer too, as JSON strings.
+   PROCEDURE LogAsked(tcSource, tnMs, tcOutcome, tcContext, tcAnswer)
+      LOCAL lcLine
+      IF !This.Logging()
+         RETURN
+      ENDIF
+      lcLine = "ask " + This.cAskedWhere + ", " + tcSource + ": " + ;
+         IIF(tnMs < 0, "", TRANSFORM(tnMs) + " ms, ") + tcOutcome
+      IF This.lLogText
+         lcLine = lcLine + ", context " + This.oJson.Quote(STRCONV(EVL(tcContext, ""), 9)) + ;
+            ", answer " + This.oJson.Quote(STRCONV(EVL(tcAnswer, ""), 9))
+      ENDIF
+      This.Log(lcLine)
+   ENDPROC
+
+   * The counts a key can change, to tell what it came to (LogKey); "" when
+   * nothing is logged.
+   FUNCTION Tally
+      IF !This.Logging()
+         RETURN ""
+      ENDIF
+      RETURN TRANSFORM(This.nAcceptedCount) + " " + TRANSFORM(This.nPartlyCount) + " " + ;
+         TRANSFORM(This.nWithdrawnCount) + " " + TRANSFORM(This.nShownCount) + " " + TRANSFORM(This.nChoice)
+   ENDFUNC
+
+   * A key's line: its label, what it is for, and what it came to since the
+   * counts were tcTally; tlGivenBack: the key went on to the editor.
+   PROCEDURE LogKey(tcLabel, tcFor, tcTally, tlGivenBack)
+      LOCAL lcDid
+      IF !This.Logging()
+         RETURN
+      ENDIF
+      DO CASE
+      CASE This.nAcceptedCount > VAL(GETWORDNUM(tcTally, 1))
+         lcDid = "accepted"
+      CASE This.nPartlyCount > VAL(GETWORDNUM(tcTally, 2))
+         lcDid = "part accepted"
+      CASE This.nWithdrawnCount > VAL(GETWORDNUM(tcTally, 3))
+         lcDid = "withdrawn"
+      CASE This.nShownCount > VAL(GETWORDNUM(tcTally, 4))
+         lcDid = "shown"
+      CASE This.lShown AND This.nChoice <> VAL(GETWORDNUM(tcTally, 5))
+         lcDid = "alternative " + TRANSFORM(This.nChoice) + "/" + TRANSFORM(This.oChoices.Count)
+      CASE This.lAsking
+         lcDid = "asked"
+      OTHERWISE
+         lcDid = ""
+      ENDCASE
+      IF tlGivenBack
+         lcDid = IIF(EMPTY(lcDid), "given back", lcDid + ", then given back")
+      ENDIF
+      This.Log("key " + tcLabel + " (" + tcFor + "): " + EVL(lcDid, "nothing to do"))
    ENDPROC
 
    * ---- The timer: every tick looks at the editor in front once -------------
@@ -518,6 +783,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN
       ENDIF
       This.lBusy = .T.
+      This.nTicks = This.nTicks + 1
       TRY
          IF This.lShown
             This.FollowShown()
@@ -528,8 +794,7 @@ DEFINE CLASS CodewrenAddin AS Timer
             This.PollAnswer()
          ENDIF
       CATCH TO loError
-         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
-            TRANSFORM(loError.LineNo) + ": " + loError.Message)
+         This.Failed(loError)
       ENDTRY
       This.lBusy = .F.
    ENDPROC
@@ -767,7 +1032,7 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * At the end of a line only, unless asked for by the key.
    PROCEDURE Ask(tlAnywhere)
-      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcEnd, loChoices
+      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcEnd, loChoices, lnStart, lcAnswer
       lcLine = This.CursorLine()
       lnCol = CODEWREN_GETCOL()
       IF lnCol < 1
@@ -792,20 +1057,41 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN
       ENDIF
       lcEnd = This.DocumentLineEnd(lcContext, lnLines)
+      IF This.Logging()
+         This.cAskedWhere = This.Where()
+      ENDIF
       * Asked here before, or typed on into what was offered here: the rest
       * comes back without asking the source.
       loChoices = This.FromCache(lcContext, lcEnd)
       IF loChoices.Count > 0
          This.nCachedCount = This.nCachedCount + 1
          This.Show(loChoices, lcEnd)
+         This.LogAsked("the cache", -1, IIF(This.lShown, "shown from the cache, nothing sent", "nothing shown"), ;
+            lcContext, loChoices.Item(1))
          RETURN
       ENDIF
       IF EMPTY(This.cSource)
          This.Request(lcContext, lnLines, lcEnd, IIF(EMPTY(lcRest), "", lcRest))
          RETURN
       ENDIF
-      This.Answered(This.AskSource(lcContext), lcContext, lcEnd)
+      lnStart = SECONDS()
+      This.cSourceFault = ""
+      lcAnswer = This.AskSource(lcContext)
+      This.Answered(lcAnswer, lcContext, lcEnd)
+      This.LogAsked(This.cSource + "()", This.MsSince(lnStart), ;
+         IIF(EMPTY(This.cSourceFault), This.ShownOutcome(), "error: " + This.cSourceFault), lcContext, lcAnswer)
    ENDPROC
+
+   * What came of an answer just given to Answered, for the log.
+   FUNCTION ShownOutcome
+      DO CASE
+      CASE !This.lShown
+         RETURN "nothing: no suggestion here"
+      CASE This.lCutLast
+         RETURN "cut: shown, cut to " + TRANSFORM(CW_SUGGESTION_CAP) + " characters"
+      ENDCASE
+      RETURN "shown" + IIF(This.oChoices.Count > 1, " (" + TRANSFORM(This.oChoices.Count) + " alternatives)", "")
+   ENDFUNC
 
    * An answer (its alternatives separated by CHR(0)) for tcContext: kept,
    * and shown in the document's line end tcEnd.
@@ -837,7 +1123,8 @@ DEFINE CLASS CodewrenAddin AS Timer
       TRY
          lcAnswer = EVALUATE(This.cSource + "(pcCodewrenContext)")
       CATCH TO loError
-         This.Warn(This.cSource + "() failed: " + loError.Message)
+         This.cSourceFault = This.cSource + "() failed: " + loError.Message
+         This.Warn(This.cSourceFault)
       ENDTRY
       RETURN IIF(VARTYPE(lcAnswer) = "C", lcAnswer, "")
    ENDFUNC
@@ -949,6 +1236,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       IF llCut
          This.Warn("the suggestion was cut to 2047 characters, the most the library shows")
       ENDIF
+      This.lCutLast = llCut
       RETURN loChoices
    ENDFUNC
 
@@ -1027,18 +1315,18 @@ DEFINE CLASS CodewrenAddin AS Timer
    FUNCTION KeysHint
       LOCAL lcHint
       lcHint = ""
-      IF !EMPTY(This.cKeyAccept)
-         lcHint = This.cKeyAccept + " accepts"
+      IF !EMPTY(This.KeyOf("ACCEPT"))
+         lcHint = This.KeyOf("ACCEPT") + " accepts"
       ENDIF
-      IF !EMPTY(This.cKeyWithdraw)
-         lcHint = lcHint + IIF(EMPTY(lcHint), "", ", ") + This.cKeyWithdraw + " withdraws"
+      IF !EMPTY(This.KeyOf("WITHDRAW"))
+         lcHint = lcHint + IIF(EMPTY(lcHint), "", ", ") + This.KeyOf("WITHDRAW") + " withdraws"
       ENDIF
       IF EMPTY(lcHint)
          lcHint = "no key accepts or withdraws it (CODEWREN_KEY_ACCEPT, CODEWREN_KEY_WITHDRAW)"
       ENDIF
       IF This.oChoices.Count > 1
-         lcHint = lcHint + ", " + IIF(EMPTY(This.cKeyNext), "", This.cKeyNext + "/") + ;
-            IIF(EMPTY(This.cKeyPrevious), "", This.cKeyPrevious + " ") + "others " + ;
+         lcHint = lcHint + ", " + IIF(EMPTY(This.KeyOf("NEXT")), "", This.KeyOf("NEXT") + "/") + ;
+            IIF(EMPTY(This.KeyOf("PREVIOUS")), "", This.KeyOf("PREVIOUS") + " ") + "others " + ;
             TRANSFORM(This.nChoice) + "/" + TRANSFORM(This.oChoices.Count)
       ENDIF
       RETURN lcHint
@@ -1071,13 +1359,12 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN
       ENDIF
       This.lTrapped = tlOn
-      This.Trap(This.cKeyAccept, "ACCEPT", tlOn)
-      This.Trap(This.cKeyWithdraw, "WITHDRAW", tlOn)
-      This.Trap(This.cKeyWord, "WORD", tlOn)
-      This.Trap(This.cKeyLine, "LINE", tlOn)
-      This.Trap(This.cKeyNext, "NEXT", tlOn)
-      This.Trap(This.cKeyPrevious, "PREVIOUS", tlOn)
-      This.Trap(This.cKeySave, "SAVE", tlOn)
+      * Every key of the table but the ask key, which is trapped all along.
+      FOR lnAt = 1 TO This.oKeys.Count
+         IF !(This.oKeys.GetKey(lnAt) == "ASK")
+            This.Trap(This.oKeys.Item(lnAt), This.oKeys.GetKey(lnAt), tlOn)
+         ENDIF
+      ENDFOR
       FOR lnAt = 1 TO GETWORDCOUNT(This.cKeysLeave, ",")
          This.TrapMove(GETWORDNUM(This.cKeysLeave, lnAt, ","), tlOn)
       ENDFOR
@@ -1114,17 +1401,23 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN !EMPTY(tcLabel) AND ("," + tcLabel + ",") $ ("," + CW_MOVE_KEYS + ",")
    ENDFUNC
 
+   * Whether tcLabel is the key of a shown suggestion's action.
    FUNCTION IsActionKey(tcLabel)
-      RETURN !EMPTY(tcLabel) AND INLIST(tcLabel, This.cKeyAccept, This.cKeyWithdraw, This.cKeyWord, ;
-         This.cKeyLine, This.cKeyNext, This.cKeyPrevious, This.cKeySave)
+      LOCAL lnAt
+      FOR lnAt = 1 TO This.oKeys.Count
+         IF !EMPTY(tcLabel) AND !(This.oKeys.GetKey(lnAt) == "ASK") AND This.oKeys.Item(lnAt) == tcLabel
+            RETURN .T.
+         ENDIF
+      ENDFOR
+      RETURN .F.
    ENDFUNC
 
    PROCEDURE BindAskKey(tlOn)
       LOCAL loError
       TRY
-         This.Trap(This.cKeyAsk, "ASK", tlOn)
+         This.Trap(This.KeyOf("ASK"), "ASK", tlOn)
       CATCH TO loError
-         This.Warn("no key " + This.cKeyAsk + " here (" + loError.Message + "); set CODEWREN_KEY_ASK")
+         This.Warn("no key " + This.KeyOf("ASK") + " here (" + loError.Message + "); set CODEWREN_KEY_ASK")
       ENDTRY
    ENDPROC
 
@@ -1146,102 +1439,111 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDIF
    ENDPROC
 
+   * The key of an action of the table; "" for NONE or none.
    FUNCTION KeyOf(tcAction)
-      DO CASE
-      CASE tcAction == "ACCEPT"
-         RETURN This.cKeyAccept
-      CASE tcAction == "WITHDRAW"
-         RETURN This.cKeyWithdraw
-      CASE tcAction == "WORD"
-         RETURN This.cKeyWord
-      CASE tcAction == "LINE"
-         RETURN This.cKeyLine
-      CASE tcAction == "NEXT"
-         RETURN This.cKeyNext
-      CASE tcAction == "PREVIOUS"
-         RETURN This.cKeyPrevious
-      CASE tcAction == "SAVE"
-         RETURN This.cKeySave
-      ENDCASE
-      RETURN This.cKeyAsk
+      RETURN IIF(This.oKeys.GetKey(tcAction) > 0, This.oKeys.Item(tcAction), "")
    ENDFUNC
 
-   * A key of a shown suggestion. Pressed where no suggestion of ours stands
-   * untouched, it goes back to the editor in front as it was.
+   * A key of the table. The ask key asks; the others act on a shown
+   * suggestion (Key<ACTION>), and pressed where no suggestion of ours stands
+   * untouched, go back to the editor in front as they were.
    PROCEDURE OnKey(tcAction)
-      LOCAL loError, llWasBusy
+      LOCAL loError, llWasBusy, lcTally, lcRun
       IF This.lBusy AND tcAction == "ASK"
          RETURN
       ENDIF
       llWasBusy = This.lBusy
       This.lBusy = .T.
       This.lHeld = .F.
+      lcTally = This.Tally()
+      This.lGaveBack = .F.
       TRY
          DO CASE
+         CASE This.oKeys.GetKey(tcAction) = 0
          CASE tcAction == "ASK"
             This.AskNow()
          CASE !This.Untouched()
             This.GiveBack(tcAction)
-         CASE tcAction == "ACCEPT"
-            This.Accept()
-         CASE tcAction == "WITHDRAW"
-            This.Withdraw("suggestion withdrawn")
-         CASE tcAction == "WORD"
-            This.AcceptPart(This.NextWordLength(This.cShown))
-         CASE tcAction == "LINE"
-            This.AcceptPart(This.FirstLineLength(This.cShown))
-         CASE tcAction == "NEXT"
-            This.Alternate(1)
-         CASE tcAction == "PREVIOUS"
-            This.Alternate(-1)
-         CASE tcAction == "SAVE"
-            This.SaveFront()
+         OTHERWISE
+            lcRun = "This.Key" + tcAction + "()"
+            &lcRun
          ENDCASE
       CATCH TO loError
-         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
-            TRANSFORM(loError.LineNo) + ": " + loError.Message)
+         This.Failed(loError)
       ENDTRY
+      This.LogKey(EVL(This.KeyOf(tcAction), tcAction), LOWER(tcAction), lcTally, This.lGaveBack)
       This.lBusy = llWasBusy
+   ENDPROC
+
+   * What the keys of the table do to a suggestion of ours that stands untouched.
+   PROCEDURE KeyAccept
+      This.Accept()
+   ENDPROC
+
+   PROCEDURE KeyWithdraw
+      This.Withdraw("suggestion withdrawn")
+   ENDPROC
+
+   PROCEDURE KeyWord
+      This.AcceptPart(This.NextWordLength(This.cShown))
+   ENDPROC
+
+   PROCEDURE KeyLine
+      This.AcceptPart(This.FirstLineLength(This.cShown))
+   ENDPROC
+
+   PROCEDURE KeyNext
+      This.Alternate(1)
+   ENDPROC
+
+   PROCEDURE KeyPrevious
+      This.Alternate(-1)
+   ENDPROC
+
+   PROCEDURE KeySave
+      This.SaveFront()
    ENDPROC
 
    * A movement key, or a key of the host's that leaves the text: a shown
    * suggestion is withdrawn first; then the key does what it does.
    PROCEDURE Moved(tcLabel)
-      LOCAL loError
+      LOCAL loError, lcTally
       This.lHeld = .F.
       This.Abandon()
+      lcTally = This.Tally()
       TRY
          IF This.lShown
             This.Withdraw("suggestion withdrawn")
          ENDIF
       CATCH TO loError
-         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
-            TRANSFORM(loError.LineNo) + ": " + loError.Message)
+         This.Failed(loError)
       ENDTRY
       This.lMoved = .T.
       This.nMovedAt = SECONDS()
       KEYBOARD "{" + tcLabel + "}" PLAIN
+      This.LogKey(tcLabel, IIF(This.IsMoveKey(tcLabel), "move", "leave"), lcTally, .T.)
    ENDPROC
 
    * A click while a suggestion is shown: withdrawn first; then the click is
    * given back where it was made, with the trap off (it would take it again).
    PROCEDURE Clicked
-      LOCAL loError
+      LOCAL loError, lcTally
       This.lHeld = .F.
       This.Abandon()
+      lcTally = This.Tally()
       TRY
          IF This.lShown
             This.Withdraw("suggestion withdrawn")
          ENDIF
       CATCH TO loError
-         This.Warn("error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
-            TRANSFORM(loError.LineNo) + ": " + loError.Message)
+         This.Failed(loError)
       ENDTRY
       This.lMoved = .T.
       This.nMovedAt = SECONDS()
       ON KEY LABEL LEFTMOUSE
       This.lTrapped = This.lTrapped AND This.lShown
       MOUSE CLICK AT MROW(""), MCOL("")
+      This.LogKey("LEFTMOUSE", "click", lcTally, .T.)
    ENDPROC
 
    PROCEDURE GiveBack(tcAction)
@@ -1254,6 +1556,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDIF
       IF !EMPTY(lcKey)
          KEYBOARD "{" + lcKey + "}" PLAIN
+         This.lGaveBack = .T.
       ENDIF
    ENDPROC
 
@@ -1334,6 +1637,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          This.Withdraw("")
       ENDIF
       KEYBOARD "{CTRL+S}" PLAIN
+      This.lGaveBack = .T.
    ENDPROC
 
    * Keeps the first tnLength characters as the user's text and shows the
@@ -1446,6 +1750,8 @@ DEFINE CLASS CodewrenAddin AS Timer
       LOCAL lcBody, loError, llMidLine
       IF !This.lUrlAllowed
          This.Warn(This.cRefusal)
+         This.LogAsked(This.cUrl, -1, "refused: " + STRTRAN(This.cRefusal, "refusing " + This.cUrl + ": ", "", 1, 1), ;
+            tcContext, "")
          RETURN
       ENDIF
       llMidLine = !EMPTY(tcSuffix)
@@ -1492,6 +1798,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          This.lAsking = .F.
          This.oHttp = .NULL.
          This.Warn(This.Failure(loError.Message))
+         This.LogAsked(This.cUrl, This.MsSince(This.nSentAt), This.FailureOutcome(loError.Message), tcContext, "")
       ENDTRY
    ENDPROC
 
@@ -1502,8 +1809,24 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN "no model server at " + This.cUrl + ": start one, or set CODEWREN_MODEL_URL"
       CASE "timed out" $ LOWER(tcMessage)
          RETURN "the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s"
+      CASE "security error" $ LOWER(tcMessage)
+         RETURN "no secure connection to the model server at " + This.cUrl + " (" + tcMessage + "): is it an " + ;
+            "https server whose certificate this machine trusts? (one on this machine needs only http://)"
       ENDCASE
       RETURN "the model server at " + This.cUrl + ": " + tcMessage
+   ENDFUNC
+
+   * A failed request's line of the log: refused, timed out or an error.
+   FUNCTION FailureOutcome(tcMessage)
+      LOCAL lcText
+      lcText = This.Failure(tcMessage)
+      DO CASE
+      CASE "no model server at" $ lcText
+         RETURN "refused: " + lcText
+      CASE "did not answer within" $ lcText
+         RETURN "timed out: " + lcText
+      ENDCASE
+      RETURN "error: " + lcText
    ENDFUNC
 
    FUNCTION Seconds
@@ -1513,7 +1836,7 @@ DEFINE CLASS CodewrenAddin AS Timer
    * The answer, once it is in; the time limit counts from the send. A
    * failed request raises its error on reading the answer.
    PROCEDURE PollAnswer
-      LOCAL lnWaited, lnStatus, lnLength, lcBody, lcTexts, loError, lcError
+      LOCAL lnWaited, lnStatus, lnLength, lcBody, lcTexts, loError, lcError, lnMs
       IF !This.lAsking OR ISNULL(This.oHttp)
          RETURN
       ENDIF
@@ -1524,7 +1847,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          ENDIF
          DO CASE
          CASE lnWaited * 1000 >= This.nTimeoutMs
-            This.Abandon()
+            This.Abandon("timed out: no answer within " + This.Seconds() + " s")
             This.Warn("the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s")
          CASE lnWaited >= 1 AND !This.lSaidAsking
             This.lSaidAsking = .T.
@@ -1533,6 +1856,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN
       ENDIF
       This.Answering()
+      lnMs = This.MsSince(This.nSentAt)
       lcBody = ""
       TRY
          lnStatus = This.oHttp.status
@@ -1549,42 +1873,63 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.oHttp = .NULL.
       IF lnStatus = -1
          This.Warn(This.Failure(lcError))
+         This.LogAsked(This.cUrl, lnMs, This.FailureOutcome(lcError), This.cAskedContext, "")
          RETURN
       ENDIF
       IF lnLength > CW_BODY_CAP
          This.Warn("the model server's answer is " + TRANSFORM(INT(lnLength / 1024)) + ;
             " KB, far more than any suggestion: refused (a lower CODEWREN_MODEL_MAX_TOKENS keeps it short)")
+         This.LogAsked(This.cUrl, lnMs, "refused: an answer of " + TRANSFORM(INT(lnLength / 1024)) + " KB", ;
+            This.cAskedContext, "")
          RETURN
       ENDIF
       IF lnStatus <> 200
          lcError = This.oJson.ErrorText(lcBody)
          This.Warn("the model server answered " + TRANSFORM(lnStatus) + IIF(EMPTY(lcError), "", ": " + lcError))
+         This.LogAsked(This.cUrl, lnMs, "error: the model server answered " + TRANSFORM(lnStatus) + ;
+            IIF(EMPTY(lcError), "", ": " + lcError), This.cAskedContext, "")
          RETURN
       ENDIF
       * For the place it was asked about only: the cursor and the context
       * there as they were.
       IF CODEWREN_GETPOS() <> This.nAskedPos OR !(WONTOP() == This.cAskedFront) OR This.lShown OR ;
             !(CODEWREN_CONTEXT(This.nAskedLines) == This.cAskedContext)
+         This.LogAsked(This.cUrl, lnMs, "dropped as stale: the cursor had moved when the answer came", ;
+            This.cAskedContext, "")
          RETURN
       ENDIF
       lcTexts = This.oJson.Choices(lcBody, CW_SUGGESTION_CAP)
       DO CASE
       CASE ISNULL(lcTexts)
          This.Warn("the model server's answer holds no choices")
+         This.LogAsked(This.cUrl, lnMs, "nothing: the answer holds no choices", This.cAskedContext, "")
+      CASE This.oJson.nEntries > 0 AND This.oJson.nTexts = 0
+         This.Warn("no choice in the model server's answer has a " + '"text", as with a chat server: set ' + ;
+            "CODEWREN_MODEL_URL to its /v1/completions address")
+         This.LogAsked(This.cUrl, lnMs, 'nothing: no choice in the answer has a "text"', This.cAskedContext, "")
       CASE EMPTY(CHRTRAN(lcTexts, CHR(0) + CHR(9) + CHR(10) + CHR(13) + " ", ""))
          This.Warn("no suggestion from the model server here")
+         This.LogAsked(This.cUrl, lnMs, "nothing: no suggestion here", This.cAskedContext, lcTexts)
       OTHERWISE
          IF This.oJson.lCut
             This.Warn("the suggestion was cut to 2047 characters, the most the library shows")
          ENDIF
          This.Answered(lcTexts, This.cAskedContext, This.cAskedEnd)
+         This.lCutLast = This.lCutLast OR This.oJson.lCut
+         This.LogAsked(This.cUrl, lnMs, This.ShownOutcome(), This.cAskedContext, lcTexts)
       ENDCASE
    ENDPROC
 
    * A request out is given up (the user typed or moved on, or it ran out of
    * time): its answer is never shown.
-   PROCEDURE Abandon
+   * tcWhy: what came of it, for the log (dropped as stale, by default).
+   PROCEDURE Abandon(tcWhy)
       IF !ISNULL(This.oHttp)
+         IF This.lAsking
+            This.LogAsked(This.cUrl, This.MsSince(This.nSentAt), ;
+               IIF(VARTYPE(tcWhy) = "C", tcWhy, "dropped as stale: typing or a move came before the answer"), ;
+               This.cAskedContext, "")
+         ENDIF
          TRY
             This.oHttp.abort()
          CATCH
@@ -1599,6 +1944,542 @@ DEFINE CLASS CodewrenAddin AS Timer
       This.lAsking = .F.
       IF This.Interval <> This.nTick
          This.Interval = This.nTick
+      ENDIF
+   ENDPROC
+ENDDEFINE
+
+* One setting as the add-in read it, for the check.
+DEFINE CLASS CodewrenSetting AS Custom
+   cName = ""       && the environment variable
+   cValue = ""      && the value in effect, as the check shows it
+   cOrigin = ""     && "environment" or "default" (the #DEFINE lines)
+   cRefused = ""    && why a value the environment gave was not taken; "" when it was
+ENDDEFINE
+
+
+* The check: an add-in that never starts. Its settings, loopback rule,
+* messages and JSON reader are the add-in's own, and its timer is the probe
+* of the host's Timer events. Each test adds one line: ok, not ok (with what
+* to do), or skipped when what it needs failed above. Nothing it sends
+* holds the user's code: its one request asks for one token after
+* CW_CHECK_PROMPT.
+DEFINE CLASS CodewrenCheck AS CodewrenAddin
+   oLines = .NULL.
+   nOk = 0
+   nNotOk = 0
+   nSkipped = 0
+   cFirstFault = ""
+   oRunning = .NULL.    && the add-in, when it runs
+   oSet = .NULL.        && whose settings are in effect: the add-in's, or the check's own reading
+   lLibrary = .F.       && Codewren.fll answers
+   lLoadedHere = .F.    && the check loaded it, and releases it
+   lStartedHere = .F.   && the check ran CODEWREN_INIT, and shuts it down
+   lEditor = .F.        && an editor window is in front
+   cFront = ""
+   cTried = ","         && the key labels tried
+   lFired = .F.         && the probe's Timer event ran
+   nStartedAt = 0
+   nRanAfter = 0
+   cFiredFront = ""
+
+   PROCEDURE Init
+      This.oJson = CREATEOBJECT("CodewrenJson")
+      This.oLines = CREATEOBJECT("Collection")
+   ENDPROC
+
+   * The probe: one Timer event, when it ran and what was in front.
+   PROCEDURE Timer
+      This.Enabled = .F.
+      This.lFired = .T.
+      This.nRanAfter = This.MsSince(This.nStartedAt)
+      This.cFiredFront = WONTOP()
+   ENDPROC
+
+   PROCEDURE Run(tcHome, tlClipboard)
+      LOCAL loError, llWasEnabled
+      IF CodewrenRunning()
+         * Its settings are the ones in effect; its timer waits while the
+         * check has the keys and the library.
+         This.oRunning = goCodewren
+         This.oSet = goCodewren
+         llWasEnabled = goCodewren.Enabled
+         goCodewren.Enabled = .F.
+      ELSE
+         This.ReadSettings()
+         This.oSet = This
+      ENDIF
+      TRY
+         This.CheckLibrary(tcHome)
+         This.CheckHost()
+         This.CheckEditor()
+         This.CheckKeys()
+         This.CheckTimer()
+         This.CheckClipboard()
+         This.CheckServer()
+         This.CheckLog()
+         This.CheckSettings()
+      CATCH TO loError
+         This.Found("not ok", "check", "error " + TRANSFORM(loError.ErrorNo) + " at line " + ;
+            TRANSFORM(loError.LineNo) + " of the check itself: " + loError.Message + "; send this report")
+      ENDTRY
+      This.PutBack()
+      IF !ISNULL(This.oRunning)
+         goCodewren.Enabled = llWasEnabled
+      ENDIF
+      This.Publish(tcHome, tlClipboard)
+   ENDPROC
+
+   * tcShort: what the summary says of a fault, when its line is too long
+   * for the WAIT WINDOW to keep what to do.
+   PROCEDURE Found(tcStatus, tcWhat, tcText, tcShort)
+      This.oLines.Add(PADR(tcStatus, 8) + tcWhat + ": " + tcText)
+      DO CASE
+      CASE tcStatus == "ok"
+         This.nOk = This.nOk + 1
+      CASE tcStatus == "skipped"
+         This.nSkipped = This.nSkipped + 1
+      OTHERWISE
+         This.nNotOk = This.nNotOk + 1
+         IF EMPTY(This.cFirstFault)
+            This.cFirstFault = tcWhat + ": " + IIF(VARTYPE(tcShort) = "C", tcShort, tcText)
+         ENDIF
+      ENDCASE
+   ENDPROC
+
+   * The library as the add-in loads it: SET LIBRARY, then its two answers
+   * that need nothing else.
+   PROCEDURE CheckLibrary(tcHome)
+      LOCAL loError, lcVersion, lcTest
+      lcTest = ""
+      IF !("CODEWREN" $ UPPER(SET("LIBRARY")))
+         TRY
+            SET LIBRARY TO Codewren.fll ADDITIVE
+            This.lLoadedHere = .T.
+         CATCH TO loError
+            lcTest = loError.Message
+         ENDTRY
+         IF !This.lLoadedHere
+            This.Found("not ok", "library", "Codewren.fll did not load (" + lcTest + "): copy it beside " + ;
+               "codewren.prg, into " + tcHome + ", or into a folder on SET PATH; it needs the 64-bit host, " + ;
+               "and this one is " + This.HostVersion())
+            RETURN
+         ENDIF
+      ENDIF
+      lcVersion = ""
+      TRY
+         lcVersion = CODEWREN_VERSION()
+         lcTest = CODEWREN_TEST()
+      CATCH TO loError
+         lcTest = "error " + TRANSFORM(loError.ErrorNo) + ": " + loError.Message
+      ENDTRY
+      IF lcTest == "Codewren is working correctly!"
+         This.lLibrary = .T.
+         This.Found("ok", "library", "Codewren.fll " + lcVersion + IIF(This.lLoadedHere, " loaded", " was loaded") + ;
+            " (" + SET("LIBRARY") + "), and CODEWREN_TEST() answers " + lcTest)
+      ELSE
+         This.Found("not ok", "library", "a Codewren.fll is loaded (" + SET("LIBRARY") + "), but CODEWREN_TEST() " + ;
+            "answers " + LEFT(lcTest, 80) + ": copy Codewren.fll from the package again")
+      ENDIF
+   ENDPROC
+
+   FUNCTION HostVersion
+      LOCAL lcVersion
+      lcVersion = "a host whose VERSION() does not answer"
+      TRY
+         lcVersion = VERSION()
+      CATCH
+      ENDTRY
+      RETURN lcVersion
+   ENDFUNC
+
+   * The host's version and code page, and STRCONV() between that code page
+   * and UTF-8, which the model server speaks.
+   PROCEDURE CheckHost
+      LOCAL lcSample, lcUtf8
+      lcSample = "Codewren " + CHR(233)
+      lcUtf8 = STRCONV(lcSample, 9)
+      IF STRCONV(lcUtf8, 11) == lcSample AND (CPCURRENT() <> 1252 OR lcUtf8 == "Codewren " + CHR(195) + CHR(169))
+         This.Found("ok", "host", This.HostVersion() + ", code page " + TRANSFORM(CPCURRENT()) + ;
+            "; STRCONV() takes its text to UTF-8 and back (9 and 11)")
+      ELSE
+         This.Found("not ok", "host", This.HostVersion() + ", code page " + TRANSFORM(CPCURRENT()) + ;
+            ": STRCONV(, 9) and STRCONV(, 11) do not take its text to UTF-8 and back, so characters " + ;
+            "beyond ASCII would come out wrong in suggestions; send this report")
+      ENDIF
+   ENDPROC
+
+   * The window in front, as the library finds it (CODEWREN_INIT first when
+   * the add-in has not run it).
+   PROCEDURE CheckEditor
+      LOCAL lcDiagnosis, lcFront
+      IF !This.lLibrary
+         This.Found("skipped", "editor window", "needs the library (above)")
+         RETURN
+      ENDIF
+      IF !CODEWREN_ISACTIVE()
+         This.lStartedHere = CODEWREN_INIT()
+         IF !This.lStartedHere
+            This.Found("not ok", "editor window", "CODEWREN_INIT() failed; send this report")
+            RETURN
+         ENDIF
+      ENDIF
+      This.cFront = WONTOP()
+      This.lEditor = CODEWREN_ISEDITORACTIVE()
+      lcDiagnosis = This.Diagnosis()
+      IF This.lEditor
+         This.Found("ok", "editor window", This.cFront + " is in front and answers as an editor " + ;
+            "(CODEWREN_ISEDITORACTIVE() .T.; CODEWREN_DIAGNOSE(): " + lcDiagnosis + ")")
+      ELSE
+         lcFront = IIF(EMPTY(This.cFront), "no window is in front", This.cFront + " is in front and is not an editor")
+         This.Found("not ok", "editor window", lcFront + " (CODEWREN_DIAGNOSE(): " + lcDiagnosis + ;
+            "): run the check with a program window in front, from a key: put ON KEY LABEL F11 " + ;
+            'DO codewren WITH "check" in your start-up program and press F11 in the window', ;
+            lcFront + ': run the check from a key in a program window (ON KEY LABEL F11 DO codewren WITH "check")')
+      ENDIF
+   ENDPROC
+
+   * CODEWREN_DIAGNOSE() on one line, without its heading and without the
+   * character at the cursor (that is your code).
+   FUNCTION Diagnosis
+      LOCAL lcText, lnAt, lcLine, lcOut
+      lcText = CODEWREN_DIAGNOSE()
+      lcOut = ""
+      FOR lnAt = 1 TO GETWORDCOUNT(lcText, CHR(10))
+         lcLine = ALLTRIM(GETWORDNUM(lcText, lnAt, CHR(10)))
+         IF !EMPTY(lcLine) AND !(LEFT(lcLine, 3) == "===") AND !(LEFT(lcLine, 12) == "Char at pos:")
+            lcOut = lcOut + IIF(EMPTY(lcOut), "", "; ") + lcLine
+         ENDIF
+      ENDFOR
+      RETURN lcOut
+   ENDFUNC
+
+   * Every key label the add-in traps, taken by ON KEY LABEL and given back
+   * (KeyRefusal): the keys of the table, CODEWREN_KEYS_LEAVE, the movement
+   * keys and LEFTMOUSE. A refused one gets a line of its own.
+   PROCEDURE CheckKeys
+      LOCAL lnAt, lnTaken, lnRefused, lcKeys, lcLabel, lcAction
+      lnTaken = 0
+      lcKeys = ""
+      FOR lnAt = 1 TO This.oSet.oKeys.Count
+         lcAction = This.oSet.oKeys.GetKey(lnAt)
+         lcLabel = This.oSet.oKeys.Item(lnAt)
+         lcKeys = lcKeys + IIF(EMPTY(lcKeys), "", ", ") + lcAction + " " + EVL(lcLabel, "NONE")
+         IF !EMPTY(lcLabel)
+            lnTaken = lnTaken + This.TryKey(lcLabel, "set CODEWREN_KEY_" + lcAction + ;
+               " to another ON KEY LABEL name, or NONE")
+         ENDIF
+      ENDFOR
+      FOR lnAt = 1 TO GETWORDCOUNT(This.oSet.cKeysLeave, ",")
+         lnTaken = lnTaken + This.TryKey(GETWORDNUM(This.oSet.cKeysLeave, lnAt, ","), ;
+            "take it out of CODEWREN_KEYS_LEAVE")
+      ENDFOR
+      FOR lnAt = 1 TO GETWORDCOUNT(CW_MOVE_KEYS, ",")
+         lnTaken = lnTaken + This.TryKey(GETWORDNUM(CW_MOVE_KEYS, lnAt, ","), ;
+            "the add-in needs it to tell a move from typing; send this report")
+      ENDFOR
+      lnTaken = lnTaken + This.TryKey("LEFTMOUSE", "the add-in needs it to withdraw a suggestion before a click; " + ;
+         "send this report")
+      lnRefused = GETWORDCOUNT(This.cTried, ",") - lnTaken
+      This.Found("ok", "keys", TRANSFORM(lnTaken) + IIF(lnRefused > 0, " other", "") + " key labels taken by " + ;
+         "ON KEY LABEL and given back: the add-in's (" + lcKeys + "), CODEWREN_KEYS_LEAVE (" + ;
+         EVL(This.oSet.cKeysLeave, "none") + "), the movement keys and LEFTMOUSE")
+   ENDPROC
+
+   * One label tried, once: 1 when the host took it and gave it back; else
+   * its line, with tcToDo.
+   FUNCTION TryKey(tcLabel, tcToDo)
+      LOCAL lcWhy
+      IF ("," + tcLabel + ",") $ This.cTried
+         RETURN 0
+      ENDIF
+      This.cTried = This.cTried + tcLabel + ","
+      lcWhy = This.KeyRefusal(tcLabel)
+      IF EMPTY(lcWhy)
+         RETURN 1
+      ENDIF
+      This.Found("not ok", "key " + tcLabel, lcWhy + ": " + tcToDo)
+      RETURN 0
+   ENDFUNC
+
+   * A Timer event, waited for in a wait state (INKEY) for at most 2 s, with
+   * the editor window in front.
+   PROCEDURE CheckTimer
+      LOCAL llYield, lcRunning
+      llYield = _VFP.AutoYield
+      This.lFired = .F.
+      This.nStartedAt = SECONDS()
+      This.Interval = 10
+      This.Enabled = .T.
+      DO WHILE !This.lFired AND This.MsSince(This.nStartedAt) < 2000
+         =INKEY(0.05)
+      ENDDO
+      This.Enabled = .F.
+      DO CASE
+      CASE ISNULL(This.oRunning)
+         lcRunning = ""
+      CASE This.oRunning.nTicks = 0
+         lcRunning = "; the add-in's own timer has not run yet: it has just started"
+      OTHERWISE
+         lcRunning = "; the add-in's own timer has run " + TRANSFORM(This.oRunning.nTicks) + " times since it started"
+      ENDCASE
+      DO CASE
+      CASE !This.lFired
+         This.Found("not ok", "timer", "no Timer event ran in 2 s of waiting (_VFP.AutoYield " + TRANSFORM(llYield) + ;
+            "): the add-in could not watch your typing on this host; send this report")
+      CASE !This.lEditor OR !(This.cFiredFront == This.cFront)
+         This.Found("skipped", "timer", "needs an editor window in front (above); a Timer event did run, " + ;
+            TRANSFORM(This.nRanAfter) + " ms after it was started, with " + EVL(This.cFiredFront, "no window") + ;
+            " in front" + lcRunning)
+      OTHERWISE
+         This.Found("ok", "timer", "a Timer event ran " + TRANSFORM(This.nRanAfter) + " ms after it was started, " + ;
+            "with " + This.cFront + " in front (_VFP.AutoYield " + TRANSFORM(llYield) + ")" + lcRunning)
+      ENDCASE
+   ENDPROC
+
+   * _CLIPTEXT around CODEWREN_HASSELECTION, which runs the host's copy in a
+   * window whose file is not saved yet: put back as the add-in puts it back.
+   PROCEDURE CheckClipboard
+      LOCAL lcBefore, llChanged
+      IF !This.lEditor
+         This.Found("skipped", "clipboard", "needs an editor window in front (above)")
+         RETURN
+      ENDIF
+      lcBefore = _CLIPTEXT
+      =CODEWREN_HASSELECTION()
+      llChanged = !(_CLIPTEXT == lcBefore)
+      IF llChanged
+         _CLIPTEXT = lcBefore
+      ENDIF
+      IF _CLIPTEXT == lcBefore
+         This.Found("ok", "clipboard", "_CLIPTEXT kept around the copy probe: CODEWREN_HASSELECTION() " + ;
+            IIF(llChanged, "ran the host's copy, which replaced it, and it was put back", "left it as it was"))
+      ELSE
+         This.Found("not ok", "clipboard", "CODEWREN_HASSELECTION() replaced _CLIPTEXT and setting it back did " + ;
+            "not hold: what you copy could be lost while the add-in runs; send this report")
+      ENDIF
+   ENDPROC
+
+   * The HTTP object as the add-in uses it, opened asynchronously, and one
+   * request of one token to the model server; or the source function.
+   PROCEDURE CheckServer
+      LOCAL loSet, loHttp, lcUrl, lcWhy, loError, lnStart, lnSend, lnWait, llIn, lnMs, lnStatus, lnLength, ;
+         lcAnswer, lcError, lcModel
+      loSet = This.oSet
+      IF !EMPTY(loSet.cSource)
+         This.Found("skipped", "http", "the source is " + loSet.cSource + "() (CODEWREN_SOURCE), not a model server")
+         This.CheckSource()
+         RETURN
+      ENDIF
+      lcUrl = IIF(loSet.lUrlAllowed, loSet.cUrl, "http://127.0.0.1/")
+      lcWhy = ""
+      TRY
+         loHttp = CREATEOBJECT("MSXML2.ServerXMLHTTP.6.0")
+      CATCH TO loError
+         lcWhy = "could not be created (" + loError.Message + ")"
+      ENDTRY
+      IF EMPTY(lcWhy)
+         TRY
+            loHttp.setTimeouts(loSet.nTimeoutMs, loSet.nTimeoutMs, loSet.nTimeoutMs, loSet.nTimeoutMs)
+            loHttp.open("POST", lcUrl, .T.)
+         CATCH TO loError
+            lcWhy = "could not be opened asynchronously (" + loError.Message + ")"
+         ENDTRY
+      ENDIF
+      IF !EMPTY(lcWhy)
+         This.Found("not ok", "http", "MSXML2.ServerXMLHTTP.6.0 " + lcWhy + ": the add-in asks the model server " + ;
+            "through it (MSXML 6.0, part of Windows); send this report")
+         This.Found("skipped", "server", "needs the HTTP object (above)")
+         RETURN
+      ENDIF
+      IF !loSet.lUrlAllowed
+         This.Found("ok", "http", 'MSXML2.ServerXMLHTTP.6.0 created and opened asynchronously (open("POST", "' + ;
+            lcUrl + '", .T.), nothing sent)')
+         This.Found("not ok", "server", loSet.cRefusal + "; the check sent nothing there")
+         RETURN
+      ENDIF
+      lnSend = -1
+      lnWait = MAX(1, CEILING(loSet.nTimeoutMs / 1000))
+      llIn = .F.
+      lcAnswer = ""
+      TRY
+         loHttp.setRequestHeader("Content-Type", "application/json")
+         IF !EMPTY(loSet.cApiKey)
+            loHttp.setRequestHeader("Authorization", "Bearer " + loSet.cApiKey)
+         ENDIF
+         * The host waits for the answer below: say why.
+         WAIT WINDOW LEFT("Codewren check: asking the model server at " + lcUrl + " (at most " + ;
+            TRANSFORM(lnWait) + " s)", 254) NOWAIT
+         lnStart = SECONDS()
+         loHttp.send('{"prompt": "' + CW_CHECK_PROMPT + '", "max_tokens": 1, "temperature": 0' + ;
+            IIF(EMPTY(loSet.cModel), "", ', "model": ' + This.oJson.Quote(STRCONV(loSet.cModel, 9))) + '}')
+         lnSend = This.MsSince(lnStart)
+         llIn = loHttp.waitForResponse(lnWait)
+         lnMs = This.MsSince(lnStart)
+         IF llIn
+            lnStatus = loHttp.status
+            lnLength = VAL(loHttp.getResponseHeader("Content-Length"))
+            lcAnswer = IIF(lnLength <= CW_BODY_CAP, loHttp.responseText, "")
+         ELSE
+            loHttp.abort()
+         ENDIF
+      CATCH TO loError
+         lcWhy = loError.Message
+      ENDTRY
+      DO CASE
+      CASE lnSend < 0
+         This.Found("ok", "http", 'MSXML2.ServerXMLHTTP.6.0 created and opened asynchronously (open("POST", "' + ;
+            lcUrl + '", .T.)); its send() failed at once (below)')
+      CASE lnSend > 500
+         This.Found("not ok", "http", "MSXML2.ServerXMLHTTP.6.0 opened asynchronously, but its send() held the host " + ;
+            "for " + TRANSFORM(lnSend) + " ms: typing would wait for the model server; send this report")
+      OTHERWISE
+         This.Found("ok", "http", 'MSXML2.ServerXMLHTTP.6.0 created and opened asynchronously (open("POST", "' + ;
+            lcUrl + '", .T.)); send() returned after ' + TRANSFORM(lnSend) + " ms")
+      ENDCASE
+      DO CASE
+      CASE !EMPTY(lcWhy)
+         lcError = loSet.Failure(lcWhy)
+         This.Found("not ok", "server", lcError + IIF("did not answer within" $ lcError, ;
+            ": is it busy? give it longer (CODEWREN_MODEL_TIMEOUT)", ""))
+      CASE !llIn
+         This.Found("not ok", "server", "the model server at " + lcUrl + " did not answer within " + ;
+            TRANSFORM(lnWait) + " s: is it busy? give it longer (CODEWREN_MODEL_TIMEOUT)")
+      CASE lnLength > CW_BODY_CAP
+         This.Found("not ok", "server", lcUrl + " answered " + TRANSFORM(INT(lnLength / 1024)) + " KB to a " + ;
+            "one-token request: is CODEWREN_MODEL_URL a /v1/completions address?")
+      CASE lnStatus <> 200
+         lcError = This.oJson.ErrorText(lcAnswer)
+         This.Found("not ok", "server", "the model server answered " + TRANSFORM(lnStatus) + ;
+            IIF(EMPTY(lcError), "", ": " + lcError) + ICASE(INLIST(lnStatus, 404, 405, 501), "; is " + lcUrl + ;
+            " its /v1/completions address (CODEWREN_MODEL_URL)?", INLIST(lnStatus, 401, 403), ;
+            IIF(EMPTY(loSet.cApiKey), "; does it want a key? set CODEWREN_API_KEY", ;
+            "; is CODEWREN_API_KEY the key it wants?"), lnStatus >= 500, ;
+            "; the fault is the server's: its own output says why", ""))
+      CASE ISNULL(This.oJson.Choices(lcAnswer, CW_SUGGESTION_CAP))
+         This.Found("not ok", "server", lcUrl + " answered 200 in " + TRANSFORM(lnMs) + ' ms, but with no "choices": ' + ;
+            "is it an OpenAI-compatible /v1/completions address (CODEWREN_MODEL_URL)?")
+      CASE This.oJson.nEntries > 0 AND This.oJson.nTexts = 0
+         This.Found("not ok", "server", lcUrl + " answered 200 in " + TRANSFORM(lnMs) + ' ms, but no choice in it ' + ;
+            'has a "text", as with a chat server: the add-in needs the /v1/completions address, not ' + ;
+            "/v1/chat/completions (CODEWREN_MODEL_URL)")
+      OTHERWISE
+         lcModel = This.oJson.TopText(lcAnswer, "model")
+         This.Found("ok", "server", lcUrl + " answered a one-token request in " + TRANSFORM(lnMs) + " ms, model " + ;
+            IIF(EMPTY(lcModel), "not named", '"' + lcModel + '"'))
+      ENDCASE
+   ENDPROC
+
+   * Your source function, asked with an empty context.
+   PROCEDURE CheckSource
+      LOCAL lcName, lcAnswer, lcWhy, loError
+      lcName = This.oSet.cSource
+      lcWhy = ""
+      TRY
+         lcAnswer = EVALUATE(lcName + '("")')
+      CATCH TO loError
+         lcWhy = loError.Message
+      ENDTRY
+      DO CASE
+      CASE !EMPTY(lcWhy)
+         This.Found("not ok", "source", lcName + '("") failed (' + lcWhy + "): make it callable before DO " + ;
+            "codewren (SET PROCEDURE TO its file ADDITIVE)")
+      CASE VARTYPE(lcAnswer) <> "C"
+         This.Found("not ok", "source", lcName + '("") answered a value of type ' + VARTYPE(lcAnswer) + ;
+            ', not text: it must return the suggestion, or ""')
+      OTHERWISE
+         This.Found("ok", "source", lcName + "() (CODEWREN_SOURCE) answers text (asked with an empty context)")
+      ENDCASE
+      This.Found("skipped", "server", "the source is " + lcName + "(), not a model server")
+   ENDPROC
+
+   * The log, when CODEWREN_LOG names one: a line of the check's written to it.
+   PROCEDURE CheckLog
+      LOCAL loSet
+      loSet = This.oSet
+      IF !loSet.Logging()
+         RETURN
+      ENDIF
+      IF loSet.Log('check: DO codewren WITH "check"')
+         This.Found("ok", "log", loSet.cLog + " (CODEWREN_LOG) is written: " + TRANSFORM(CEILING(loSet.nLogSize / 1024)) + ;
+            " KB of at most " + TRANSFORM(INT(loSet.nLogLimit / 1024)) + " KB, " + ;
+            IIF(loSet.lLogText, "with the code sent and answered (CODEWREN_LOG_TEXT=1)", "no code in it"))
+      ELSE
+         This.Found("not ok", "log", loSet.cLog + " (CODEWREN_LOG) cannot be written: name a file in a folder you can write to")
+      ENDIF
+   ENDPROC
+
+   * Each setting in effect, where it came from, and a value refused.
+   PROCEDURE CheckSettings
+      LOCAL lnAt, loSetting
+      FOR lnAt = 1 TO This.oSet.oSettingsRead.Count
+         loSetting = This.oSet.oSettingsRead.Item(lnAt)
+         IF EMPTY(loSetting.cRefused)
+            This.Found("ok", "setting " + loSetting.cName, loSetting.cValue + " (" + loSetting.cOrigin + ")")
+         ELSE
+            This.Found("not ok", "setting " + loSetting.cName, loSetting.cValue + " (" + loSetting.cOrigin + "): " + ;
+               loSetting.cRefused)
+         ENDIF
+      ENDFOR
+   ENDPROC
+
+   * The host as the check found it: the library shut down and released
+   * when it was the check that started and loaded it.
+   PROCEDURE PutBack
+      TRY
+         IF This.lStartedHere
+            =CODEWREN_SHUTDOWN()
+         ENDIF
+         IF This.lLoadedHere
+            RELEASE LIBRARY Codewren.fll
+         ENDIF
+      CATCH
+      ENDTRY
+   ENDPROC
+
+   * The report: to codewren-check.txt in tcHome, or in the temporary folder
+   * when that cannot be written (SET SAFETY OFF: the host would ask before
+   * writing over the last one); on the clipboard when asked; its summary in
+   * the WAIT WINDOW, which the add-in's own messages leave standing.
+   PROCEDURE Publish(tcHome, tlClipboard)
+      LOCAL lcReport, lnAt, lcFile, lcBeside, lcSafety, lcHead, lcTail, lnRoom
+      lcReport = "Codewren check, " + This.Stamp() + ", of codewren.prg in " + tcHome + CW_CRLF
+      FOR lnAt = 1 TO This.oLines.Count
+         lcReport = lcReport + This.oLines.Item(lnAt) + CW_CRLF
+      ENDFOR
+      lcReport = lcReport + TRANSFORM(This.nOk) + " ok, " + TRANSFORM(This.nNotOk) + " not ok, " + ;
+         TRANSFORM(This.nSkipped) + " skipped. No code of yours went anywhere: the one request asked the " + ;
+         'model server for one token after "' + CW_CHECK_PROMPT + '", and this report names windows and ' + ;
+         "files, never their text." + CW_CRLF
+      lcBeside = ADDBS(tcHome) + "codewren-check.txt"
+      lcFile = lcBeside
+      lcSafety = SET("SAFETY")
+      SET SAFETY OFF
+      IF STRTOFILE(lcReport, lcFile) = 0
+         lcFile = ADDBS(SYS(2023)) + "codewren-check.txt"
+         lcReport = lcReport + "(" + lcBeside + " could not be written, so this report is in the temporary folder)" + ;
+            CW_CRLF
+         IF STRTOFILE(lcReport, lcFile) = 0
+            lcFile = ""
+         ENDIF
+      ENDIF
+      SET SAFETY &lcSafety
+      IF tlClipboard
+         _CLIPTEXT = lcReport
+      ENDIF
+      lcHead = "Codewren check: " + TRANSFORM(This.nOk) + " ok, " + TRANSFORM(This.nNotOk) + " not ok" + ;
+         IIF(This.nSkipped > 0, ", " + TRANSFORM(This.nSkipped) + " skipped", "")
+      lcTail = IIF(EMPTY(lcFile), "; the report could not be written (" + lcBeside + ", nor in " + SYS(2023) + ")" + ;
+         IIF(tlClipboard, "; it is on the clipboard", ""), ;
+         "; the report is in " + lcFile + IIF(tlClipboard, " and on the clipboard", ""))
+      * The first fault, in what room the WAIT WINDOW's 254 characters leave.
+      lnRoom = 254 - LEN(lcHead) - LEN(lcTail) - 3
+      IF !EMPTY(This.cFirstFault) AND lnRoom > 20
+         lcHead = lcHead + " (" + IIF(LEN(This.cFirstFault) > lnRoom, LEFT(This.cFirstFault, lnRoom - 3) + "...", ;
+            This.cFirstFault) + ")"
+      ENDIF
+      WAIT WINDOW LEFT(lcHead + lcTail, 254) NOWAIT
+      IF !ISNULL(This.oRunning)
+         This.oRunning.lHeld = .T.
       ENDIF
    ENDPROC
 ENDDEFINE
@@ -1620,6 +2501,8 @@ DEFINE CLASS CodewrenJson AS Custom
    lBad = .F.
    lCut = .F.        && a text was longer than the cap and cut there
    nCap = 0
+   nEntries = 0      && the objects in the last "choices" read
+   nTexts = 0        && of them, those with a "text" (a chat server's have none)
    cPlain = ""       && the characters that stand for themselves in a JSON string
 
    PROCEDURE Init
@@ -1739,6 +2622,13 @@ DEFINE CLASS CodewrenJson AS Custom
    * A server's error text: the top object's "error" when it is a string, or
    * the "message" of an "error" object; "" for none.
    FUNCTION ErrorText(tcJson)
+      RETURN This.TopText(tcJson, "error", "message")
+   ENDFUNC
+
+   * The top object's member tcName when it is a string, or the string
+   * member tcInner of it when it is an object (tcInner given), at most 200
+   * characters on one line; "" for none.
+   FUNCTION TopText(tcJson, tcName, tcInner)
       LOCAL lcKey, lcText
       This.Begin(tcJson, 200)
       lcText = ""
@@ -1747,10 +2637,10 @@ DEFINE CLASS CodewrenJson AS Custom
             lcKey = This.ReadString(64)
             This.Expect(":")
             DO CASE
-            CASE lcKey == "error" AND This.Peek() == '"'
+            CASE lcKey == tcName AND This.Peek() == '"'
                lcText = This.ReadString(200)
-            CASE lcKey == "error" AND This.Peek() == "{"
-               lcText = This.ReadMember("message")
+            CASE lcKey == tcName AND This.Peek() == "{" AND VARTYPE(tcInner) = "C"
+               lcText = This.ReadMember(tcInner)
             OTHERWISE
                This.SkipValue()
             ENDCASE
@@ -1759,7 +2649,7 @@ DEFINE CLASS CodewrenJson AS Custom
             ENDIF
          ENDDO
       ENDIF
-      RETURN IIF(This.lBad, "", CHRTRAN(lcText, CHR(0) + CHR(10) + CHR(13), "   "))
+      RETURN IIF(This.lBad OR VARTYPE(lcText) <> "C", "", CHRTRAN(lcText, CHR(0) + CHR(10) + CHR(13), "   "))
    ENDFUNC
 
    PROCEDURE Begin(tcJson, tnCap)
@@ -1771,6 +2661,8 @@ DEFINE CLASS CodewrenJson AS Custom
       This.lBad = .F.
       This.lCut = .F.
       This.nCap = tnCap
+      This.nEntries = 0
+      This.nTexts = 0
       This.Window()
    ENDPROC
 
@@ -1819,10 +2711,12 @@ DEFINE CLASS CodewrenJson AS Custom
       ENDIF
       DO WHILE !This.lBad
          IF This.Peek() == "{"
+            This.nEntries = This.nEntries + 1
             lcText = This.ReadMember("text")
             IF VARTYPE(lcText) = "C" AND !This.lBad
                lcTexts = lcTexts + IIF(lnTexts = 0, "", CHR(0)) + CHRTRAN(lcText, CHR(0), "")
                lnTexts = lnTexts + 1
+               This.nTexts = lnTexts
             ENDIF
          ELSE
             This.SkipValue()

@@ -128,6 +128,7 @@ constexpr std::array kBuiltins{
     Builtin{"TTOD", 1, 1, Ttod},
     Builtin{"UPPER", 1, 1, UpperFn},
     Builtin{"VAL", 1, 1, Val},
+    Builtin{"VERSION", 0, 1, Version},
     Builtin{"YEAR", 1, 1, Year},
 };
 

@@ -1,4 +1,5 @@
-// Functions that read the running system: SECONDS (the host's clock) and GETENV.
+// Functions that read the running system: SECONDS (the host's clock), GETENV
+// and VERSION.
 #include "hostlang/builtins/args.h"
 #include "hostlang/builtins/value_builtins.h"
 
@@ -21,6 +22,15 @@ Value Getenv(BuiltinEnv &, Args args)
         return Value::Null();
     const char *value = std::getenv(TextArg(args, 0).c_str());
     return Value::Text(value == nullptr ? "" : value);
+}
+
+// VERSION(): the host's name and version. Its numbered forms (VERSION(1) to
+// VERSION(5)) are not built.
+Value Version(BuiltinEnv &, Args args)
+{
+    if (Given(args, 0))
+        BadArgument();
+    return Value::Text(std::string(kHostVersion));
 }
 
 } // namespace hostlang::builtins

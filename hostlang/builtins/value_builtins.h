@@ -96,6 +96,7 @@ Value Time(BuiltinEnv &env, std::span<const Value> args);
 Value Transform(BuiltinEnv &env, std::span<const Value> args);
 Value UpperFn(BuiltinEnv &env, std::span<const Value> args);
 Value Val(BuiltinEnv &env, std::span<const Value> args);
+Value Version(BuiltinEnv &env, std::span<const Value> args);
 
 // Dates (dates.cpp).
 Value Ctod(BuiltinEnv &env, std::span<const Value> args);

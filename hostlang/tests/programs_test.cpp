@@ -241,6 +241,16 @@ const ProgramCase kFlow[] = {
      "TRANSFORM(LEN(c)), LEFT(c, 1), c == SYS(2015), CHRTRAN(SUBSTR(c, 2), "
      "'0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '') == ''\n? SYS(9999)\n",
      "NOPE\nNOSUCH.PRG\n10 _ .F. .T.\n", 11, 13},
+    // SYS(16): the program file running with its full path, "PROCEDURE NAME
+    // FILE" in a routine, level 1 the first program's, "" past the levels;
+    // SYS(2023): the folder for temporary files; VERSION(): the host's name
+    // and version, its numbered forms not built.
+    {"sys_16_2023_and_version",
+     "? JUSTFNAME(SYS(16)), EMPTY(JUSTPATH(SYS(16))), SYS(16, 1) == SYS(16)\nDO r\n? '[' + SYS(16, 5) + "
+     "']', DIRECTORY(SYS(2023)), VERSION()\n? VERSION(1)\nPROCEDURE r\n? LEFT(SYS(16), 12), "
+     "JUSTFNAME(SYS(16)), SYS(16, 1) == SUBSTR(SYS(16), 13)\nENDPROC\n",
+     "main.prg .F. .T.\nPROCEDURE R  main.prg .T.\n[] .T. Visual FoxPro 09.00.0000.7423 for Windows\n", 11,
+     4},
 };
 INSTANTIATE_TEST_SUITE_P(Flow, ProgramTable, ::testing::ValuesIn(kFlow), CaseName);
 
@@ -650,6 +660,33 @@ TEST(LibrarySearch, TheFallbackServesOnlyItsOwnName)
     const ProgramRun run = RunProgramFile((folder / "main.prg").string());
     EXPECT_EQ(run.error, 1);
     EXPECT_EQ(run.message, "File 'other.fll' does not exist.");
+}
+
+TEST(LibrarySearch, AFallbackThatIsNotThereIsNoLibrary)
+{
+    // codewren-host pointed at a library that is not there: Codewren.fll is
+    // then nowhere, as on a host with none beside the program or on its path.
+    const auto folder = ScratchFolder("library_fallback_missing");
+    WriteFile(folder / "main.prg", "SET LIBRARY TO Codewren.fll ADDITIVE\n");
+    InterpreterOptions options;
+    options.fallbackLibrary = (folder / "nowhere" / "Codewren.fll").string();
+    hostsim::Host host;
+    ProgramRun run;
+    {
+        std::ostringstream out;
+        options.host = &host;
+        options.out = &out;
+        Interpreter interpreter(options);
+        try {
+            interpreter.RunFile((folder / "main.prg").string(), {});
+        } catch (const ProgramStop &stop) {
+            run.error = stop.number;
+            run.message = stop.message;
+        }
+    }
+    EXPECT_EQ(run.error, 1);
+    EXPECT_EQ(run.message, "File 'codewren.fll' does not exist.");
+    EXPECT_FALSE(host.Loaded());
 }
 
 TEST(LibraryErrors, AHostErrorIsTheLanguagesError)

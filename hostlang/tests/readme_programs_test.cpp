@@ -101,8 +101,8 @@ TEST(ReadmePrograms, EveryHostLanguageBlockIsInAProgramTheSuiteRuns)
             ++found;
         }
     }
-    // README.md's cycle and package/README.txt's thirteen.
-    EXPECT_EQ(found, 14);
+    // README.md's cycle and package/README.txt's fourteen.
+    EXPECT_EQ(found, 15);
 }
 
 TEST(ReadmePrograms, EveryExampleProgramReadsWithoutAFault)
@@ -119,7 +119,7 @@ TEST(ReadmePrograms, EveryExampleProgramReadsWithoutAFault)
             ADD_FAILURE() << entry.path() << ":" << fault->line << ": error " << fault->number << ": "
                           << fault->text << "\n  " << fault->source;
     }
-    EXPECT_EQ(programs, 12);
+    EXPECT_EQ(programs, 13);
 }
 
 TEST(ReadmePrograms, UnreadableLinesAreFoundWhereverTheyAre)

@@ -5,12 +5,13 @@
 # cycle with examples/local-model-provider.py asking the same server, and the
 # two saved documents must be equal byte for byte.
 #
-#   addin_terminal_test.sh CODEWREN_HOST [consent]
+#   addin_terminal_test.sh CODEWREN_HOST [consent|check]
 #
 # With "consent" it plays addin_consent_scenarios.sh instead: what happens to
 # a suggestion on every way of leaving it, typing over and through it, long
 # lines, line ends, slow, silent and huge-answering servers, and the
-# add-in's messages.
+# add-in's messages. With "check", addin_check_scenarios.sh: the add-in's
+# check run in the editor by a start-up program and from a key.
 set -euo pipefail
 
 host=$1
@@ -407,8 +408,8 @@ code_page() {
     expect_file "$doc" 'LOCAL x = caf\351'
 }
 
-if [ "${2:-}" = consent ]; then
-    source "$here/addin_consent_scenarios.sh"
+if [ "${2:-}" = consent ] || [ "${2:-}" = check ]; then
+    source "$here/addin_${2}_scenarios.sh"
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     exit
