@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "builtins.h"
+#include "hostlang/builtins.h"
 
 #ifdef CODEWREN_HOSTLANG_HTTP
 #include "hostlang/http_request.h"

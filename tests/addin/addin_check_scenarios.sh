@@ -34,7 +34,7 @@ checked_in_the_editor() {
     reported "ok      editor window: CHECK\.PRG is in front and answers as an editor \(CODEWREN_ISEDITORACTIVE\(\) \.T\.; .*\)"
     reported "ok      keys: 31 key labels taken by ON KEY LABEL and given back: .*, CODEWREN_KEYS_LEAVE \(F6,SHIFT\+F6,CTRL\+O,CTRL\+W,CTRL\+Q,F12,CTRL\+G,CTRL\+F,CTRL\+A\), the movement keys and LEFTMOUSE"
     reported "ok      timer: a Timer event ran [0-9]+ ms after it was started, with CHECK\.PRG in front \(_VFP\.AutoYield \.T\.\); the add-in's own timer has not run yet: it has just started"
-    reported "ok      server: $u answered a one-token request in [0-9]+ ms, model \"stand-in\""
+    reported "ok      server: $u answered a one-token request in [0-9]+ ms, model \"loopback\""
     reported "ok      setting CODEWREN_KEYS_LEAVE: F6,SHIFT\+F6,CTRL\+O,CTRL\+W,CTRL\+Q,F12,CTRL\+G,CTRL\+F,CTRL\+A \(environment\)"
     [ "$(requests)" = 1 ] || fail "$(requests) requests after the first check: $(cat "$work/requests")"
     # Again from the key, in the window: a new report, one more request.

@@ -81,7 +81,7 @@ says "ok      keys: 28 key labels taken by ON KEY LABEL and given back: the add-
 says_like "ok      timer: a Timer event ran [0-9]+ ms after it was started, with MINE\.PRG in front \(_VFP\.AutoYield \.T\.\)"
 says "ok      clipboard: _CLIPTEXT kept around the copy probe: CODEWREN_HASSELECTION() left it as it was"
 says_like "ok      http: MSXML2\.ServerXMLHTTP\.6\.0 created and opened asynchronously \(open\(\"POST\", \"${url//./\\.}\", \.T\.\)\); send\(\) returned after [0-9]+ ms"
-says_like "ok      server: ${url//./\\.} answered a one-token request in [0-9]+ ms, model \"stand-in\""
+says_like "ok      server: ${url//./\\.} answered a one-token request in [0-9]+ ms, model \"loopback\""
 says "ok      setting CODEWREN_MODEL_URL: $url (environment)"
 says "ok      setting CODEWREN_PAUSE: 400 (default)"
 says "ok      setting CODEWREN_API_KEY: (set, not shown) (environment)"
@@ -128,7 +128,7 @@ CODEWREN_MODEL_URL=$url host_options="--library $work/nowhere/Codewren.fll" chec
 says "not ok  library: Codewren.fll did not load (File 'codewren.fll' does not exist.): copy it beside codewren.prg, into $installed, or into a folder on SET PATH; it needs the 64-bit host, and this one is Visual FoxPro 09.00.0000.7423 for Windows"
 says "skipped editor window: needs the library (above)"
 # What needs no library is still tested.
-says_like "ok      server: .* answered a one-token request in [0-9]+ ms, model \"stand-in\""
+says_like "ok      server: .* answered a one-token request in [0-9]+ ms, model \"loopback\""
 printed "Codewren check: 26 ok, 1 not ok, 3 skipped (library: Codewren.fll did not load"
 
 # The add-in started with no library: its message points at the check.
@@ -214,7 +214,7 @@ CODEWREN_MODEL_URL=$url CODEWREN_MODEL_TIMEOUT=500 CODEWREN_MODEL_CHOICES=x CODE
 says "not ok  setting CODEWREN_MODEL_TIMEOUT: 10 (default): CODEWREN_MODEL_TIMEOUT=500 is not a number from 0.05 to 120, so 10 is used"
 says "not ok  setting CODEWREN_MODEL_CHOICES: 3 (default): CODEWREN_MODEL_CHOICES=x is not a number from 1 to 9, so 3 is used"
 says "not ok  setting CODEWREN_SOURCE: (none) (default): CODEWREN_SOURCE=a;b is not a function name, so the model server is used"
-says_like "ok      server: .* answered a one-token request in [0-9]+ ms, model \"stand-in\""
+says_like "ok      server: .* answered a one-token request in [0-9]+ ms, model \"loopback\""
 
 # A source function of the user's: asked, and one that is not there.
 CODEWREN_SOURCE=NoSuchSource check_window "a source that is not there"
