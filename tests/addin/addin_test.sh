@@ -6,21 +6,9 @@
 #   addin_test.sh CODEWREN_HOST
 set -euo pipefail
 
-host=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-# The add-in's own settings come from each case, never from the caller's environment.
-for name in $(env | sed -n 's/^\(CODEWREN_\(MODEL[A-Z_]*\|PAUSE\|CONTEXT_LINES\|SOURCE\|KEY_[A-Z]*\)\)=.*/\1/p'); do
-    unset "$name"
-done
-here=$(cd "$(dirname "$0")" && pwd)
-addin=$(cd "$here/../../package" && pwd)/codewren.prg
-work=$(mktemp -d)
-server_pid=""
-cleanup() {
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failed=0
+# The host, the add-in, a work folder, the stand-in server (serve,
+# stop_server, requests) and the caller's settings cleared: do_support.sh.
+source "$(dirname "$0")/do_support.sh"
 
 # run NAME PROGRAM ARG...: the program must end with status 0 and print no FAIL line.
 run() {
@@ -40,25 +28,6 @@ run() {
 expect_output() {
     grep -qF -- "$2" "$work/out" || { echo "FAIL [$1]: the output does not say: $2" >&2; cat "$work/out" >&2; failed=1; }
 }
-
-# serve ARG...: the stand-in model server, its address in $url.
-serve() {
-    stop_server
-    rm -f "$work/port" "$work/requests"
-    python3 "$here/../../examples/loopback-model-server.py" --port-file "$work/port" --log "$work/requests" \
-        --seconds 60 "$@" &
-    server_pid=$!
-    for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-    url="http://127.0.0.1:$(cat "$work/port")/v1/completions"
-}
-
-stop_server() {
-    [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-    server_pid=""
-}
-
-# requests: how many requests the stand-in server has had.
-requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
 
 mkdir -p "$work/doc"
 run json "$here/json_test.prg" "$addin" || true

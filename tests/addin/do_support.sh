@@ -1,4 +1,5 @@
-# What check_test.sh and log_test.sh share, sourced by them once they have
+# What the add-in's tests through codewren-host do share (addin_test.sh,
+# check_test.sh, log_test.sh), sourced by them once they have
 # set -euo pipefail: $host (codewren-host, from the first argument), $here,
 # $addin (package/codewren.prg), a work folder $work removed on the way out
 # with the stand-in server, the add-in's settings cleared from the caller's
