@@ -37,7 +37,7 @@ test_cleanup() { [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true;
 serve() {
     [ -z "$server_pid" ] || { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
     rm -f "$work/requests" "$work/headers"
-    start_model_server "$work/port" --log "$work/requests" --headers "$work/headers" --seconds 170 "$@"
+    start_model_server "$work/port" --log "$work/requests" --headers "$work/headers" "$@"
     server_pid=$model_server_pid
     url=$model_url
 }

@@ -258,14 +258,16 @@ save_and_quit() {
 
 # start_model_server PORT_FILE OPTION...: the stand-in model server
 # (examples/loopback-model-server.py, its options in the README) started on
-# loopback with OPTION..., stopping by itself after 300 s unless OPTION says
-# otherwise; once it listens, its URL in $model_url and its process in
+# loopback with OPTION..., stopping by itself after 300 s times the load
+# factor (a test on a busy machine outlasts a fixed lifetime) unless OPTION
+# says otherwise; once it listens, its URL in $model_url and its process in
 # $model_server_pid.
 start_model_server() {
-    local port_file=$1
+    local port_file=$1 limit
     shift
     rm -f "$port_file"
-    python3 "$examples/loopback-model-server.py" --port-file "$port_file" --seconds 300 "$@" &
+    scaled_ms 300
+    python3 "$examples/loopback-model-server.py" --port-file "$port_file" --seconds "$((limit / 1000))" "$@" &
     model_server_pid=$!
     wait_until "the stand-in server to start" 10 test -s "$port_file"
     model_url="http://127.0.0.1:$(cat "$port_file")/v1/completions"
