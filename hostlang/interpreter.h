@@ -42,6 +42,10 @@ struct InterpreterOptions {
     // row and column.
     std::function<void(const std::string &label, int code)> deliverKey;
     std::function<void(int row, int column)> deliverClick;
+    // A WAIT's text (WAIT WINDOW, with or without NOWAIT), as the host shows
+    // it: at once, while the program runs on, beside the output it also goes
+    // to. The terminal editor puts it on its status line there and then.
+    std::function<void(const std::string &text)> showMessage;
     // codewren-host do: a wait state or DOEVENTS with an HTTP request in
     // flight waits for it in real time, and what send, waitForResponse and
     // such waits take in real time passes on the simulated clock too. Off in

@@ -695,6 +695,8 @@ Runtime::Flow Runtime::RunWait(const Stmt &s)
     if (text.size() > 254)
         Raise(err::StringTooLong);
     Output(text, true);
+    if (options_.showMessage)
+        options_.showMessage(text);
     const bool nowait = w.nowait;
     double timeout = 1e300;
     if (w.timeout != nullptr)

@@ -4,6 +4,8 @@
 # installed) and again from the key it binds (F11), with the document's
 # window in front; its report beside codewren.prg, its summary on the status
 # line, nothing of the user's code sent, and the add-in working on after it.
+# Then on a slow server: what the check says while it waits is on the screen
+# while it waits, over the document drawn before the start-up program ran.
 
 installed=$work/installed
 mkdir -p "$installed"
@@ -63,3 +65,36 @@ checked_in_the_editor() {
 
 serve --choice " = 1"
 scenario "the check from a start-up program and from its key (add-in)" checked_in_the_editor
+
+# asking_while_out N: the screen shows the document and the check's message
+# that it is asking, and the server has had N requests: the check is waiting
+# on the answer to the last (the server holds each for $delay s).
+asking_while_out() {
+    local now_shown
+    now_shown=$(screen)
+    [[ $now_shown == *"* SLOW_SERVER_DOC"* && $now_shown == *"Codewren check: asking the model server"* ]] &&
+        [[ $now_shown != *"Codewren check: 30 ok"* ]] && [ "$(requests)" = "$1" ]
+}
+
+asked_on_a_slow_server() {
+    doc=$work/slow.prg
+    printf '* SLOW_SERVER_DOC\r\nLOCAL lnWaiting\r\n' >"$doc"
+    # The check waits for the server longer than the server keeps it waiting.
+    extra_env=CODEWREN_MODEL_TIMEOUT=60 launch "$doc"
+    wait_until "the document and the start-up check's asking message while its request is out" 10 \
+        asking_while_out 1
+    wait_for "Codewren check: 30 ok, 0 not ok" 20
+    ready
+    # From its key: the last check's summary gives way to this one's asking.
+    keys F11
+    wait_until "the check's asking message in place of the last one's summary while its request is out" 10 \
+        asking_while_out 2
+    wait_for "Codewren check: 30 ok, 0 not ok" 20
+    quit
+}
+
+# The server's delay is long enough to be seen on a busy machine too.
+scaled_ms 3
+delay=$((limit / 1000)).$((limit % 1000 / 100))
+serve --delay "$delay" --choice " = 1"
+scenario "the check's message while a slow server keeps it waiting (add-in)" asked_on_a_slow_server

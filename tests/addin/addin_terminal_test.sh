@@ -43,10 +43,10 @@ serve() {
 }
 requests() { [ -f "$work/requests" ] && wc -l <"$work/requests" | tr -d ' ' || echo 0; }
 
-# start FILE: the editor on FILE, driven by the add-in ($mode addin) or by the
-# built-in cycle with the example provider ($mode builtin; $builtin_args are
-# the editor's options then, such as --timeout).
-start() {
+# launch FILE: the editor on FILE, driven by the add-in ($mode addin) or by
+# the built-in cycle with the example provider ($mode builtin; $builtin_args
+# are the editor's options then, such as --timeout); `start` waits for it.
+launch() {
     # A new file: an editor of a scenario that failed, ended as this one
     # starts, writes to the one it had.
     rm -f "$work/stderr"
@@ -62,6 +62,10 @@ start() {
     fi
     tm new-session -d -s ed -x 120 -y 24 \
         "CODEWREN_MODEL_URL=$(printf '%q' "$url") ${extra_env:-} $(printf '%q ' "$host") edit --debounce 50 $driver $(printf '%q' "$1") 2>>$(printf '%q' "$work/stderr")"
+}
+# start FILE: launched, and ready.
+start() {
+    launch "$1"
     wait_ready
     [ "$mode" = builtin ] || on_status "add-in drives" || fail "the status line does not say the add-in drives"
 }

@@ -96,6 +96,9 @@ bool AddinDriver::Start()
             givenBack_.keys.push_back(key);
     };
     o.deliverClick = [this](int row, int column) { givenBack_.click = std::make_pair(row, column); };
+    // A WAIT WINDOW is on the status line at once, as on the host, though
+    // the code goes on (a check waiting on the model server).
+    o.showMessage = [this](const std::string &text) { messages_.SayNow(text); };
     // The editor's wait drives the add-in's HTTP requests, and its clock the host's.
     o.waitOnNetwork = false;
     interpreter_ = std::make_unique<hostlang::Interpreter>(o);
@@ -309,7 +312,11 @@ const ShownSuggestion *AddinDriver::Suggestion() const
 
 void AddinDriver::Report(DriverStatus *status) const
 {
-    status->drivenBy = running_ ? "add-in drives" : "add-in stopped";
+    // Before its start-up program has run (the screen is drawn first).
+    if (interpreter_ == nullptr)
+        status->drivenBy = "add-in starting";
+    else
+        status->drivenBy = running_ ? "add-in drives" : "add-in stopped";
     if (Suggestion() != nullptr)
         status->keysHint =
             " The add-in's keys: Tab accept  Esc withdraw  Ctrl-Right word  Shift-Tab line  Ctrl-N/P others";

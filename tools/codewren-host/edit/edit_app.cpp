@@ -379,27 +379,43 @@ int EditLoop::Run()
                 std::fflush(log);
             });
     }
-    if (!driver_.Start()) {
-        std::fprintf(stderr, "codewren-host edit: %s\n", messages_.Text().c_str());
-        return 1;
-    }
-    const std::string notice = documents_.TakeFirstNotice();
-    // What the driver said on starting (an add-in: its source, its settings'
-    // faults) comes first and stays; the editor's own words follow it.
-    const std::string started = messages_.Text();
-    messages_.Say((started.empty() ? "" : started + " | ") + "Codewren " + library_.Text("CODEWREN_VERSION") +
-                  " loaded; F1 lists the keys" + (notice.empty() ? "" : "; " + notice));
-    prompts_.OfferRecovery();
     std::vector<std::string> recovered;
     int ended = 0;
+    std::optional<std::string> notStarted;
     // Before the screen is set up: the terminal's settings to put back after a crash.
     InstallCrashRescue();
     {
         Screen screen;
         screen_ = &screen;
         DefineKeys();
+        // The document is on the screen before the driver starts: an add-in's
+        // start-up program may run a while (a check that waits on the model
+        // server). What host code says meanwhile is drawn at once, on the
+        // status line only: the document may be half-changed until it returns.
+        screen.Draw(documents_.FrontEditor(), documents_.FrontLayout(),
+                    statusLine_.Gather(documents_, driver_, library_, messages_, prompts_.Text(), helpShown_),
+                    trace_);
+        messages_.OnSayNow([this, &screen](const std::string &text) {
+            Status now = statusLine_.Last();
+            now.message = text;
+            screen.DrawMessage(now);
+        });
+        if (!driver_.Start())
+            notStarted = messages_.Text();
+        statusLine_.Started();
+        if (!notStarted) {
+            const std::string notice = documents_.TakeFirstNotice();
+            // What the driver said on starting (an add-in: its source, its
+            // settings' faults) comes first and stays; the editor's own words
+            // follow it.
+            const std::string started = messages_.Text();
+            messages_.Say((started.empty() ? "" : started + " | ") + "Codewren " +
+                          library_.Text("CODEWREN_VERSION") + " loaded; F1 lists the keys" +
+                          (notice.empty() ? "" : "; " + notice));
+            prompts_.OfferRecovery();
+        }
         int silent = 0;
-        for (;;) {
+        while (!notStarted) {
             if (signals_.Received() != 0 || terminalLost_) {
                 ended = terminalLost_ && signals_.Received() == 0 ? 1 : 128 + signals_.Received();
                 recovered = WriteRecoveries();
@@ -462,7 +478,12 @@ int EditLoop::Run()
             SetOutRescue();
             Wait();
         }
+        messages_.OnSayNow(nullptr);
         screen_ = nullptr;
+    }
+    if (notStarted) {
+        std::fprintf(stderr, "codewren-host edit: %s\n", notStarted->c_str());
+        return 1;
     }
     // The terminal is restored now; what was rescued is said where it can be read.
     for (const std::string &line : recovered)

@@ -6,6 +6,7 @@
 #ifndef CODEWREN_EDIT_MESSAGE_LINE_H
 #define CODEWREN_EDIT_MESSAGE_LINE_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,9 +29,24 @@ class MessageLine
     {
         return text_;
     }
+    // Said while the driver's code runs on and the editor cannot draw (an
+    // add-in's WAIT WINDOW before it waits on the model server): the
+    // listener, when one is set, shows it at once.
+    void SayNow(std::string text)
+    {
+        Say(std::move(text));
+        if (now_)
+            now_(text_);
+    }
+    // Told each message said now; an empty listener stops it.
+    void OnSayNow(std::function<void(const std::string &)> listener)
+    {
+        now_ = std::move(listener);
+    }
 
   private:
     std::string text_;
+    std::function<void(const std::string &)> now_;
 };
 
 // The message a user's action leaves on the status line stays there until

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <unistd.h>
+#include <utility>
 
 #include "tools/codewren-host/edit/prompt_rows.h"
 #include "tools/codewren-host/edit/terminal_keys.h"
@@ -288,6 +289,80 @@ void Screen::PutRow(int y, const std::vector<Cell> &row)
     }
 }
 
+Screen::Bottom Screen::LayOutBottom(const Status &status) const
+{
+    Bottom b;
+    b.line = status;
+    // A message the status line would cut goes on rows of its own above it,
+    // as a question does.
+    const std::size_t messageAt = StatusText(status, COLS).rfind("| " + status.message);
+    const bool messageAbove =
+        !status.message.empty() && (messageAt == std::string::npos ||
+                                    messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
+    if (messageAbove) {
+        b.rows = PromptRows(status.message, COLS);
+        b.messageRows = b.rows.size();
+        b.line.message.clear();
+    }
+    if (!status.prompt.empty())
+        for (std::string &row : PromptRows(status.prompt, COLS))
+            b.rows.push_back(std::move(row));
+    // A question fits when a text row is left above it; else it is shown cut
+    // and takes no one-key answer.
+    b.promptWhole = !b.rows.empty() && static_cast<int>(b.rows.size()) <= LINES - 2;
+    if (!b.rows.empty() && !b.promptWhole) {
+        // The question's own rows are kept before the message's.
+        const std::size_t room = static_cast<std::size_t>(std::max(1, LINES - 2));
+        const std::size_t cut = std::min(b.messageRows, b.rows.size() - std::min(room, b.rows.size()));
+        b.rows.erase(b.rows.begin(), b.rows.begin() + static_cast<std::ptrdiff_t>(cut));
+        b.messageRows -= cut;
+        b.rows.resize(std::min(room, b.rows.size()));
+    }
+    return b;
+}
+
+void Screen::PutBottomRow(int y, const std::string &text, attr_t look)
+{
+    std::string row = text;
+    if (static_cast<int>(row.size()) < COLS)
+        row.append(static_cast<std::size_t>(COLS - static_cast<int>(row.size())), ' ');
+    attron(look);
+    mvaddnstr(y, 0, row.c_str(), COLS);
+    attroff(look);
+}
+
+void Screen::DrawMessage(const Status &status)
+{
+    const Bottom bottom = LayOutBottom(status);
+    const int hint = hintShown_ ? 1 : 0;
+    // The block under the text and the pane: the hint, the message's and the
+    // question's rows, the status line. Rows the last Draw gave it that this
+    // one leaves are blanked (they held no text); rows it takes over are
+    // covered until the next Draw.
+    const int oldTop = drawnTop_ >= 0 ? drawnTop_ : LINES - 1 - PromptRowCount() - hint;
+    const int newTop = std::max(0, LINES - 1 - static_cast<int>(bottom.rows.size()) - hint);
+    drawnTop_ = newTop;
+    for (int y = oldTop; y < newTop; ++y)
+        PutBottomRow(y, "", A_NORMAL);
+    if (hintShown_ && newTop < LINES - 1)
+        PutBottomRow(newTop, status.hint, A_BOLD);
+    for (std::size_t i = 0; i < bottom.rows.size(); ++i) {
+        const int y = newTop + hint + static_cast<int>(i);
+        if (y < LINES - 1)
+            PutBottomRow(y, bottom.rows[i], i < bottom.messageRows ? A_BOLD : (A_BOLD | A_REVERSE));
+    }
+    attron(A_REVERSE);
+    mvaddnstr(LINES - 1, 0, StatusText(bottom.line, COLS).c_str(), COLS);
+    attroff(A_REVERSE);
+    if (shown_.cursorY >= 0 && shown_.cursorX >= 0)
+        move(shown_.cursorY, shown_.cursorX);
+    refresh();
+    // What the terminal shows is no longer what the last Draw drew: the next
+    // one draws it all, from the whole document. Clicks still point into the
+    // text as the last Draw laid it out.
+    redraw_ = true;
+}
+
 void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
                   const TraceLog &trace)
 {
@@ -295,35 +370,12 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     helpShown_ = !status.help.empty();
     helpLines_ = status.help.size();
     hintShown_ = !status.hint.empty();
-    promptRows_.clear();
-    // A message the status line would cut goes on rows of its own above it,
-    // as a question does.
-    Status line = status;
-    const std::size_t messageAt = StatusText(status, COLS).rfind("| " + status.message);
-    const bool messageAbove =
-        !status.message.empty() && (messageAt == std::string::npos ||
-                                    messageAt + 2 + status.message.size() > static_cast<std::size_t>(COLS));
-    messageRows_ = 0;
-    if (messageAbove) {
-        promptRows_ = PromptRows(status.message, COLS);
-        messageRows_ = promptRows_.size();
-        line.message.clear();
-    }
-    if (!status.prompt.empty())
-        for (std::string &row : PromptRows(status.prompt, COLS))
-            promptRows_.push_back(std::move(row));
-    // A question fits when a text row is left above it; else it is shown cut
-    // and takes no one-key answer.
-    const bool promptWhole = !promptRows_.empty() && static_cast<int>(promptRows_.size()) <= LINES - 2;
-    if (!promptRows_.empty() && !promptWhole) {
-        // The question's own rows are kept before the message's.
-        const std::size_t room = static_cast<std::size_t>(std::max(1, LINES - 2));
-        const std::size_t cut =
-            std::min(messageRows_, promptRows_.size() - std::min(room, promptRows_.size()));
-        promptRows_.erase(promptRows_.begin(), promptRows_.begin() + static_cast<std::ptrdiff_t>(cut));
-        messageRows_ -= cut;
-        promptRows_.resize(std::min(room, promptRows_.size()));
-    }
+    drawnTop_ = -1;
+    Bottom bottom = LayOutBottom(status);
+    promptRows_ = std::move(bottom.rows);
+    messageRows_ = bottom.messageRows;
+    const Status &line = bottom.line;
+    const bool promptWhole = bottom.promptWhole;
     drawnPrompt_ = promptWhole && !status.prompt.empty() ? status.prompt : std::string();
     const std::string &text = editor.text;
     const std::vector<LineSpan> &lines = layout.Lines();
@@ -336,9 +388,10 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
         static_cast<std::size_t>(cursor - span.start), utf8_ ? page_ : CodePage::Windows1252, kTabWidth);
     const int rows = TextRows();
 
-    const bool resized = shown_.lines != LINES || shown_.cols != COLS || shown_.tracePane != tracePane_ ||
-                         shown_.help != helpShown_ || shown_.hint != hintShown_ ||
-                         shown_.prompt.size() != promptRows_.size();
+    const bool overDrawn = std::exchange(redraw_, false);
+    const bool resized = overDrawn || shown_.lines != LINES || shown_.cols != COLS ||
+                         shown_.tracePane != tracePane_ || shown_.help != helpShown_ ||
+                         shown_.hint != hintShown_ || shown_.prompt.size() != promptRows_.size();
     // A resize starts the view at the left edge again.
     if (shown_.cols != COLS || shown_.lines != LINES)
         left_ = 0;
@@ -400,25 +453,15 @@ void Screen::Draw(const hostsim::Editor &editor, const TextLayout &layout, const
     }
     const int promptTop = LINES - 1 - PromptRowCount();
     if (hintShown_ && (resized || status.hint != shown_.hintText)) {
-        std::string hint = status.hint;
-        if (static_cast<int>(hint.size()) < COLS)
-            hint.append(static_cast<std::size_t>(COLS - static_cast<int>(hint.size())), ' ');
-        attron(A_BOLD);
-        mvaddnstr(promptTop - 1, 0, hint.c_str(), COLS);
-        attroff(A_BOLD);
+        PutBottomRow(promptTop - 1, status.hint, A_BOLD);
         shown_.hintText = status.hint;
         drawn = true;
     }
     for (std::size_t i = 0; i < promptRows_.size(); ++i) {
         if (promptRows_[i] == shown_.prompt[i])
             continue;
-        std::string row = promptRows_[i];
-        if (static_cast<int>(row.size()) < COLS)
-            row.append(static_cast<std::size_t>(COLS - static_cast<int>(row.size())), ' ');
-        const attr_t look = i < messageRows_ ? A_BOLD : (A_BOLD | A_REVERSE);
-        attron(look);
-        mvaddnstr(promptTop + static_cast<int>(i), 0, row.c_str(), COLS);
-        attroff(look);
+        PutBottomRow(promptTop + static_cast<int>(i), promptRows_[i],
+                     i < messageRows_ ? A_BOLD : (A_BOLD | A_REVERSE));
         shown_.prompt[i] = promptRows_[i];
         drawn = true;
     }

@@ -50,6 +50,11 @@ class Screen
     // `status` gives, its document's.
     void Draw(const hostsim::Editor &editor, const TextLayout &layout, const Status &status,
               const TraceLog &trace);
+    // Draws only the status line (and the rows above it its message and a
+    // question take) with `status`, the last Draw's with a new message: host
+    // code still runs, and the document may be half-changed. The next Draw
+    // draws everything again.
+    void DrawMessage(const Status &status);
     void ToggleTrace()
     {
         tracePane_ = !tracePane_;
@@ -80,6 +85,18 @@ class Screen
     }
 
   private:
+    // The rows above the status line for a message it would cut and a
+    // question; the first `messageRows` are the message's, and `line` is
+    // the status line's own (its message gone when it stands above).
+    struct Bottom {
+        std::vector<std::string> rows;
+        std::size_t messageRows = 0;
+        bool promptWhole = false;
+        Status line;
+    };
+    Bottom LayOutBottom(const Status &status) const;
+    // A row of the block under the text, blank to the right edge.
+    void PutBottomRow(int y, const std::string &text, attr_t look);
     int PaneRows() const;
     bool PaneOpen() const
     {
@@ -104,6 +121,8 @@ class Screen
     bool hintShown_ = false;
     std::vector<std::string> promptRows_; // a message the status line would cut, then the question
     std::size_t messageRows_ = 0;
+    int drawnTop_ = -1;   // the block's top row as DrawMessage left it; -1 as Draw laid it out
+    bool redraw_ = false; // DrawMessage drew over the last Draw: the next draws everything
     std::string drawnPrompt_;
     CodePage page_ = CodePage::Windows1252; // the code page of the text the last Draw drew
     bool utf8_ = false;

@@ -56,8 +56,10 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     const hostsim::Editor &editor = documents.FrontEditor();
     const bool sameDoc = doc_ == front.serial;
     const bool textMoved = !sameDoc || editor.text.Version() != version_;
-    if (!library.Loaded()) {
-        // No library to ask (a stopped add-in released it): the editor's own row.
+    const bool ask = started_ && library.Loaded();
+    if (!ask) {
+        // No library to ask (a stopped add-in released it, or the driver has
+        // not started): the editor's own row.
         status_.row = static_cast<int>(front.layout.LineOf(editor.cursor)) + 1;
         status_.column = -1;
         cursor_ = -1;
@@ -76,11 +78,17 @@ const Status &StatusLine::Gather(Documents &documents, SuggestionDriver &driver,
     const std::size_t count = documents.All().size();
     if (count > 1)
         status_.file += " (" + std::to_string(documents.FrontIndex() + 1) + "/" + std::to_string(count) + ")";
-    status_.library = library.Loaded() ? "Library: " + LibraryStateWords(StatusState(library.Status()))
-                                       : std::string("Library: not loaded");
+    if (!started_)
+        status_.library.clear();
+    else if (library.Loaded())
+        status_.library = "Library: " + LibraryStateWords(StatusState(library.Status()));
+    else
+        status_.library = "Library: not loaded";
     const DriverStatus said = StatusOf(driver);
     if (!said.drivenBy.empty())
-        status_.library = said.drivenBy + ", " + status_.library;
+        status_.library = said.drivenBy + (status_.library.empty() ? "" : ", " + status_.library);
+    else if (status_.library.empty())
+        status_.library = "starting";
     const bool shownHere = ShownIn(driver, front.handle);
     if (driver.Suggestion() != nullptr && !shownHere)
         status_.library += " in another window";

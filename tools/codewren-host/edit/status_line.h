@@ -46,9 +46,23 @@ class StatusLine
   public:
     const Status &Gather(Documents &documents, SuggestionDriver &driver, Library &library,
                          const MessageLine &messages, const std::string &prompt, bool helpShown);
+    // What the last Gather gathered.
+    const Status &Last() const
+    {
+        return status_;
+    }
+    // The driver has started: the library is asked from the next Gather on.
+    // Before, the screen drawn while the driver starts has the editor's own
+    // row and no library state: nothing has initialized the library yet.
+    void Started()
+    {
+        started_ = true;
+        doc_ = 0; // the figures asked again
+    }
 
   private:
     Status status_;
+    bool started_ = false;
     std::uint64_t doc_ = 0; // the document the figures are of (its serial)
     std::int32_t cursor_ = -1;
     std::uint64_t version_ = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/codewren-host/edit/addin_driver.h"
 #include "tools/codewren-host/edit/tests/library_fixture.h"
@@ -139,6 +140,58 @@ TEST(AddinHttp, ARequestsTimeLimitIsADeadlineOfTheWait)
     EXPECT_LT(w.passes, 30);
     driver.Offer(UserInput::Key(KEY_F(5)), Clock::now());
     EXPECT_EQ(messages.Text(), "state 4");
+    driver.Stop();
+}
+
+// Host code that waits on the server within one call (the add-in's check,
+// run by a start-up program): what its WAIT WINDOW says is told to the
+// message line's listener there and then, for the editor to draw, not once
+// the call has returned.
+TEST(AddinMessages, AWaitWindowIsToldAtOnceWhileTheCallGoesOn)
+{
+    LoopbackServer server(After(1500, Response("200 OK", "application/json", "{}")));
+    hostsim::Host host;
+    const hostlang::testing::ScratchFolder folder("addin_messages");
+    const std::string program = (folder / "waiting.prg").string();
+    std::ofstream(program) << "LPARAMETERS tcAction\n"
+                              "IF PCOUNT() > 0\n"
+                              "   RELEASE goCodewren\n"
+                              "   RETURN\n"
+                              "ENDIF\n"
+                              "PUBLIC goCodewren\n"
+                              "goCodewren = CREATEOBJECT('Timer')\n"
+                              "WAIT WINDOW 'starting' TIMEOUT 0.1\n"
+                              "loHttp = CREATEOBJECT('MSXML2.ServerXMLHTTP.6.0')\n"
+                              "loHttp.open('POST', '"
+                           << server.Url()
+                           << "', .T.)\n"
+                              "WAIT WINDOW 'asking' NOWAIT\n"
+                              "loHttp.send('{}')\n"
+                              "? 'printed, not said'\n"
+                              "IF loHttp.waitForResponse(5)\n"
+                              "   WAIT WINDOW 'answered ' + loHttp.responseText NOWAIT\n"
+                              "ENDIF\n";
+    Library library(host);
+    MessageLine messages;
+    struct Heard {
+        std::string text;
+        double ms;
+    };
+    std::vector<Heard> heard;
+    const Clock::time_point start = Clock::now();
+    messages.OnSayNow([&](const std::string &text) { heard.push_back({text, MsSince(start)}); });
+    AddinDriver driver(host, library, messages, {program, codewren_edit_test::LibraryPath()});
+    ASSERT_TRUE(driver.Start()) << messages.Text();
+    const double startMs = MsSince(start);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].text, "starting");
+    EXPECT_EQ(heard[1].text, "asking");
+    EXPECT_EQ(heard[2].text, "answered {}");
+    EXPECT_GE(startMs, 1400) << "the start-up program waited on the server";
+    EXPECT_LT(heard[1].ms, 1000) << "said as the program said it, not when it returned";
+    EXPECT_GE(heard[2].ms, 1400);
+    EXPECT_EQ(messages.Text(), "answered {}");
+    messages.OnSayNow(nullptr);
     driver.Stop();
 }
 
