@@ -43,14 +43,16 @@ trap 'exit 129' HUP
 # stopped, with SIGKILL), the script cleans up nothing: a watchdog in a
 # session of its own does it once the script is gone, so that no tmux server
 # and no editor is left running and nothing is left in the temporary folder.
-setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+# It is started from a subshell that ends at once, so that it is no
+# descendant of the script: ctest kills a test's whole tree of processes.
+(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
     # Only a socket still there: with its folder gone, tmux would look in /tmp.
     [ ! -S "$3/tmux-$(id -u)/$2" ] || TMUX_TMPDIR=$3 tmux -L "$2" -f /dev/null kill-server 2>/dev/null
     for _ in $(seq 100); do
         [ -n "$(find /proc/[0-9]*/fd -lname "$4/stderr" -print -quit 2>/dev/null)" ] || break
         sleep 0.1
     done
-    rm -rf "$4" "$3"' watchdog "$$" "$sock" "$tmux_dir" "$work" </dev/null >/dev/null 2>&1 &
+    rm -rf "$4" "$3"' watchdog "$$" "$sock" "$tmux_dir" "$work" </dev/null >/dev/null 2>&1 &)
 
 passed=0
 failed=0
