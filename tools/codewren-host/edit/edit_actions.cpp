@@ -17,6 +17,12 @@ namespace
 // The most a selection's copy holds, the library's bound.
 constexpr std::size_t kClipboardMax = 4095;
 
+// "1 character", "12 characters": a count as the messages say it.
+std::string Characters(const std::string &count)
+{
+    return count + (count == "1" ? " character" : " characters");
+}
+
 } // namespace
 
 void EditActions::Edit(const std::string &typed, void (hostsim::Editor::*remove)(), Clock::time_point now)
@@ -323,7 +329,7 @@ void EditActions::Paste(Clock::time_point now)
     const bool pasted = LibraryTakes(text) ? codewren_edit::Paste(library_, text) : PutText(text);
     documents_.Front().undo.Break();
     Tell(DriverEvent::Kind::Edited, now);
-    messages_.Say(pasted ? "Pasted " + std::to_string(clipboard_.size()) + " characters" : "Not pasted");
+    messages_.Say(pasted ? "Pasted " + Characters(std::to_string(clipboard_.size())) : "Not pasted");
 }
 
 void EditActions::PasteText(const std::string &text, Clock::time_point now)
@@ -352,7 +358,7 @@ void EditActions::PasteText(const std::string &text, Clock::time_point now)
         return;
     }
     Tell(DriverEvent::Kind::Edited, now);
-    messages_.Say("Pasted " + WithThousands(static_cast<std::int64_t>(inLineEnds.size())) + " characters");
+    messages_.Say("Pasted " + Characters(WithThousands(static_cast<std::int64_t>(inLineEnds.size()))));
 }
 
 void EditActions::Copy(Clock::time_point now)
@@ -388,8 +394,7 @@ void EditActions::Clipboard(bool cut, Clock::time_point now)
     case ClipOutcome::Done:
         if (cut)
             Tell(DriverEvent::Kind::Edited, now);
-        messages_.Say(std::string(cut ? "Cut " : "Copied ") + std::to_string(clipboard_.size()) +
-                      " characters");
+        messages_.Say(std::string(cut ? "Cut " : "Copied ") + Characters(std::to_string(clipboard_.size())));
         break;
     case ClipOutcome::NoSelection:
         messages_.Say("Nothing selected: Shift with the arrow keys selects");

@@ -428,7 +428,9 @@ selection_keys() {
     DEBOUNCE=60000 WIDTH=160 start "$f"
     keys F2
     wait_for "-- Library trace (F2 hides)"
-    keys S-Right S-Right S-Right S-Right S-Right C-c
+    keys S-Right C-c
+    wait_until "the status line to say: Copied 1 character" 10 eval 'status_line | grep -qE "Copied 1 character( |$)"'
+    keys S-Right S-Right S-Right S-Right C-c
     wait_for "Copied 5 characters"
     trace_shows "[CODEWREN_GETSELECTED] Codewren: GetSelectedText: SAVED FILE - Success"
     # Typing over the selection replaces it through the library.
