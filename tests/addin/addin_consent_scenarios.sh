@@ -307,6 +307,30 @@ typing_while_it_thinks() {
     quit_wait
 }
 
+# The answer comes while Ctrl-O asks for a file's name: it is withdrawn
+# before the other window comes to the front, never left behind out of sight.
+answer_during_open() {
+    start "$doc"
+    type_text "LOCAL x"
+    wait_until "a request to the server" 10 asked_once
+    keys C-o
+    wait_for "Open file:"
+    shown 20
+    type_text "$other"
+    keys Enter
+    wait_for "Opened $(basename "$other")"
+    ready
+    type_text "b"
+    pause 0.3
+    save_now
+    keys F6
+    wait_for "Window 1 of 2"
+    ! screen | grep -qF "LOCAL x = 1" || fail "the suggestion was left in the window behind"
+    save_and_quit
+    expect_file "$other" 'b'
+    expect_file "$doc" 'LOCAL x'
+}
+
 # CODEWREN_MODEL_TIMEOUT=1.5 against a server that answers after 3 s: one
 # limit, said within it, and the late answer never shown.
 one_time_limit() {
@@ -491,6 +515,7 @@ scenario "word by word in an LF file (add-in)" play addin lf_word_by_word
 scenario "a new file gets CR LF (add-in)" play addin new_file_crlf
 serve --choice " = 1" --delay 3
 builtin_args="--timeout 10" both "typing while the server thinks" typing_while_it_thinks
+builtin_args="--timeout 10" both "an answer while Ctrl-O asks" answer_during_open
 scenario "one time limit (add-in)" one_time_limit
 serve --choice "a" --repeat 100000
 both "a 100 KB answer" answer_of_100k
