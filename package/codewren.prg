@@ -1167,11 +1167,12 @@ DEFINE CLASS CodewrenAddin AS Timer
    * the host's own, in a text that has none.
    FUNCTION DocumentLineEnd(tcContext, tnLines)
       LOCAL lcEnd, lcLine, lcDiagnosis, lnAt
+      * LEN, not EMPTY: EMPTY() holds a CR or an LF alone for empty.
       lcEnd = This.LineEndOf(tcContext)
-      IF EMPTY(lcEnd) AND tnLines < 30
+      IF LEN(lcEnd) = 0 AND tnLines < 30
          lcEnd = This.LineEndOf(CODEWREN_CONTEXT(30))
       ENDIF
-      IF !EMPTY(lcEnd)
+      IF LEN(lcEnd) > 0
          RETURN lcEnd
       ENDIF
       lcLine = CODEWREN_GETLINE()

@@ -239,6 +239,22 @@ lf_first_line() {
     save_and_quit
     expect_file "$doc" 'LOCAL y = 2\nRETURN y\nx = 1\n'
 }
+# end_kept CONTENT WANT: CONTENT's second line asked about at its end with
+# Ctrl-Space, the two-line answer taken with Tab: the file is WANT, in the
+# document's one line end (a CR alone, or an LF on the last line that has
+# none after it, are line ends like any other).
+end_kept() {
+    printf "$1" >"$doc"
+    start "$doc"
+    keys Down End C-Space
+    shown
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" "$2"
+}
+cr_file() { end_kept 'x = 1\rLOCAL y\r' 'x = 1\rLOCAL y = 2\rRETURN y\r'; }
+lf_last_line() { end_kept 'x = 1\nLOCAL y' 'x = 1\nLOCAL y = 2\nRETURN y'; }
 # In a new file (no line end yet) the host's CR LF.
 new_file_crlf() {
     start "$doc"
@@ -513,6 +529,8 @@ serve --choice " = 2\nRETURN y"
 scenario "an LF file's first line (add-in)" play addin lf_first_line
 scenario "word by word in an LF file (add-in)" play addin lf_word_by_word
 scenario "a new file gets CR LF (add-in)" play addin new_file_crlf
+scenario "a CR file stays CR (add-in)" play addin cr_file
+scenario "an LF file's last line, no line end after it (add-in)" play addin lf_last_line
 serve --choice " = 1" --delay 3
 builtin_args="--timeout 10" both "typing while the server thinks" typing_while_it_thinks
 builtin_args="--timeout 10" both "an answer while Ctrl-O asks" answer_during_open
