@@ -234,6 +234,8 @@ DEFINE CLASS CodewrenAddin AS Timer
    nLastRow = 0
    nLastCol = 0
    cLastLine = ""
+   nLastMouseRow = -1   && the mouse pointer then
+   nLastMouseCol = -1
    nChangedAt = 0
    lMoved = .F.         && a movement key went through since the last look
    nMovedAt = 0
@@ -842,6 +844,8 @@ DEFINE CLASS CodewrenAddin AS Timer
          This.nLastCol = CODEWREN_GETCOL()
          This.cLastLine = This.CursorLine()
       ENDIF
+      This.nLastMouseRow = MROW("")
+      This.nLastMouseCol = MCOL("")
       This.lMoved = .F.
    ENDPROC
 
@@ -850,7 +854,12 @@ DEFINE CLASS CodewrenAddin AS Timer
    * change is typing when the cursor's line changed, or when the cursor
    * went to the next line with what stood after it (Enter, and what was
    * typed after it) or to the line above with its line after it (Backspace
-   * at the line's start); and a move otherwise (a click, a paste of lines).
+   * at the line's start), the mouse pointer where it was; and a move
+   * otherwise (a click, a paste of lines). A click from a line's end to the
+   * next one's, or between blank lines, leaves the same text before the
+   * cursor as Enter or Backspace would: the pointer tells them apart (a
+   * click is not trapped while nothing is shown, and typing Enter or
+   * Backspace through a trap could put them after keys typed ahead).
    FUNCTION SawTyping(tnPos, tcFront)
       LOCAL lnRow, lnCol, lcLine
       IF This.lMoved OR tnPos < 0 OR This.nLastPos < 0 OR !(tcFront == This.cLastFront)
@@ -859,6 +868,9 @@ DEFINE CLASS CodewrenAddin AS Timer
       lnRow = CODEWREN_GETROW()
       lnCol = CODEWREN_GETCOL()
       lcLine = This.CursorLine()
+      IF lnRow <> This.nLastRow AND (MROW("") <> This.nLastMouseRow OR MCOL("") <> This.nLastMouseCol)
+         RETURN .F.
+      ENDIF
       DO CASE
       CASE lnRow = This.nLastRow
          RETURN !(lcLine == This.cLastLine) OR LEN(lcLine) >= CW_LINE_CAP

@@ -65,6 +65,58 @@ moving_adds_nothing() {
     expect_file "$doc" 'PROCEDURE a\r\nx = 1\r\n\r\n   y = 2\r\nENDPROC\r\n'
 }
 
+# Clicks alone, nothing shown: from a line's end to the end of the line
+# below, and between blank lines down and up (where Enter and a Backspace at
+# a line's start would put the cursor too). Nothing is asked or added.
+clicks_add_nothing() {
+    printf 'x = 0\nLOCAL q\n\n\ny = 1\n' >"$doc"
+    start "$doc"
+    keys End
+    wait_cursor 1 6
+    pause 0.3
+    click 1 40
+    wait_cursor 2 8
+    gone_quiet 800
+    click 2 0
+    wait_cursor 3 1
+    gone_quiet 800
+    click 3 0
+    wait_cursor 4 1
+    gone_quiet 800
+    click 2 0
+    wait_cursor 3 1
+    gone_quiet 800
+    click 1 40
+    wait_cursor 2 8
+    gone_quiet 800
+    no_requests
+    keys C-q
+    quit_wait_or_fail
+    expect_file "$doc" 'x = 0\nLOCAL q\n\n\ny = 1\n'
+}
+
+# Typing that goes to another line asks as typing does: Enter at a line's
+# end, and Backspace on a blank line (back to the end of the one above).
+line_keys_ask() {
+    printf 'x = 0\n\n' >"$doc"
+    start "$doc"
+    keys End
+    wait_cursor 1 6
+    pause 0.3
+    keys Enter
+    wait_cursor 2 1
+    shown
+    keys Escape
+    ready
+    keys BSpace
+    wait_cursor 1 6
+    shown
+    keys Escape
+    ready
+    save_and_quit
+    expect_file "$doc" 'x = 0\n\n'
+}
+
 # quit_asked_nothing: the editor has ended without asking to save.
 quit_asked_nothing() {
     ! screen | grep -qF "Save changes" || fail "quitting asked to save a file that only the cursor moved in"
@@ -503,6 +555,8 @@ own_source_started() {
 
 serve --choice " = 1 + 2" --choice " = 3"
 both "moving alone adds nothing" moving_adds_nothing
+both "clicks alone ask nothing" clicks_add_nothing
+both "Enter and Backspace ask as typing does" line_keys_ask
 both "Up withdraws it first" left_by_up
 both "Left withdraws it first" left_by_left
 both "Right withdraws it first" left_by_right
