@@ -1842,6 +1842,12 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN "error: " + lcText
    ENDFUNC
 
+   * No answer within the limit, and what to do about it.
+   FUNCTION TooSlow
+      RETURN "the model server at " + This.cUrl + " did not answer within " + This.Seconds() + ;
+         " s (for a slow model, raise CODEWREN_MODEL_TIMEOUT)"
+   ENDFUNC
+
    FUNCTION Seconds
       RETURN TRANSFORM(ROUND(This.nTimeoutMs / 1000, 1))
    ENDFUNC
@@ -1861,7 +1867,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          DO CASE
          CASE lnWaited * 1000 >= This.nTimeoutMs
             This.Abandon("timed out: no answer within " + This.Seconds() + " s")
-            This.Warn("the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s")
+            This.Warn(This.TooSlow())
          CASE lnWaited >= 1 AND !This.lSaidAsking
             This.lSaidAsking = .T.
             This.Say("asking " + This.SourceName() + " (typing goes on; a key you type cancels it)")

@@ -409,6 +409,8 @@ one_time_limit() {
     local started=$SECONDS
     wait_for "did not answer within 1.5 s" 5
     [ $((SECONDS - started)) -le 3 ] || fail "the time limit was said after $((SECONDS - started)) s"
+    # and what to do about it
+    on_screen "CODEWREN_MODEL_TIMEOUT" || fail "the time limit says nothing to do"
     gone_quiet 3000
     keys C-q
     wait_for "Save changes"
