@@ -1057,11 +1057,11 @@ DEFINE CLASS CodewrenAddin AS Timer
       * At its cap the context stops short of the cursor: fewer lines then.
       lnLines = This.nContextLines
       lcContext = CODEWREN_CONTEXT(lnLines)
-      DO WHILE LEN(lcContext) >= CW_CONTEXT_CAP AND lnLines > 1
+      DO WHILE This.CutShort(lcContext, lcLine, lnCol) AND lnLines > 1
          lnLines = INT(lnLines / 2)
          lcContext = CODEWREN_CONTEXT(lnLines)
       ENDDO
-      IF LEN(lcContext) >= CW_CONTEXT_CAP
+      IF This.CutShort(lcContext, lcLine, lnCol)
          This.Warn("the line before the cursor is too long to ask about")
          RETURN
       ENDIF
@@ -1103,6 +1103,27 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN "cut: shown, cut to " + TRANSFORM(CW_SUGGESTION_CAP) + " characters"
       ENDCASE
       RETURN "shown" + IIF(This.oChoices.Count > 1, " (" + TRANSFORM(This.oChoices.Count) + " alternatives)", "")
+   ENDFUNC
+
+   * Whether a context stops short of the cursor. The library cuts it at its
+   * cap and then drops the line breaks of blank lines, so a cut one can be
+   * shorter than the cap: a whole one ends with the cursor's line up to the
+   * cursor (known while that is within what CODEWREN_GETLINE gives), after
+   * a line break unless it is that alone.
+   FUNCTION CutShort(tcContext, tcLine, tnCol)
+      LOCAL lnBefore, lnLen
+      lnLen = LEN(tcContext)
+      IF lnLen >= CW_CONTEXT_CAP
+         RETURN .T.
+      ENDIF
+      lnBefore = tnCol - 1
+      IF lnLen = 0 OR lnBefore > LEN(tcLine)
+         RETURN .F.
+      ENDIF
+      IF lnLen < lnBefore OR !(RIGHT(tcContext, lnBefore) == LEFT(tcLine, lnBefore))
+         RETURN .T.
+      ENDIF
+      RETURN lnLen > lnBefore AND !INLIST(SUBSTR(tcContext, lnLen - lnBefore, 1), CHR(10), CHR(13))
    ENDFUNC
 
    * An answer (its alternatives separated by CHR(0)) for tcContext: kept,

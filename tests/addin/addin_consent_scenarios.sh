@@ -263,6 +263,49 @@ long_line() {
 long_line_600() { long_line 600; }
 long_line_4000() { long_line 4000; }
 
+# Long lines with blank lines between them, more than the library's 4,095
+# characters of context in the lines asked for: the library cuts the
+# context there and then drops the blank lines' line breaks, so it is under
+# the cap and still stops short of the cursor. What is asked ends at the
+# cursor all the same.
+# context_past_blank_lines [BLANKS]: BLANKS blank lines (8) after each long
+# line.
+context_past_blank_lines() {
+    local long blanks=${1:-8}
+    long=$(head -c 1400 /dev/zero | tr '\0' 'b')
+    for _ in 1 2 3; do
+        printf '* %s\n' "$long"
+        head -c "$blanks" /dev/zero | tr '\0' '\n'
+    done >"$doc"
+    start "$doc"
+    keys C-End
+    wait_cursor $((3 * (blanks + 1) + 1)) 1
+    pause 0.3
+    type_text "LOCAL x"
+    shown 20
+    grep -qE '"prompt": "[^"]*LOCAL x", ' "$work/requests" ||
+        fail "the context asked about stops short of the cursor: $(cut -c1-60 "$work/requests") ... $(tail -c 120 "$work/requests")"
+    keys Escape
+    ready
+    save_and_quit
+}
+
+context_past_many_blank_lines() { context_past_blank_lines 60; }
+
+# line_past_the_cap: a line longer than the context's cap, typed on at its
+# end: not asked about, and said.
+line_past_the_cap() {
+    { printf '* '; head -c 5000 /dev/zero | tr '\0' 'c'; printf '\n'; } >"$doc"
+    start "$doc"
+    keys End
+    wait_cursor 1 5003
+    pause 0.3
+    type_text " x"
+    wait_for "too long to ask about"
+    no_requests
+    save_and_quit
+}
+
 # One Ctrl-Z takes back the accepted suggestion alone, not the typing before it.
 undo_takes_the_suggestion() {
     start "$doc"
@@ -575,6 +618,10 @@ both "typed all of it, then saved" typed_it_all_save
 both "one Ctrl-Z takes the suggestion alone" undo_takes_the_suggestion
 both "a 600-character line" long_line_600
 both "a 4,000-character line" long_line_4000
+both "a context cut short among blank lines" context_past_blank_lines
+extra_env="CODEWREN_CONTEXT_LINES=200" builtin_args="--context-lines 200" \
+    both "a context of 200 lines cut short among blank lines" context_past_many_blank_lines
+both "a line past the context's cap" line_past_the_cap
 scenario "stopped with a second window in front (add-in)" stop_with_two_windows
 both "an answer kept by its context" cached_by_context
 scenario "the request at a line's end and the key (add-in)" request_and_key
