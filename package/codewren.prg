@@ -1044,7 +1044,7 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * At the end of a line only, unless asked for by the key.
    PROCEDURE Ask(tlAnywhere)
-      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcEnd, loChoices, lnStart, lcAnswer
+      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcOwn, lcEnd, loChoices, lnStart, lcAnswer
       lcLine = This.CursorLine()
       lnCol = CODEWREN_GETCOL()
       IF lnCol < 1
@@ -1057,11 +1057,12 @@ DEFINE CLASS CodewrenAddin AS Timer
       * At its cap the context stops short of the cursor: fewer lines then.
       lnLines = This.nContextLines
       lcContext = CODEWREN_CONTEXT(lnLines)
-      DO WHILE This.CutShort(lcContext, lcLine, lnCol) AND lnLines > 1
+      lcOwn = IIF(lnLines = 1, lcContext, CODEWREN_CONTEXT(1))
+      DO WHILE This.CutShort(lcContext, lcOwn) AND lnLines > 1
          lnLines = INT(lnLines / 2)
          lcContext = CODEWREN_CONTEXT(lnLines)
       ENDDO
-      IF This.CutShort(lcContext, lcLine, lnCol)
+      IF This.CutShort(lcContext, lcOwn)
          This.Warn("the line before the cursor is too long to ask about")
          RETURN
       ENDIF
@@ -1107,23 +1108,22 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * Whether a context stops short of the cursor. The library cuts it at its
    * cap and then drops the line breaks of blank lines, so a cut one can be
-   * shorter than the cap: a whole one ends with the cursor's line up to the
-   * cursor (known while that is within what CODEWREN_GETLINE gives), after
-   * a line break unless it is that alone.
-   FUNCTION CutShort(tcContext, tcLine, tnCol)
-      LOCAL lnBefore, lnLen
+   * shorter than the cap: a whole one ends with tcOwn, the cursor's line up
+   * to the cursor (CODEWREN_CONTEXT(1)), after a line break unless it is
+   * that alone.
+   FUNCTION CutShort(tcContext, tcOwn)
+      LOCAL lnOwn, lnLen
       lnLen = LEN(tcContext)
-      IF lnLen >= CW_CONTEXT_CAP
+      lnOwn = LEN(tcOwn)
+      DO CASE
+      CASE lnLen >= CW_CONTEXT_CAP OR lnOwn >= CW_CONTEXT_CAP
          RETURN .T.
-      ENDIF
-      lnBefore = tnCol - 1
-      IF lnLen = 0 OR lnBefore > LEN(tcLine)
+      CASE lnLen = 0
          RETURN .F.
-      ENDIF
-      IF lnLen < lnBefore OR !(RIGHT(tcContext, lnBefore) == LEFT(tcLine, lnBefore))
+      CASE lnLen < lnOwn OR !(RIGHT(tcContext, lnOwn) == tcOwn)
          RETURN .T.
-      ENDIF
-      RETURN lnLen > lnBefore AND !INLIST(SUBSTR(tcContext, lnLen - lnBefore, 1), CHR(10), CHR(13))
+      ENDCASE
+      RETURN lnLen > lnOwn AND !INLIST(SUBSTR(tcContext, lnLen - lnOwn, 1), CHR(10), CHR(13))
    ENDFUNC
 
    * An answer (its alternatives separated by CHR(0)) for tcContext: kept,

@@ -37,21 +37,19 @@ bool HasNonBlank(const std::string &s)
 
 // Whether a context stops short of the cursor. The library cuts it at its cap
 // and then drops the line breaks of blank lines, so a cut one can be shorter
-// than the cap: a whole one ends with the cursor's line up to the cursor
-// (known while CODEWREN_GETLINE's 512 characters hold that), after a line
-// break unless it is that alone.
-bool CutShort(const std::string &context, const std::string &line, std::int32_t column)
+// than the cap: a whole one ends with `own`, the cursor's line up to the
+// cursor (CODEWREN_CONTEXT of 1), after a line break unless it is that alone.
+bool CutShort(const std::string &context, const std::string &own)
 {
-    if (context.size() >= kContextCap)
+    if (context.size() >= kContextCap || own.size() >= kContextCap)
         return true;
-    const auto before = static_cast<std::size_t>(column - 1);
-    if (context.empty() || before > line.size())
+    if (context.empty())
         return false;
-    if (!context.ends_with(std::string_view(line).substr(0, before)))
+    if (!context.ends_with(own))
         return true;
-    if (context.size() == before)
+    if (context.size() == own.size())
         return false;
-    const char end = context[context.size() - before - 1];
+    const char end = context[context.size() - own.size() - 1];
     return end != '\n' && end != '\r';
 }
 
@@ -316,11 +314,12 @@ void SuggestionCycle::Request(Clock::time_point now, const TextForm &form, bool 
 
     int reach = options_.contextLines;
     std::string context = library_.Text("CODEWREN_CONTEXT", {reach});
-    while (CutShort(context, line, column) && reach > 1) {
+    const std::string own = reach == 1 ? context : library_.Text("CODEWREN_CONTEXT", {1});
+    while (CutShort(context, own) && reach > 1) {
         reach /= 2;
         context = library_.Text("CODEWREN_CONTEXT", {reach});
     }
-    if (CutShort(context, line, column)) {
+    if (CutShort(context, own)) {
         messages_.Say("The line before the cursor is too long to ask about");
         return;
     }
