@@ -1831,7 +1831,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       CATCH TO loError
          This.lAsking = .F.
          This.oHttp = .NULL.
-         This.Warn(This.Failure(loError.Message))
+         This.Warn(This.FailureSaid(loError.Message))
          This.LogAsked(This.cUrl, This.MsSince(This.nSentAt), This.FailureOutcome(loError.Message), tcContext, "")
       ENDTRY
    ENDPROC
@@ -1861,6 +1861,12 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN "timed out: " + lcText
       ENDCASE
       RETURN "error: " + lcText
+   ENDFUNC
+
+   * A failed request as the user is told it: a time limit run out (the
+   * object's own, or the add-in's) says what to do.
+   FUNCTION FailureSaid(tcMessage)
+      RETURN IIF("timed out" $ LOWER(tcMessage), This.TooSlow(), This.Failure(tcMessage))
    ENDFUNC
 
    * No answer within the limit, and what to do about it.
@@ -1912,7 +1918,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDTRY
       This.oHttp = .NULL.
       IF lnStatus = -1
-         This.Warn(This.Failure(lcError))
+         This.Warn(This.FailureSaid(lcError))
          This.LogAsked(This.cUrl, lnMs, This.FailureOutcome(lcError), This.cAskedContext, "")
          RETURN
       ENDIF
