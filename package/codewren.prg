@@ -234,6 +234,8 @@ DEFINE CLASS CodewrenAddin AS Timer
    nLastRow = 0
    nLastCol = 0
    cLastLine = ""
+   nLastMouseRow = -1   && the mouse pointer then
+   nLastMouseCol = -1
    nChangedAt = 0
    lMoved = .F.         && a movement key went through since the last look
    nMovedAt = 0
@@ -842,6 +844,8 @@ DEFINE CLASS CodewrenAddin AS Timer
          This.nLastCol = CODEWREN_GETCOL()
          This.cLastLine = This.CursorLine()
       ENDIF
+      This.nLastMouseRow = MROW("")
+      This.nLastMouseCol = MCOL("")
       This.lMoved = .F.
    ENDPROC
 
@@ -850,7 +854,12 @@ DEFINE CLASS CodewrenAddin AS Timer
    * change is typing when the cursor's line changed, or when the cursor
    * went to the next line with what stood after it (Enter, and what was
    * typed after it) or to the line above with its line after it (Backspace
-   * at the line's start); and a move otherwise (a click, a paste of lines).
+   * at the line's start), the mouse pointer where it was; and a move
+   * otherwise (a click, a paste of lines). A click from a line's end to the
+   * next one's, or between blank lines, leaves the same text before the
+   * cursor as Enter or Backspace would: the pointer tells them apart (a
+   * click is not trapped while nothing is shown, and typing Enter or
+   * Backspace through a trap could put them after keys typed ahead).
    FUNCTION SawTyping(tnPos, tcFront)
       LOCAL lnRow, lnCol, lcLine
       IF This.lMoved OR tnPos < 0 OR This.nLastPos < 0 OR !(tcFront == This.cLastFront)
@@ -859,6 +868,9 @@ DEFINE CLASS CodewrenAddin AS Timer
       lnRow = CODEWREN_GETROW()
       lnCol = CODEWREN_GETCOL()
       lcLine = This.CursorLine()
+      IF lnRow <> This.nLastRow AND (MROW("") <> This.nLastMouseRow OR MCOL("") <> This.nLastMouseCol)
+         RETURN .F.
+      ENDIF
       DO CASE
       CASE lnRow = This.nLastRow
          RETURN !(lcLine == This.cLastLine) OR LEN(lcLine) >= CW_LINE_CAP
@@ -1032,7 +1044,7 @@ DEFINE CLASS CodewrenAddin AS Timer
 
    * At the end of a line only, unless asked for by the key.
    PROCEDURE Ask(tlAnywhere)
-      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcEnd, loChoices, lnStart, lcAnswer
+      LOCAL lcLine, lnCol, lcRest, lnLines, lcContext, lcOwn, lcEnd, loChoices, lnStart, lcAnswer
       lcLine = This.CursorLine()
       lnCol = CODEWREN_GETCOL()
       IF lnCol < 1
@@ -1045,11 +1057,12 @@ DEFINE CLASS CodewrenAddin AS Timer
       * At its cap the context stops short of the cursor: fewer lines then.
       lnLines = This.nContextLines
       lcContext = CODEWREN_CONTEXT(lnLines)
-      DO WHILE LEN(lcContext) >= CW_CONTEXT_CAP AND lnLines > 1
+      lcOwn = IIF(lnLines = 1, lcContext, CODEWREN_CONTEXT(1))
+      DO WHILE This.CutShort(lcContext, lcOwn) AND lnLines > 1
          lnLines = INT(lnLines / 2)
          lcContext = CODEWREN_CONTEXT(lnLines)
       ENDDO
-      IF LEN(lcContext) >= CW_CONTEXT_CAP
+      IF This.CutShort(lcContext, lcOwn)
          This.Warn("the line before the cursor is too long to ask about")
          RETURN
       ENDIF
@@ -1091,6 +1104,26 @@ DEFINE CLASS CodewrenAddin AS Timer
          RETURN "cut: shown, cut to " + TRANSFORM(CW_SUGGESTION_CAP) + " characters"
       ENDCASE
       RETURN "shown" + IIF(This.oChoices.Count > 1, " (" + TRANSFORM(This.oChoices.Count) + " alternatives)", "")
+   ENDFUNC
+
+   * Whether a context stops short of the cursor. The library cuts it at its
+   * cap and then drops the line breaks of blank lines, so a cut one can be
+   * shorter than the cap: a whole one ends with tcOwn, the cursor's line up
+   * to the cursor (CODEWREN_CONTEXT(1)), after a line break unless it is
+   * that alone.
+   FUNCTION CutShort(tcContext, tcOwn)
+      LOCAL lnOwn, lnLen
+      lnLen = LEN(tcContext)
+      lnOwn = LEN(tcOwn)
+      DO CASE
+      CASE lnLen >= CW_CONTEXT_CAP OR lnOwn >= CW_CONTEXT_CAP
+         RETURN .T.
+      CASE lnLen = 0
+         RETURN .F.
+      CASE lnLen < lnOwn OR !(RIGHT(tcContext, lnOwn) == tcOwn)
+         RETURN .T.
+      ENDCASE
+      RETURN lnLen > lnOwn AND !INLIST(SUBSTR(tcContext, lnLen - lnOwn, 1), CHR(10), CHR(13))
    ENDFUNC
 
    * An answer (its alternatives separated by CHR(0)) for tcContext: kept,
@@ -1167,11 +1200,12 @@ DEFINE CLASS CodewrenAddin AS Timer
    * the host's own, in a text that has none.
    FUNCTION DocumentLineEnd(tcContext, tnLines)
       LOCAL lcEnd, lcLine, lcDiagnosis, lnAt
+      * LEN, not EMPTY: EMPTY() holds a CR or an LF alone for empty.
       lcEnd = This.LineEndOf(tcContext)
-      IF EMPTY(lcEnd) AND tnLines < 30
+      IF LEN(lcEnd) = 0 AND tnLines < 30
          lcEnd = This.LineEndOf(CODEWREN_CONTEXT(30))
       ENDIF
-      IF !EMPTY(lcEnd)
+      IF LEN(lcEnd) > 0
          RETURN lcEnd
       ENDIF
       lcLine = CODEWREN_GETLINE()
@@ -1797,7 +1831,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       CATCH TO loError
          This.lAsking = .F.
          This.oHttp = .NULL.
-         This.Warn(This.Failure(loError.Message))
+         This.Warn(This.FailureSaid(loError.Message))
          This.LogAsked(This.cUrl, This.MsSince(This.nSentAt), This.FailureOutcome(loError.Message), tcContext, "")
       ENDTRY
    ENDPROC
@@ -1829,6 +1863,18 @@ DEFINE CLASS CodewrenAddin AS Timer
       RETURN "error: " + lcText
    ENDFUNC
 
+   * A failed request as the user is told it: a time limit run out (the
+   * object's own, or the add-in's) says what to do.
+   FUNCTION FailureSaid(tcMessage)
+      RETURN IIF("timed out" $ LOWER(tcMessage), This.TooSlow(), This.Failure(tcMessage))
+   ENDFUNC
+
+   * No answer within the limit, and what to do about it.
+   FUNCTION TooSlow
+      RETURN "the model server at " + This.cUrl + " did not answer within " + This.Seconds() + ;
+         " s (for a slow model, raise CODEWREN_MODEL_TIMEOUT)"
+   ENDFUNC
+
    FUNCTION Seconds
       RETURN TRANSFORM(ROUND(This.nTimeoutMs / 1000, 1))
    ENDFUNC
@@ -1848,7 +1894,7 @@ DEFINE CLASS CodewrenAddin AS Timer
          DO CASE
          CASE lnWaited * 1000 >= This.nTimeoutMs
             This.Abandon("timed out: no answer within " + This.Seconds() + " s")
-            This.Warn("the model server at " + This.cUrl + " did not answer within " + This.Seconds() + " s")
+            This.Warn(This.TooSlow())
          CASE lnWaited >= 1 AND !This.lSaidAsking
             This.lSaidAsking = .T.
             This.Say("asking " + This.SourceName() + " (typing goes on; a key you type cancels it)")
@@ -1872,7 +1918,7 @@ DEFINE CLASS CodewrenAddin AS Timer
       ENDTRY
       This.oHttp = .NULL.
       IF lnStatus = -1
-         This.Warn(This.Failure(lcError))
+         This.Warn(This.FailureSaid(lcError))
          This.LogAsked(This.cUrl, lnMs, This.FailureOutcome(lcError), This.cAskedContext, "")
          RETURN
       ENDIF

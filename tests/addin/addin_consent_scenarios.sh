@@ -65,6 +65,58 @@ moving_adds_nothing() {
     expect_file "$doc" 'PROCEDURE a\r\nx = 1\r\n\r\n   y = 2\r\nENDPROC\r\n'
 }
 
+# Clicks alone, nothing shown: from a line's end to the end of the line
+# below, and between blank lines down and up (where Enter and a Backspace at
+# a line's start would put the cursor too). Nothing is asked or added.
+clicks_add_nothing() {
+    printf 'x = 0\nLOCAL q\n\n\ny = 1\n' >"$doc"
+    start "$doc"
+    keys End
+    wait_cursor 1 6
+    pause 0.3
+    click 1 40
+    wait_cursor 2 8
+    gone_quiet 800
+    click 2 0
+    wait_cursor 3 1
+    gone_quiet 800
+    click 3 0
+    wait_cursor 4 1
+    gone_quiet 800
+    click 2 0
+    wait_cursor 3 1
+    gone_quiet 800
+    click 1 40
+    wait_cursor 2 8
+    gone_quiet 800
+    no_requests
+    keys C-q
+    quit_wait_or_fail
+    expect_file "$doc" 'x = 0\nLOCAL q\n\n\ny = 1\n'
+}
+
+# Typing that goes to another line asks as typing does: Enter at a line's
+# end, and Backspace on a blank line (back to the end of the one above).
+line_keys_ask() {
+    printf 'x = 0\n\n' >"$doc"
+    start "$doc"
+    keys End
+    wait_cursor 1 6
+    pause 0.3
+    keys Enter
+    wait_cursor 2 1
+    shown
+    keys Escape
+    ready
+    keys BSpace
+    wait_cursor 1 6
+    shown
+    keys Escape
+    ready
+    save_and_quit
+    expect_file "$doc" 'x = 0\n\n'
+}
+
 # quit_asked_nothing: the editor has ended without asking to save.
 quit_asked_nothing() {
     ! screen | grep -qF "Save changes" || fail "quitting asked to save a file that only the cursor moved in"
@@ -211,6 +263,49 @@ long_line() {
 long_line_600() { long_line 600; }
 long_line_4000() { long_line 4000; }
 
+# Long lines with blank lines between them, more than the library's 4,095
+# characters of context in the lines asked for: the library cuts the
+# context there and then drops the blank lines' line breaks, so it is under
+# the cap and still stops short of the cursor. What is asked ends at the
+# cursor all the same.
+# context_past_blank_lines [BLANKS]: BLANKS blank lines (8) after each long
+# line.
+context_past_blank_lines() {
+    local long blanks=${1:-8}
+    long=$(head -c 1400 /dev/zero | tr '\0' 'b')
+    for _ in 1 2 3; do
+        printf '* %s\n' "$long"
+        head -c "$blanks" /dev/zero | tr '\0' '\n'
+    done >"$doc"
+    start "$doc"
+    keys C-End
+    wait_cursor $((3 * (blanks + 1) + 1)) 1
+    pause 0.3
+    type_text "LOCAL x"
+    shown 20
+    grep -qE '"prompt": "[^"]*LOCAL x", ' "$work/requests" ||
+        fail "the context asked about stops short of the cursor: $(cut -c1-60 "$work/requests") ... $(tail -c 120 "$work/requests")"
+    keys Escape
+    ready
+    save_and_quit
+}
+
+context_past_many_blank_lines() { context_past_blank_lines 60; }
+
+# line_past_the_cap: a line longer than the context's cap, typed on at its
+# end: not asked about, and said.
+line_past_the_cap() {
+    { printf '* '; head -c 5000 /dev/zero | tr '\0' 'c'; printf '\n'; } >"$doc"
+    start "$doc"
+    keys End
+    wait_cursor 1 5003
+    pause 0.3
+    type_text " x"
+    wait_for "too long to ask about"
+    no_requests
+    save_and_quit
+}
+
 # One Ctrl-Z takes back the accepted suggestion alone, not the typing before it.
 undo_takes_the_suggestion() {
     start "$doc"
@@ -239,6 +334,22 @@ lf_first_line() {
     save_and_quit
     expect_file "$doc" 'LOCAL y = 2\nRETURN y\nx = 1\n'
 }
+# end_kept CONTENT WANT: CONTENT's second line asked about at its end with
+# Ctrl-Space, the two-line answer taken with Tab: the file is WANT, in the
+# document's one line end (a CR alone, or an LF on the last line that has
+# none after it, are line ends like any other).
+end_kept() {
+    printf "$1" >"$doc"
+    start "$doc"
+    keys Down End C-Space
+    shown
+    keys Tab
+    ready
+    save_and_quit
+    expect_file "$doc" "$2"
+}
+cr_file() { end_kept 'x = 1\rLOCAL y\r' 'x = 1\rLOCAL y = 2\rRETURN y\r'; }
+lf_last_line() { end_kept 'x = 1\nLOCAL y' 'x = 1\nLOCAL y = 2\nRETURN y'; }
 # In a new file (no line end yet) the host's CR LF.
 new_file_crlf() {
     start "$doc"
@@ -307,6 +418,30 @@ typing_while_it_thinks() {
     quit_wait
 }
 
+# The answer comes while Ctrl-O asks for a file's name: it is withdrawn
+# before the other window comes to the front, never left behind out of sight.
+answer_during_open() {
+    start "$doc"
+    type_text "LOCAL x"
+    wait_until "a request to the server" 10 asked_once
+    keys C-o
+    wait_for "Open file:"
+    shown 20
+    type_text "$other"
+    keys Enter
+    wait_for "Opened $(basename "$other")"
+    ready
+    type_text "b"
+    pause 0.3
+    save_now
+    keys F6
+    wait_for "Window 1 of 2"
+    ! screen | grep -qF "LOCAL x = 1" || fail "the suggestion was left in the window behind"
+    save_and_quit
+    expect_file "$other" 'b'
+    expect_file "$doc" 'LOCAL x'
+}
+
 # CODEWREN_MODEL_TIMEOUT=1.5 against a server that answers after 3 s: one
 # limit, said within it, and the late answer never shown.
 one_time_limit() {
@@ -317,6 +452,8 @@ one_time_limit() {
     local started=$SECONDS
     wait_for "did not answer within 1.5 s" 5
     [ $((SECONDS - started)) -le 3 ] || fail "the time limit was said after $((SECONDS - started)) s"
+    # and what to do about it
+    on_screen "CODEWREN_MODEL_TIMEOUT" || fail "the time limit says nothing to do"
     gone_quiet 3000
     keys C-q
     wait_for "Save changes"
@@ -463,6 +600,8 @@ own_source_started() {
 
 serve --choice " = 1 + 2" --choice " = 3"
 both "moving alone adds nothing" moving_adds_nothing
+both "clicks alone ask nothing" clicks_add_nothing
+both "Enter and Backspace ask as typing does" line_keys_ask
 both "Up withdraws it first" left_by_up
 both "Left withdraws it first" left_by_left
 both "Right withdraws it first" left_by_right
@@ -479,6 +618,10 @@ both "typed all of it, then saved" typed_it_all_save
 both "one Ctrl-Z takes the suggestion alone" undo_takes_the_suggestion
 both "a 600-character line" long_line_600
 both "a 4,000-character line" long_line_4000
+both "a context cut short among blank lines" context_past_blank_lines
+extra_env="CODEWREN_CONTEXT_LINES=200" builtin_args="--context-lines 200" \
+    both "a context of 200 lines cut short among blank lines" context_past_many_blank_lines
+both "a line past the context's cap" line_past_the_cap
 scenario "stopped with a second window in front (add-in)" stop_with_two_windows
 both "an answer kept by its context" cached_by_context
 scenario "the request at a line's end and the key (add-in)" request_and_key
@@ -489,8 +632,11 @@ serve --choice " = 2\nRETURN y"
 scenario "an LF file's first line (add-in)" play addin lf_first_line
 scenario "word by word in an LF file (add-in)" play addin lf_word_by_word
 scenario "a new file gets CR LF (add-in)" play addin new_file_crlf
+scenario "a CR file stays CR (add-in)" play addin cr_file
+scenario "an LF file's last line, no line end after it (add-in)" play addin lf_last_line
 serve --choice " = 1" --delay 3
 builtin_args="--timeout 10" both "typing while the server thinks" typing_while_it_thinks
+builtin_args="--timeout 10" both "an answer while Ctrl-O asks" answer_during_open
 scenario "one time limit (add-in)" one_time_limit
 serve --choice "a" --repeat 100000
 both "a 100 KB answer" answer_of_100k

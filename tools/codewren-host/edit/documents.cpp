@@ -94,6 +94,11 @@ bool Documents::Open(const std::string &name)
         messages_.Say("Cannot open " + name + ": " + read.reason);
         return false;
     }
+    // An answer that came while the name was asked for is shown here: it is
+    // withdrawn before another window comes to the front, as Ctrl-O itself
+    // withdraws one.
+    if (ShownIn(driver_, front_->handle))
+        driver_.On({DriverEvent::Kind::Withdraw}, front_->form);
     if (Document *doc = Holding(KeyOf(name))) {
         SwitchTo(doc);
         messages_.Say(doc->name + " is open already: brought to the front");

@@ -23,9 +23,9 @@ namespace
 // The most of a suggestion the library shows; it cuts a longer one there.
 constexpr std::size_t kSuggestionCap = 2047;
 
-// A context this long may have been cut short of the cursor by the library's
-// 4095-character cap, so a shorter reach is asked for.
-constexpr std::size_t kContextCap = 4000;
+// The library's cap on a context: one this long was cut short of the cursor,
+// so a shorter reach is asked for.
+constexpr std::size_t kContextCap = 4095;
 
 bool HasNonBlank(const std::string &s)
 {
@@ -33,6 +33,24 @@ bool HasNonBlank(const std::string &s)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             return true;
     return false;
+}
+
+// Whether a context stops short of the cursor. The library cuts it at its cap
+// and then drops the line breaks of blank lines, so a cut one can be shorter
+// than the cap: a whole one ends with `own`, the cursor's line up to the
+// cursor (CODEWREN_CONTEXT of 1), after a line break unless it is that alone.
+bool CutShort(const std::string &context, const std::string &own)
+{
+    if (context.size() >= kContextCap || own.size() >= kContextCap)
+        return true;
+    if (context.empty())
+        return false;
+    if (!context.ends_with(own))
+        return true;
+    if (context.size() == own.size())
+        return false;
+    const char end = context[context.size() - own.size() - 1];
+    return end != '\n' && end != '\r';
 }
 
 // The line end `text` ends with ("\r\n", "\n", "\r"), or "".
@@ -296,9 +314,14 @@ void SuggestionCycle::Request(Clock::time_point now, const TextForm &form, bool 
 
     int reach = options_.contextLines;
     std::string context = library_.Text("CODEWREN_CONTEXT", {reach});
-    while (context.size() >= kContextCap && reach > 1) {
+    const std::string own = reach == 1 ? context : library_.Text("CODEWREN_CONTEXT", {1});
+    while (CutShort(context, own) && reach > 1) {
         reach /= 2;
         context = library_.Text("CODEWREN_CONTEXT", {reach});
+    }
+    if (CutShort(context, own)) {
+        messages_.Say("The line before the cursor is too long to ask about");
+        return;
     }
     if (context.empty()) {
         if (!library_.Problem().empty())
