@@ -6,7 +6,8 @@
 #
 # Where a mount namespace can be made (as root), that folder is /tmp itself
 # for the run, so a test that writes to /tmp by name is caught as well as
-# one that honours $TMPDIR; elsewhere $TMPDIR points at it.
+# one that honours $TMPDIR; elsewhere, and when the project itself is under
+# /tmp (the new /tmp would hide it), $TMPDIR points at it.
 #
 #   scripts/check-temp-clean.sh [COMMAND...]   (default: ctest --preset debug -j 6)
 set -euo pipefail
@@ -21,7 +22,11 @@ trap 'rm -rf "$scratch"' EXIT
 chmod 1777 "$scratch"
 
 rc=0
-if unshare --mount --propagation private mount --bind "$scratch" /tmp 2>/dev/null; then
+case "$(realpath "$root")/" in
+/tmp/*) namespace=no ;;
+*) namespace=yes ;;
+esac
+if [ "$namespace" = yes ] && unshare --mount --propagation private mount --bind "$scratch" /tmp 2>/dev/null; then
     where=/tmp
     unshare --mount --propagation private bash -c 'mount --bind "$0" /tmp && exec "$@"' "$scratch" "$@" || rc=$?
 else
