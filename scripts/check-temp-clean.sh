@@ -6,8 +6,7 @@
 #
 # Where a mount namespace can be made (as root), that folder is /tmp itself
 # for the run, so a test that writes to /tmp by name is caught as well as
-# one that honours $TMPDIR; elsewhere, and when the project itself is under
-# /tmp (the new /tmp would hide it), $TMPDIR points at it.
+# one that honours $TMPDIR; elsewhere $TMPDIR points at it.
 #
 #   scripts/check-temp-clean.sh [COMMAND...]   (default: ctest --preset debug -j 6)
 set -euo pipefail
@@ -16,25 +15,50 @@ root=$(project_root)
 cd "$root"
 [ $# -gt 0 ] || set -- ctest --preset debug -j 6
 
-mkdir -p build
-scratch=$(mktemp -d "$root/build/temp-check.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# Short, as the system's own temporary names are: a terminal test shows paths
+# under it on an 80-column screen.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/cw-temp-check.XXXXXX")
 chmod 1777 "$scratch"
 
-rc=0
-case "$(realpath "$root")/" in
-/tmp/*) namespace=no ;;
-*) namespace=yes ;;
+# A project under /tmp would be hidden by the new /tmp: its top folder is
+# bound again into the new one (an empty folder of that name in the scratch
+# folder, outside the namespace), and is no leftover.
+real=$(realpath "$root")
+keep=""
+case "$real/" in
+/tmp/*) keep=${real#/tmp/} && keep=${keep%%/*} ;;
 esac
-if [ "$namespace" = yes ] && unshare --mount --propagation private mount --bind "$scratch" /tmp 2>/dev/null; then
+# Removed on the way out; the folder the project was bound on must be empty
+# by then (the binding ends with the namespace), or nothing is removed.
+remove_scratch() {
+    if [ -n "$keep" ] && [ -d "$scratch/$keep" ] && ! rmdir "$scratch/$keep" 2>/dev/null; then
+        echo "$scratch/$keep is not empty; $scratch is left as it is" >&2
+        return
+    fi
+    rm -rf "$scratch"
+}
+trap remove_scratch EXIT
+
+rc=0
+if unshare --mount --propagation private mount --bind "$scratch" /tmp 2>/dev/null; then
     where=/tmp
-    unshare --mount --propagation private bash -c 'mount --bind "$0" /tmp && exec "$@"' "$scratch" "$@" || rc=$?
+    unshare --mount --propagation private bash -c '
+        scratch=$1 keep=$2 root=$3
+        shift 3
+        if [ -n "$keep" ]; then
+            mkdir "$scratch/$keep"
+            mount --bind "/tmp/$keep" "$scratch/$keep"
+        fi
+        mount --rbind "$scratch" /tmp
+        cd "$root" && exec "$@"' bash "$scratch" "$keep" "$real" "$@" || rc=$?
 else
     where=TMPDIR
     TMPDIR=$scratch "$@" || rc=$?
 fi
 
-left=$(cd "$scratch" && find . -mindepth 1 -maxdepth 1 -printf '%y %p\n' | sort)
+skip=()
+[ -z "$keep" ] || skip=(! -path "./$keep")
+left=$(cd "$scratch" && find . -mindepth 1 -maxdepth 1 "${skip[@]}" -printf '%y %p\n' | sort)
 if [ -n "$left" ]; then
     echo "== left in the temporary folder ($where) after: $*" >&2
     echo "$left" | head -50 >&2
