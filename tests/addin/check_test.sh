@@ -65,6 +65,16 @@ says_like() {
 printed() {
     if grep -qF -- "$1" "$work/out"; then passed=$((passed + 1)); else fault "the output does not say: $1 ($(cat "$work/out"))"; fi
 }
+# summary_fits: the summary is one line within the WAIT WINDOW's 254 characters.
+summary_fits() {
+    local line
+    line=$(grep -m1 "^Codewren check: " "$work/out" || true)
+    if [ -n "$line" ] && [ "${#line}" -le 254 ]; then
+        passed=$((passed + 1))
+    else
+        fault "the summary is not one line of 254 characters at most: $line"
+    fi
+}
 # tally OK NOT_OK SKIPPED: the report's last count.
 tally() { says_like "$1 ok, $2 not ok, $3 skipped\. No code of yours went anywhere: .*"; }
 
@@ -121,7 +131,11 @@ says "not ok  editor window: no window is in front (CODEWREN_DIAGNOSE(): Handle:
 says_like "skipped timer: needs an editor window in front \(above\); a Timer event did run, [0-9]+ ms after it was started, with no window in front"
 says "skipped clipboard: needs an editor window in front (above)"
 tally 27 1 2
-printed "Codewren check: 27 ok, 1 not ok, 2 skipped (editor window: no window is in front: run the check from a key in a program window (ON KEY LABEL F11 DO codewren WITH \"check\")); the report is in $report"
+# What to do is kept, cut at the end where the report's path (longer in a
+# deeper temporary folder) leaves too little of the WAIT WINDOW's room.
+printed "Codewren check: 27 ok, 1 not ok, 2 skipped (editor window: no window is in front: run the check from a key in a program window"
+printed "; the report is in $report"
+summary_fits
 
 # No library: none beside codewren.prg, and none where codewren-host looks.
 CODEWREN_MODEL_URL=$url host_options="--library $work/nowhere/Codewren.fll" check_here "no library beside the program"
